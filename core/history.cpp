@@ -1,0 +1,41 @@
+#include "core/history.h"
+
+#include <cstring>
+
+Board Boards[MaxTurn + 1];
+int16_t Turn = 0;
+
+bool MakeTurn(const CellPos& Cell) {
+    if (Turn >= MaxTurn || !OnBoard(Cell) || Table(Cell, Turn) == 0) return false;
+
+    // The first neighbour in direction order that holds the blank is the target.
+    for (int d = DirRight; d <= DirDown; ++d) {
+        const CellPos target = Neighbour(Cell, d);
+        if (!OnBoard(target) || Table(target, Turn) != 0) continue;
+
+        ++Turn;
+        std::memcpy(Boards[Turn], Boards[Turn - 1], sizeof(Board));
+        Table(target, Turn) = Table(Cell, Turn - 1);
+        Table(Cell, Turn) = 0;
+        return true;
+    }
+    return false;
+}
+
+CellPos FindBlank(int t) {
+    for (int16_t y = 0; y < 4; ++y)
+        for (int16_t x = 0; x < 4; ++x)
+            if (Table(x, y, t) == 0) return MakePos(x, y);
+    return MakePos(-1, -1);
+}
+
+bool IsSolved(int t) {
+    for (int i = 0; i < 15; ++i)
+        if (Table(i % 4, i / 4, t) != i + 1) return false;
+    return true;
+}
+
+void ResetHistory() {
+    std::memset(Boards, 0, sizeof(Boards));
+    Turn = 0;
+}

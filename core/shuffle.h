@@ -1,0 +1,21 @@
+// Dealing a new start position into board 0, made solvable by its parity.
+#pragma once
+
+#include <cstdint>
+
+// Scratch list of the deal: slots 0 to 15 hold values, slot 16 a working number.
+extern uint8_t ShuffleList[17];
+
+// Deals a random arrangement into board 0; with FixParity, exchanges two tiles
+// when needed so that the position is solvable. Leaves Turn alone.
+void ShuffleTable(const bool& FixParity);
+
+// Inversions among the tiles of board t read in snake order; odd means solvable.
+int SnakeInversions(int t);
+
+// A source of uniform draws in [0, 1).
+using DrawSource = double (*)();
+
+// Makes ShuffleTable take its draws from source instead of the clock-seeded
+// generator; nullptr restores the generator.
+void SetDrawSource(DrawSource source);
