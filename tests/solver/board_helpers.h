@@ -1,0 +1,72 @@
+// Helpers shared by the solver tests: writing boards and reading back the moves.
+#pragma once
+
+#include <array>
+#include <ostream>
+#include <vector>
+
+#include "core/history.h"
+
+inline std::ostream& operator<<(std::ostream& out, const CellPos& cell) {
+    return out << "(" << cell.X << ", " << cell.Y << ")";
+}
+
+using Cells = std::array<int, 16>;
+
+// The goal position in reading order.
+inline constexpr Cells GoalCells = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0};
+
+// Writes 16 values in reading order into board t.
+inline void WriteBoard(int t, const Cells& cells) {
+    for (int i = 0; i < 16; ++i) Table(i % 4, i / 4, t) = static_cast<uint8_t>(cells[i]);
+}
+
+// Board t in reading order.
+inline Cells ReadBoard(int t) {
+    Cells cells{};
+    for (int i = 0; i < 16; ++i) cells[i] = Table(i % 4, i / 4, t);
+    return cells;
+}
+
+// Tiles 1 to 8 in place and rows 2 and 3 as given, each row left to right, 0 the blank.
+inline Cells WithBottomRows(const std::array<int, 8>& rows) {
+    Cells cells = GoalCells;
+    for (int i = 0; i < 8; ++i) cells[8 + i] = rows[i];
+    return cells;
+}
+
+// Makes the given position the current board Turn = t.
+inline void StartAt(int t, const Cells& cells) {
+    Turn = static_cast<int16_t>(t);
+    WriteBoard(t, cells);
+}
+
+// The cells passed to MakeTurn for boards from + 1 to to: the blank of each new board.
+inline std::vector<CellPos> MovedCells(int from, int to) {
+    std::vector<CellPos> cells;
+    for (int t = from + 1; t <= to; ++t) cells.push_back(FindBlank(t));
+    return cells;
+}
+
+// Cells from (x, y) pairs.
+inline std::vector<CellPos> CellList(std::initializer_list<std::pair<int, int>> pairs) {
+    std::vector<CellPos> cells;
+    for (const auto& [x, y] : pairs)
+        cells.push_back(MakePos(static_cast<int16_t>(x), static_cast<int16_t>(y)));
+    return cells;
+}
+
+// True when board t + 1 is board t with the blank and one neighbouring tile exchanged.
+inline bool IsSingleMove(int t) {
+    const CellPos before = FindBlank(t);
+    const CellPos after = FindBlank(t + 1);
+    const int distance = std::abs(before.X - after.X) + std::abs(before.Y - after.Y);
+    if (distance != 1 || Table(before, t + 1) != Table(after, t)) return false;
+    for (int16_t y = 0; y <= 3; ++y)
+        for (int16_t x = 0; x <= 3; ++x) {
+            const CellPos cell = MakePos(x, y);
+            if (!(cell == before) && !(cell == after) && Table(cell, t) != Table(cell, t + 1))
+                return false;
+        }
+    return true;
+}
