@@ -31,10 +31,12 @@ constexpr const char* HelpText =
     "  --          treat every later argument as a file name\n";
 static_assert(MaxLineLength == 1024, "the help text names the line bound");
 
-// Solves the boards of one named file, or of standard input for "-".
-bool SolveFile(const char* name) {
+// Solves the boards of one named file, or of standard input for "-"; messages
+// name standard input only when it is one of several inputs named.
+bool SolveFile(const char* name, bool named) {
     if (std::strcmp(name, "-") == 0) {
-        const StreamCounts counts = SolveStream(stdin, nullptr, stdout, stderr, nullptr);
+        const StreamCounts counts =
+            SolveStream(stdin, named ? "standard input" : nullptr, stdout, stderr, nullptr);
         return counts.Rejected == 0 && !counts.ReadFailed;
     }
     std::FILE* file = std::fopen(name, "rb");
@@ -69,9 +71,9 @@ int main(int argc, char** argv) {
 
     bool allSolved = true;
     if (firstFile == argc) {
-        allSolved = SolveFile("-");
+        allSolved = SolveFile("-", false);
     } else {
-        for (int i = firstFile; i < argc; ++i) allSolved = SolveFile(argv[i]) && allSolved;
+        for (int i = firstFile; i < argc; ++i) allSolved = SolveFile(argv[i], true) && allSolved;
     }
     // A failed write to standard output is an error too.
     if (std::fflush(stdout) != 0) {
