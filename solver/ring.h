@@ -1,0 +1,48 @@
+// The bottom-row ring: rows 2 and 3 read as one closed loop of eight places, the
+// goal cycle of their tiles, the rating of a tile order against it and the fourteen
+// candidate shifts of one tile.
+#pragma once
+
+#include <cstdint>
+
+#include "core/history.h"
+
+// The ring order, places 1 to 8: row 2 left to right, then row 3 right to left.
+inline constexpr CellPos RingPlaces[9] = {MakePos(0, 0), MakePos(0, 2), MakePos(1, 2),
+                                          MakePos(2, 2), MakePos(3, 2), MakePos(3, 3),
+                                          MakePos(2, 3), MakePos(1, 3), MakePos(0, 3)};
+
+// The seven (tile, successor) pairs of the goal cycle 9 10 11 12 15 14 13.
+inline constexpr uint8_t GoalPairs[7][2] = {{9, 10},  {10, 11}, {11, 12}, {12, 15},
+                                            {15, 14}, {14, 13}, {13, 9}};
+
+// Ring[p][c], positions p 1 to 7 (row 0 unused): column 0 is the current ring, the
+// seven tiles in ring order with the blank left out; column 1 is the candidate.
+extern uint8_t Ring[8][2];
+
+// A rating: for a candidate, its gain in best run and in goal pairs over column 0;
+// for the solved test, RunGain 1 when column 0 is a turning of the goal cycle.
+struct RingRating {
+    int16_t RunGain;
+    int16_t PairGain;
+};
+
+// RateRing modes: rate the candidate in column 1, or test column 0 for the goal cycle.
+inline constexpr int16_t RateCandidate = 0;
+inline constexpr int16_t SolvedTest = -1;
+
+// Reads the tiles of board Turn in ring order into column 0.
+void ReadRing();
+
+// The longest cyclic run of goal pairs and the number of goal pairs in column c.
+void RateColumn(int c, int16_t& BestRun, int16_t& PairCount);
+
+// Rates column 1 against column 0 (Mode 0), or tests column 0 (Mode -1).
+RingRating RateRing(const int16_t& Mode);
+
+// Writes candidate Candidate (0 to 13) of column 0 into column 1: the tile at
+// position Candidate mod 7 + 1 moved to its destination, the tiles between closing up.
+void BuildCandidate(uint8_t Candidate);
+
+// Clears Ring to its contents at program start.
+void ResetRing();

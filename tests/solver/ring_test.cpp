@@ -1,0 +1,131 @@
+#include "solver/ring.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "board_helpers.h"
+#include "solver/solve.h"
+
+namespace {
+
+using Column = std::array<int, 7>;
+
+void WriteColumn(int c, const Column& tiles) {
+    for (int p = 1; p <= 7; ++p) Ring[p][c] = static_cast<uint8_t>(tiles[p - 1]);
+}
+
+Column ReadColumn(int c) {
+    Column tiles{};
+    for (int p = 1; p <= 7; ++p) tiles[p - 1] = Ring[p][c];
+    return tiles;
+}
+
+class RingTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetHistory();
+        ResetSolver();
+    }
+};
+
+TEST_F(RingTest, ReadsRowsTwoAndThreeInRingOrder) {
+    StartAt(0, WithBottomRows({9, 10, 0, 12, 13, 14, 11, 15}));
+    ReadRing();
+    EXPECT_EQ(ReadColumn(0), (Column{9, 10, 12, 15, 11, 14, 13}));
+    StartAt(0, WithBottomRows({0, 15, 14, 13, 12, 11, 10, 9}));
+    ReadRing();
+    EXPECT_EQ(ReadColumn(0), (Column{15, 14, 13, 9, 10, 11, 12}));
+}
+
+struct ColumnCase {
+    Column tiles;
+    int bestRun;
+    int pairCount;
+};
+
+TEST_F(RingTest, RatesColumns) {
+    const ColumnCase cases[] = {
+        {{9, 10, 12, 15, 11, 14, 13}, 3, 4},
+        // The run 12 15 14 13 9 goes through the closing pair.
+        {{14, 13, 9, 11, 10, 12, 15}, 4, 4},
+        // The front run does not join the back one when the closing pair is no goal pair.
+        {{9, 10, 11, 12, 13, 15, 14}, 3, 4},
+        {{12, 15, 14, 13, 9, 10, 11}, 7, 7},
+        {{9, 10, 11, 12, 15, 14, 13}, 7, 7},
+        {{9, 11, 13, 10, 12, 14, 15}, 0, 0},
+        {{10, 11, 13, 15, 14, 12, 9}, 2, 3},
+    };
+    for (const ColumnCase& c : cases) {
+        WriteColumn(0, c.tiles);
+        int16_t bestRun, pairCount;
+        RateColumn(0, bestRun, pairCount);
+        EXPECT_EQ(bestRun, c.bestRun) << ::testing::PrintToString(c.tiles);
+        EXPECT_EQ(pairCount, c.pairCount) << ::testing::PrintToString(c.tiles);
+    }
+}
+
+// The longest cyclic run of goal pairs, counted from every start position.
+int LongestCyclicRun(const Column& tiles) {
+    const auto isGoal = [](int a, int b) {
+        for (const auto& pair : GoalPairs)
+            if (pair[0] == a && pair[1] == b) return true;
+        return false;
+    };
+    int best = 0;
+    for (int start = 0; start < 7; ++start) {
+        int run = 0;
+        while (run < 7 && isGoal(tiles[(start + run) % 7], tiles[(start + run + 1) % 7])) ++run;
+        best = std::max(best, run);
+    }
+    return best;
+}
+
+TEST_F(RingTest, BestRunIsTheLongestCyclicRunForEveryColumn) {
+    Column tiles = {9, 10, 11, 12, 13, 14, 15};
+    do {
+        WriteColumn(1, tiles);
+        int16_t bestRun, pairCount;
+        RateColumn(1, bestRun, pairCount);
+        ASSERT_EQ(bestRun, LongestCyclicRun(tiles)) << ::testing::PrintToString(tiles);
+    } while (std::next_permutation(tiles.begin(), tiles.end()));
+}
+
+TEST_F(RingTest, SolvedTestFindsTurningsOfTheGoalCycle) {
+    WriteColumn(0, {12, 15, 14, 13, 9, 10, 11});
+    RingRating rating = RateRing(SolvedTest);
+    EXPECT_EQ(rating.RunGain, 1);
+    EXPECT_EQ(rating.PairGain, 0);
+    WriteColumn(0, {9, 10, 11, 12, 15, 13, 14});
+    rating = RateRing(SolvedTest);
+    EXPECT_EQ(rating.RunGain, 0);
+    EXPECT_EQ(rating.PairGain, 0);
+}
+
+TEST_F(RingTest, BuildsEveryCandidate) {
+    // Position p of column 0 holds tile 8 + p, so each tile names the place it came from.
+    const Column expected[14] = {
+        {10, 11, 9, 12, 13, 14, 15}, {9, 11, 12, 10, 13, 14, 15}, {9, 10, 12, 13, 11, 14, 15},
+        {9, 12, 10, 11, 13, 14, 15}, {9, 10, 13, 11, 12, 14, 15}, {9, 10, 11, 14, 12, 13, 15},
+        {9, 10, 11, 12, 15, 13, 14}, {10, 11, 12, 13, 9, 14, 15}, {9, 11, 12, 13, 14, 10, 15},
+        {9, 10, 12, 13, 14, 15, 11}, {9, 10, 11, 13, 14, 12, 15}, {13, 9, 10, 11, 12, 14, 15},
+        {9, 14, 10, 11, 12, 13, 15}, {9, 10, 15, 11, 12, 13, 14}};
+    const Column start = {9, 10, 11, 12, 13, 14, 15};
+    for (uint8_t candidate = 0; candidate < 14; ++candidate) {
+        WriteColumn(0, start);
+        BuildCandidate(candidate);
+        EXPECT_EQ(ReadColumn(1), expected[candidate]) << int(candidate);
+        EXPECT_EQ(ReadColumn(0), start);
+    }
+}
+
+TEST_F(RingTest, RatesACandidateAgainstTheRing) {
+    WriteColumn(0, {9, 10, 12, 15, 11, 14, 13});
+    BuildCandidate(4);
+    EXPECT_EQ(ReadColumn(1), (Column{9, 10, 11, 12, 15, 14, 13}));
+    const RingRating rating = RateRing(RateCandidate);
+    EXPECT_EQ(rating.RunGain, 4);
+    EXPECT_EQ(rating.PairGain, 3);
+}
+
+} // namespace
