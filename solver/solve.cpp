@@ -1,0 +1,101 @@
+#include "solver/solve.h"
+
+#include "core/history.h"
+#include "core/shuffle.h"
+#include "solver/endgame.h"
+#include "solver/ring.h"
+#include "solver/transport.h"
+#include "solver/wave.h"
+
+uint8_t SolveStep;
+
+namespace {
+
+// The home cell of the tile placed at step s (tile s + 1).
+constexpr CellPos Home(int s) {
+    return MakePos(static_cast<int16_t>(s % 4), static_cast<int16_t>(s / 4));
+}
+
+// The cell holding tile on board Turn, scanning rows top to bottom, each left to right.
+CellPos FindTile(uint8_t tile) {
+    for (int16_t y = 0; y <= 3; ++y)
+        for (int16_t x = 0; x <= 3; ++x)
+            if (Table(x, y, Turn) == tile) return MakePos(x, y);
+    return MakePos(-1, -1);
+}
+
+// The last tile of row r comes in from below: T is carried to (2, n) in the row
+// n = r + 1 under it, the blank to (0, n), and ten moves lift T into the corner.
+bool PlaceRowEnd(int16_t r) {
+    const int16_t n = static_cast<int16_t>(r + 1);
+    const uint8_t tile = static_cast<uint8_t>(r * 4 + 4);
+
+    // T just under its home and the blank in the home: one move up.
+    if (Table(3, n, Turn) == tile && Table(3, r, Turn) == 0) return MakeTurn(MakePos(3, n));
+    // T already home.
+    if (Table(3, r, Turn) == tile) return true;
+
+    Places[2] = MakePos(2, n);
+    if (!MoveTile(Places[1], Places[2])) return false;
+    Places[1] = MakePos(2, n);
+    Places[2] = MakePos(0, n);
+    if (!MoveBlank(Places[2], Places[1])) return false;
+
+    // Up into row r, along it, once around the block of columns 2 and 3, back and down.
+    const CellPos moves[10] = {MakePos(0, r), MakePos(1, r), MakePos(2, r), MakePos(2, n),
+                               MakePos(3, n), MakePos(3, r), MakePos(2, r), MakePos(1, r),
+                               MakePos(0, r), MakePos(0, n)};
+    for (const CellPos& cell : moves)
+        if (!MakeTurn(cell)) return false;
+    return true;
+}
+
+} // namespace
+
+bool IsValidBoard(int t) {
+    uint16_t seen = 0;
+    for (int y = 0; y <= 3; ++y)
+        for (int x = 0; x <= 3; ++x) {
+            const uint8_t value = Table(x, y, t);
+            if (value > 15 || (seen & (1u << value))) return false;
+            seen = static_cast<uint16_t>(seen | (1u << value));
+        }
+    return true;
+}
+
+void BuildFixed(uint8_t Step) {
+    Fixed.Count = Step;
+    for (int k = 1; k <= Step; ++k) Fixed.Items[k] = Home(k - 1);
+}
+
+bool PlaceTile(uint8_t Step) {
+    BuildFixed(Step);
+    Places[1] = FindTile(static_cast<uint8_t>(Step + 1));
+    if (Step == 3 || Step == 7) return PlaceRowEnd(static_cast<int16_t>(Step / 4));
+    Places[2] = Home(Step);
+    return MoveTile(Places[1], Places[2]);
+}
+
+bool PlaceFirstRows() {
+    for (SolveStep = 0; SolveStep <= 7; ++SolveStep)
+        if (!PlaceTile(SolveStep)) return false;
+    return true;
+}
+
+bool Solve() {
+    if (!IsValidBoard(Turn) || SnakeInversions(Turn) % 2 == 0) return false;
+
+    const int16_t startTurn = Turn;
+    if (PlaceFirstRows() && PlayEndGame()) return true;
+    // Out of room (or a way missing): the history goes back to where it was.
+    Turn = startTurn;
+    return false;
+}
+
+void ResetSolver() {
+    SolveStep = 0;
+    ResetWave();
+    ResetTransport();
+    ResetRing();
+    ResetEndGame();
+}

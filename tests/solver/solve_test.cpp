@@ -1,0 +1,205 @@
+#include "solver/solve.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+
+#include "board_helpers.h"
+#include "core/shuffle.h"
+#include "solver/transport.h"
+
+namespace {
+
+class SolveTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetHistory();
+        ResetSolver();
+    }
+    void TearDown() override { SetDrawSource(nullptr); }
+};
+
+// The row-end manoeuvre for row r, n = r + 1.
+std::vector<CellPos> TenMoves(int r) {
+    const int n = r + 1;
+    return CellList(
+        {{0, r}, {1, r}, {2, r}, {2, n}, {3, n}, {3, r}, {2, r}, {1, r}, {0, r}, {0, n}});
+}
+
+struct RowEndCase {
+    const char* name;
+    uint8_t step;
+    Cells board;
+    std::vector<CellPos> moves;
+};
+
+class RowEndTest : public SolveTest, public ::testing::WithParamInterface<RowEndCase> {};
+
+TEST_P(RowEndTest, MakesExactlyTheseMoves) {
+    const RowEndCase& c = GetParam();
+    StartAt(0, c.board);
+    ASSERT_TRUE(PlaceTile(c.step));
+    EXPECT_EQ(MovedCells(0, Turn), c.moves);
+    // The row is complete afterwards.
+    const int r = c.step / 4;
+    for (int x = 0; x <= 3; ++x) EXPECT_EQ(Table(x, r, Turn), r * 4 + x + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RowEndTest,
+    ::testing::Values(RowEndCase{"Tile4UpIntoTheBlank",
+                                 3,
+                                 {1, 2, 3, 0, 5, 6, 7, 4, 8, 9, 10, 11, 12, 13, 14, 15},
+                                 CellList({{3, 1}})},
+                      RowEndCase{"Tile4AlreadyHome", 3, GoalCells, {}},
+                      RowEndCase{"Tile4StagedBlankInPlace",
+                                 3,
+                                 {1, 2, 3, 5, 0, 6, 4, 7, 8, 9, 10, 11, 12, 13, 14, 15},
+                                 TenMoves(0)},
+                      RowEndCase{"Tile8UpIntoTheBlank",
+                                 7,
+                                 {1, 2, 3, 4, 5, 6, 7, 0, 9, 10, 11, 8, 12, 13, 14, 15},
+                                 CellList({{3, 2}})},
+                      RowEndCase{"Tile8StagedBlankInPlace",
+                                 7,
+                                 {1, 2, 3, 4, 5, 6, 7, 9, 0, 10, 8, 11, 12, 13, 14, 15},
+                                 TenMoves(1)}),
+    [](const ::testing::TestParamInfo<RowEndCase>& info) { return info.param.name; });
+
+TEST_F(SolveTest, RowEndCarriesTheTileAndTheBlankFirst) {
+    // Tile 4 under its home but the blank elsewhere.
+    StartAt(0, {1, 2, 3, 5, 6, 7, 8, 4, 9, 10, 0, 11, 12, 13, 14, 15});
+    ASSERT_TRUE(PlaceTile(3));
+    ASSERT_GT(Turn, 10);
+    const int staged = Turn - 10;
+    EXPECT_EQ(Table(2, 1, staged), 4);
+    EXPECT_EQ(FindBlank(staged), MakePos(0, 1));
+    EXPECT_EQ(MovedCells(staged, Turn), TenMoves(0));
+    for (int x = 0; x <= 3; ++x) EXPECT_EQ(Table(x, 0, Turn), x + 1);
+}
+
+TEST_F(SolveTest, FixedHoldsTheHomesOfThePlacedTiles) {
+    BuildFixed(3);
+    EXPECT_EQ(std::vector<CellPos>(Fixed.Items + 1, Fixed.Items + 1 + Fixed.Count),
+              CellList({{0, 0}, {1, 0}, {2, 0}}));
+    BuildFixed(7);
+    EXPECT_EQ(std::vector<CellPos>(Fixed.Items + 1, Fixed.Items + 1 + Fixed.Count),
+              CellList({{0, 0}, {1, 0}, {2, 0}, {3, 0}, {0, 1}, {1, 1}, {2, 1}}));
+    BuildFixed(0);
+    EXPECT_EQ(Fixed.Count, 0);
+}
+
+TEST_F(SolveTest, SolvedBoardNeedsNoMove) {
+    StartAt(0, GoalCells);
+    EXPECT_TRUE(Solve());
+    EXPECT_EQ(Turn, 0);
+}
+
+struct RejectedCase {
+    const char* name;
+    Cells board;
+};
+
+class RejectedBoardTest : public SolveTest, public ::testing::WithParamInterface<RejectedCase> {};
+
+TEST_P(RejectedBoardTest, LeavesTheHistoryAlone) {
+    StartAt(5, GetParam().board);
+    WriteBoard(4, GoalCells);
+    EXPECT_FALSE(Solve());
+    EXPECT_EQ(Turn, 5);
+    EXPECT_EQ(ReadBoard(5), GetParam().board);
+    EXPECT_EQ(ReadBoard(4), GoalCells);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boards, RejectedBoardTest,
+    ::testing::Values(
+        RejectedCase{"TwoTilesExchanged", {2, 1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0}},
+        RejectedCase{"Tiles14And15Exchanged",
+                     {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 15, 14, 0}},
+        RejectedCase{"RepeatedTile", {1, 1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0}},
+        RejectedCase{"NoBlank", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 2}},
+        RejectedCase{"ValueOutOfRange", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 16, 0}},
+        RejectedCase{"AllZero", {}}),
+    [](const ::testing::TestParamInfo<RejectedCase>& info) { return info.param.name; });
+
+// Seeded draws for ShuffleTable.
+std::mt19937_64 DrawGenerator;
+double SeededDraw() {
+    return static_cast<double>(DrawGenerator() >> 11) * 0x1.0p-53;
+}
+
+// Deals board 0 from the seeded draws and makes it the current board.
+void DealSeeded() {
+    Turn = 0;
+    ShuffleTable(true);
+}
+
+TEST_F(SolveTest, RandomDealsAreSolvedByLegalMoves) {
+    DrawGenerator.seed(20261222);
+    SetDrawSource(SeededDraw);
+    for (int deal = 0; deal < 20000; ++deal) {
+        DealSeeded();
+        ASSERT_TRUE(Solve()) << "deal " << deal;
+        ASSERT_TRUE(IsSolved(Turn)) << "deal " << deal;
+        for (int t = 0; t < Turn; ++t)
+            ASSERT_TRUE(IsSingleMove(t)) << "deal " << deal << " turn " << t;
+    }
+}
+
+TEST_F(SolveTest, TransportNeverDisturbsFixedTiles) {
+    DrawGenerator.seed(77);
+    SetDrawSource(SeededDraw);
+    for (int deal = 0; deal < 5000; ++deal) {
+        DealSeeded();
+        for (uint8_t step = 0; step <= 7; ++step) {
+            const int16_t before = Turn;
+            ASSERT_TRUE(PlaceTile(step));
+            // A row end of ten moves or more ends in the manoeuvre, which moves row tiles on
+            // purpose.
+            const bool rowEnd = step == 3 || step == 7;
+            const int transportEnd = rowEnd && Turn - before >= 10 ? Turn - 10 : Turn;
+            for (int t = before; t <= transportEnd; ++t)
+                for (int k = 1; k <= step; ++k)
+                    ASSERT_EQ(Table(Fixed.Items[k], t), k)
+                        << "deal " << deal << " step " << int(step) << " turn " << t;
+            ASSERT_EQ(Table(step % 4, step / 4, Turn), step + 1);
+        }
+    }
+}
+
+TEST_F(SolveTest, TooLittleRoomLeavesTheHistoryAlone) {
+    DrawGenerator.seed(5);
+    SetDrawSource(SeededDraw);
+    DealSeeded();
+    const Cells start = ReadBoard(0);
+    ASSERT_TRUE(Solve());
+    const std::vector<CellPos> solution = MovedCells(0, Turn);
+    const int length = Turn;
+    ASSERT_GT(length, 0);
+
+    // With the room for the kept moves and any trial, the same solution; with one
+    // board too few, failure. In between either, never a different solution.
+    for (int room = length + 55; room >= length - 1; --room) {
+        const int startTurn = MaxTurn - room;
+        StartAt(startTurn, start);
+        WriteBoard(startTurn - 1, GoalCells);
+        const bool solved = Solve();
+        if (room >= length + 55) {
+            EXPECT_TRUE(solved) << room;
+        }
+        if (room < length) {
+            EXPECT_FALSE(solved) << room;
+        }
+        if (solved) {
+            EXPECT_EQ(MovedCells(startTurn, Turn), solution) << room;
+        } else {
+            EXPECT_EQ(Turn, startTurn) << room;
+            EXPECT_EQ(ReadBoard(startTurn), start) << room;
+            EXPECT_EQ(ReadBoard(startTurn - 1), GoalCells) << room;
+        }
+    }
+}
+
+} // namespace
