@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -64,8 +65,10 @@ struct ToolRun {
 // Runs the tool in a fresh folder holding files, with input on standard input.
 ToolRun RunTool(const std::string& args, const std::string& input,
                 const std::vector<std::pair<std::string, std::string>>& files = {}) {
-    const std::filesystem::path dir =
-        std::filesystem::path(testing::TempDir()) / "slide15_solve_run";
+    // A folder of its own for each test and process, as tests may run in parallel.
+    const std::string test = testing::UnitTest::GetInstance()->current_test_info()->name();
+    const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) /
+                                      ("slide15_solve_" + test + "_" + std::to_string(getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     for (const auto& [name, text] : files) WriteFile(dir / name, text);
