@@ -1,0 +1,85 @@
+// Helpers shared by the window tests: known boards and pixel checks.
+#pragma once
+
+#include "core/history.h"
+#include "ui/render.h"
+#include "ui/surface.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPalette>
+#include <gtest/gtest.h>
+
+// Writes board t: tiles 1 to 15 in reading order with the blank in cell blankCell.
+inline void SetOrderedBoard(int t, int blankCell) {
+    int tile = 1;
+    for (int i = 0; i < 16; ++i) Table(i % 4, i / 4, t) = i == blankCell ? 0 : tile++;
+}
+
+inline QColor Back() {
+    return QApplication::palette().color(QPalette::Button);
+}
+inline QColor Fore() {
+    return QApplication::palette().color(QPalette::ButtonText);
+}
+
+// A surface at 100 % in the window's colours.
+inline Surface PlainSurface() {
+    return Surface(1.0, Back(), Fore());
+}
+
+// What the window shows after drawing turn t and printing the counter text.
+inline QImage Reference(int t, const QString& counter) {
+    Surface surface = PlainSurface();
+    DrawTable(surface, static_cast<int16_t>(t));
+    surface.Print(counter);
+    return surface.Image();
+}
+
+// The pixel that holds twip t at 100 %.
+inline int Px(int twips) {
+    return twips / TwipsPerPixel;
+}
+
+// A pixel rectangle from twip corners, both corner pixels included.
+inline QRect PxBox(int x1, int y1, int x2, int y2) {
+    return QRect(QPoint(Px(x1), Px(y1)), QPoint(Px(x2), Px(y2)));
+}
+
+inline QColor At(const QImage& image, int x, int y) {
+    return image.pixelColor(x, y);
+}
+
+// Every pixel of box has colour.
+inline ::testing::AssertionResult AllOf(const QImage& image, const QRect& box,
+                                        const QColor& color) {
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x)
+            if (At(image, x, y) != color)
+                return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is "
+                                                     << qPrintable(At(image, x, y).name())
+                                                     << ", expected " << qPrintable(color.name());
+    return ::testing::AssertionSuccess();
+}
+
+// The pixels along the edge of box, one pixel wide, all have colour.
+inline ::testing::AssertionResult EdgeOf(const QImage& image, const QRect& box,
+                                         const QColor& color) {
+    for (const QRect& edge : {QRect(box.left(), box.top(), box.width(), 1),
+                              QRect(box.left(), box.bottom(), box.width(), 1),
+                              QRect(box.left(), box.top(), 1, box.height()),
+                              QRect(box.right(), box.top(), 1, box.height())}) {
+        auto result = AllOf(image, edge, color);
+        if (!result) return result;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// The smallest rectangle of box's pixels that differ from colour (empty when none do).
+inline QRect InkIn(const QImage& image, const QRect& box, const QColor& color) {
+    QRect ink;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x)
+            if (At(image, x, y) != color) ink |= QRect(x, y, 1, 1);
+    return ink;
+}

@@ -1,0 +1,57 @@
+#include "core/history.h"
+#include "solver/solve.h"
+#include "ui/game_window.h"
+#include "ui/render.h"
+
+#include <QCheckBox>
+
+void GameWindow::chkAuto_Click() {
+    if (chkAuto->isChecked()) {
+        // A solved board has nothing to play; the nested run for the unchecked box
+        // finds ShownTurn equal to Turn and does nothing.
+        if (BoardLocked) {
+            chkAuto->setChecked(false);
+            return;
+        }
+        ShownTurn = Turn;
+        // No room for the solution: the box goes back and nothing else changes.
+        if (!Solve()) {
+            chkAuto->setChecked(false);
+            return;
+        }
+        DrawTable(Surf, ShownTurn);
+        PrintCounter(CounterFor(ShownTurn, Turn));
+        BoardLocked = true;
+        if (ShownTurn == Turn) {
+            // The position was the goal already: solved at once, nothing to play.
+            chkAuto->setChecked(false);
+        } else {
+            tmrAutoPlay.start();
+        }
+        ShowChanges();
+        return;
+    }
+
+    // Unchecked after a playback ran to its end, or by the steps above.
+    if (ShownTurn == Turn) return;
+    // The player stops the playback: the moves not yet shown leave the history.
+    tmrAutoPlay.stop();
+    Turn = ShownTurn;
+    DrawTable(Surf, Turn);
+    PrintCounter(CounterFor(Turn));
+    BoardLocked = false;
+    ShowChanges();
+}
+
+void GameWindow::tmrAutoPlay_Timer() {
+    ++ShownTurn;
+    DrawTable(Surf, static_cast<int16_t>(ShownTurn - 1));
+    PrintCounter(CounterFor(ShownTurn, Turn));
+    StartSlide(static_cast<int16_t>(ShownTurn - 1), ShownTurn);
+    // The goal is on the board: the window stays locked in the solved state.
+    if (ShownTurn == Turn) {
+        tmrAutoPlay.stop();
+        chkAuto->setChecked(false);
+    }
+    ShowChanges();
+}

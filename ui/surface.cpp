@@ -1,0 +1,139 @@
+#include "ui/surface.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QStringList>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Installed faces made to the metrics of the named ones, or close to them in width.
+QStringList FacesFor(const QString& name) {
+    if (name == QLatin1String("Times New Roman"))
+        return {name, QStringLiteral("Liberation Serif"), QStringLiteral("Nimbus Roman"),
+                QStringLiteral("serif")};
+    if (name == QLatin1String("MS Sans Serif"))
+        return {name, QStringLiteral("Liberation Sans Narrow"),
+                QStringLiteral("Nimbus Sans Narrow"), QStringLiteral("DejaVu Sans Condensed"),
+                QStringLiteral("sans-serif")};
+    return {name};
+}
+
+} // namespace
+
+int TwipsToPixels(int twips) {
+    // Floor division, so that a twip always falls in the pixel that starts at or before it.
+    return static_cast<int>(std::floor(static_cast<double>(twips) / TwipsPerPixel));
+}
+
+int PointsToPixels(int points, qreal ratio) {
+    return static_cast<int>(std::lround(points * 20 * ratio / TwipsPerPixel));
+}
+
+QFont StandInFont(const QString& name, int pixelSize) {
+    QFont font;
+    font.setFamilies(FacesFor(name));
+    font.setPixelSize(pixelSize);
+    font.setBold(false);
+    font.setItalic(false);
+    return font;
+}
+
+Surface::Surface(qreal ratio, const QColor& backColor, const QColor& foreColor)
+    : DeviceRatio(ratio), BackColor(backColor), ForeColor(foreColor),
+      CurrentFontName(QStringLiteral("MS Sans Serif")) {
+    const int side = static_cast<int>(std::ceil(ClientTwips * ratio / TwipsPerPixel - 1e-6));
+    Pixels = QImage(side, side, QImage::Format_RGB32);
+    Cls();
+}
+
+int Surface::Device(int twips) const {
+    // Logical pixel first, then its first device pixel: every logical pixel spans the same
+    // device pixels whichever element lands on it.
+    const int logical = TwipsToPixels(twips);
+    return static_cast<int>(std::floor(logical * DeviceRatio + 1e-6));
+}
+
+QRect Surface::DeviceSpan(int xa, int ya, int xb, int yb) const {
+    const int left = std::min(xa, xb), right = std::max(xa, xb);
+    const int top = std::min(ya, yb), bottom = std::max(ya, yb);
+    // A pixel ends where the next logical pixel begins.
+    return QRect(QPoint(Device(left), Device(top)),
+                 QPoint(Device(right + TwipsPerPixel) - 1, Device(bottom + TwipsPerPixel) - 1));
+}
+
+QFont Surface::DeviceFont() const {
+    return StandInFont(CurrentFontName, PointsToPixels(CurrentFontSize, DeviceRatio));
+}
+
+void Surface::MarkDirty(const QRect& deviceRect) {
+    Dirty |= deviceRect & Pixels.rect();
+}
+
+void Surface::Cls() {
+    Pixels.fill(BackColor);
+    PrintX = 0;
+    PrintY = 0;
+    MarkDirty(Pixels.rect());
+}
+
+void Surface::Line(int x1, int y1, int x2, int y2) {
+    // A horizontal or vertical line is a box one pixel thick.
+    if (x1 == x2 || y1 == y2) {
+        FillBox(x1, y1, x2, y2, ForeColor);
+        return;
+    }
+    // Any other line is drawn by the painter, still without antialiasing.
+    QPainter painter(&Pixels);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(QPen(ForeColor, std::max(1.0, std::round(DeviceRatio))));
+    const QPoint from(Device(x1), Device(y1)), to(Device(x2), Device(y2));
+    painter.drawLine(from, to);
+    MarkDirty(QRect(from, to).normalized().adjusted(-2, -2, 2, 2));
+}
+
+void Surface::FillBox(int x1, int y1, int x2, int y2, const QColor& color) {
+    const QRect box = DeviceSpan(x1, y1, x2, y2);
+    QPainter painter(&Pixels);
+    painter.fillRect(box, color);
+    MarkDirty(box);
+}
+
+void Surface::SetFontName(const QString& name) {
+    CurrentFontName = name;
+}
+
+void Surface::SetFontSize(int points) {
+    CurrentFontSize = points;
+}
+
+void Surface::SetPrintPos(int x, int y) {
+    PrintX = x;
+    PrintY = y;
+}
+
+void Surface::Print(const QString& text) {
+    const QFont font = DeviceFont();
+    const QFontMetrics metrics(font);
+    // The text's top-left corner is the print position, so the baseline lies one ascent below.
+    const QPoint origin(Device(PrintX), Device(PrintY) + metrics.ascent());
+    QPainter painter(&Pixels);
+    painter.setFont(font);
+    painter.setPen(ForeColor);
+    painter.drawText(origin, text);
+    const QRect cell(Device(PrintX), Device(PrintY), metrics.horizontalAdvance(text),
+                     metrics.height());
+    MarkDirty(cell | metrics.boundingRect(text).translated(origin).adjusted(-1, -1, 1, 1));
+}
+
+QRect Surface::TakeDirty() {
+    // Widen device pixels to the logical pixels that hold them.
+    const QRect logical =
+        QRectF(QPointF(Dirty.left() / DeviceRatio, Dirty.top() / DeviceRatio),
+               QPointF((Dirty.right() + 1) / DeviceRatio, (Dirty.bottom() + 1) / DeviceRatio))
+            .toAlignedRect();
+    const bool empty = Dirty.isEmpty();
+    Dirty = QRect();
+    return empty ? QRect() : logical;
+}
