@@ -140,10 +140,11 @@ TEST_P(SequenceTest, EndsAsExpected) {
     EXPECT_EQ(window->CounterText, QString::fromUtf8(c.counter));
     const CellPos blank = FindBlank(Turn);
     EXPECT_EQ(blank.X + 4 * blank.Y, c.blankAt);
-    if (c.drawnTurn < 0)
+    if (c.drawnTurn < 0) {
         EXPECT_EQ(window->Surf.Image(), before);
-    else
+    } else {
         EXPECT_EQ(window->Surf.Image(), Reference(c.drawnTurn, QString::fromUtf8(c.counter)));
+    }
     EXPECT_EQ(window->tmrMove.isActive(), c.sliding);
     if (c.sliding) {
         EXPECT_EQ(window->SlideTurns[1], c.drawnTurn);

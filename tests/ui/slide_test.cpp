@@ -1,0 +1,187 @@
+// The slide animation: frames of a move in each direction, a step back, and a tick
+// whose two boards keep the blank in place.
+#include "core/history.h"
+#include "ui/game_window.h"
+#include "ui/slide.h"
+#include "ui_test_support.h"
+
+#include <memory>
+
+namespace {
+
+class SlideTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetHistory();
+        window = std::make_unique<GameWindow>();
+    }
+    void Start(int blankCell) {
+        SetOrderedBoard(0, blankCell);
+        Turn = 0;
+        DrawTable(window->Surf, 0);
+        window->PrintCounter(CounterFor(0));
+    }
+    void Click(int x, int y) {
+        window->Form_MouseUp(1, 0, static_cast<float>(1140 + 600 * x),
+                             static_cast<float>(1140 + 600 * y));
+    }
+    void Frames(int count) {
+        for (int i = 0; i < count; ++i) window->tmrMove_Timer();
+    }
+    std::unique_ptr<GameWindow> window;
+};
+
+// Twip rectangles of one frame: the tile box, the moving square's outline, the grey strip.
+struct Frame {
+    int step;
+    QRect tile;
+    QRect outline;
+    QRect grey;
+};
+
+struct DirectionCase {
+    const char* name;
+    int blankCell;
+    int clickX, clickY;
+    Frame first, last;
+};
+
+// Twip corners to the pixels they cover.
+QRect Box(const QRect& twips) {
+    return PxBox(twips.left(), twips.top(), twips.left() + twips.width(),
+                 twips.top() + twips.height());
+}
+
+void ExpectFrame(const QImage& image, const Frame& f, const QColor& tileColor) {
+    SCOPED_TRACE(testing::Message() << "frame " << f.step);
+    EXPECT_TRUE(EdgeOf(image, Box(f.tile), tileColor));
+    EXPECT_TRUE(EdgeOf(image, Box(f.outline), Fore()));
+    EXPECT_TRUE(AllOf(image, Box(f.grey), BlankGrey));
+}
+
+class DirectionTest : public SlideTest, public ::testing::WithParamInterface<DirectionCase> {};
+
+TEST_P(DirectionTest, FramesOneAndSix) {
+    const DirectionCase& c = GetParam();
+    Start(c.blankCell);
+    const QColor tileColor = TileColor(Table(c.clickX, c.clickY, 0));
+    Click(c.clickX, c.clickY);
+    ASSERT_EQ(Turn, 1);
+    Frames(1);
+    ExpectFrame(window->Surf.Image(), c.first, tileColor);
+    Frames(4);
+    EXPECT_TRUE(window->tmrMove.isActive());
+    Frames(1);
+    ExpectFrame(window->Surf.Image(), c.last, tileColor);
+    EXPECT_EQ(window->SlideStep, 6);
+    EXPECT_FALSE(window->tmrMove.isActive());
+    // The last frame leaves exactly the board of the new turn, counter untouched.
+    EXPECT_EQ(window->Surf.Image(), Reference(1, QStringLiteral("Ход 1")));
+}
+
+// QRect(left, top, width, height) in twips; width and height reach the far corner.
+INSTANTIATE_TEST_SUITE_P(
+    Directions, DirectionTest,
+    ::testing::Values(
+        DirectionCase{
+            "Right",
+            1,
+            0,
+            0,
+            {1, QRect(955, 855, 570, 570), QRect(940, 840, 600, 600), QRect(855, 855, 70, 570)},
+            {6, QRect(1455, 855, 570, 570), QRect(1440, 840, 600, 600), QRect(855, 855, 570, 570)}},
+        DirectionCase{
+            "Left",
+            0,
+            1,
+            0,
+            {1, QRect(1355, 855, 570, 570), QRect(1340, 840, 600, 600), QRect(1955, 855, 70, 570)},
+            {6, QRect(855, 855, 570, 570), QRect(840, 840, 600, 600), QRect(1455, 855, 570, 570)}},
+        DirectionCase{
+            "Down",
+            4,
+            0,
+            0,
+            {1, QRect(855, 955, 570, 570), QRect(840, 940, 600, 600), QRect(855, 855, 570, 70)},
+            {6, QRect(855, 1455, 570, 570), QRect(840, 1440, 600, 600), QRect(855, 855, 570, 570)}},
+        DirectionCase{"Up",
+                      10,
+                      2,
+                      3,
+                      {1, QRect(2055, 2555, 570, 570), QRect(2040, 2540, 600, 600),
+                       QRect(2055, 3155, 570, 70)},
+                      {6, QRect(2055, 2055, 570, 570), QRect(2040, 2040, 600, 600),
+                       QRect(2055, 2655, 570, 570)}}),
+    [](const ::testing::TestParamInfo<DirectionCase>& info) {
+        return std::string(info.param.name);
+    });
+
+TEST_F(SlideTest, FrameTouchesOnlyItsTwoCells) {
+    Start(1);
+    ASSERT_TRUE(MakeTurn(MakePos(0, 0)));
+    window->Surf.TakeDirty();
+    for (int s = 1; s <= 6; ++s) {
+        DrawSlideFrame(window->Surf, 0, 1, s);
+        const QRect changed = window->Surf.TakeDirty();
+        EXPECT_FALSE(changed.isEmpty());
+        // Cells (0, 0) and (1, 0) with their lines.
+        EXPECT_TRUE(QRect(QPoint(56, 56), QPoint(136, 96)).contains(changed)) << s;
+    }
+}
+
+TEST_F(SlideTest, StepBackSlidesTheTileBack) {
+    Start(1);
+    Click(0, 0);
+    Frames(6);
+    window->cmdBack_Click();
+    EXPECT_EQ(window->Surf.Image(), Reference(1, QStringLiteral("Ход 0")));
+    EXPECT_EQ(window->SlideTurns[1], 1);
+    EXPECT_EQ(window->SlideTurns[2], 0);
+    Frames(1);
+    // Tile 1 heads left from cell (1, 0): square at 1340, strip 1955 to 2025 grey.
+    ExpectFrame(
+        window->Surf.Image(),
+        {1, QRect(1355, 855, 570, 570), QRect(1340, 840, 600, 600), QRect(1955, 855, 70, 570)},
+        TileColor(1));
+    Frames(5);
+    EXPECT_FALSE(window->tmrMove.isActive());
+    EXPECT_EQ(window->Surf.Image(), Reference(0, QStringLiteral("Ход 0")));
+}
+
+TEST_F(SlideTest, SameBlankCellRepaintsTheBlankInPlace) {
+    Start(6);
+    window->SlideTurns[1] = 0;
+    window->SlideTurns[2] = 0;
+    window->SlideStep = 0;
+    window->tmrMove.start();
+    const QImage board = window->Surf.Image();
+    for (int s = 1; s <= 6; ++s) {
+        window->tmrMove_Timer();
+        EXPECT_EQ(window->Surf.Image(), board) << s;
+    }
+    EXPECT_FALSE(window->tmrMove.isActive());
+}
+
+TEST_F(SlideTest, TickAfterTheLastFrameDrawsNothing) {
+    Start(1);
+    Click(0, 0);
+    Frames(6);
+    const QImage done = window->Surf.Image();
+    window->tmrMove.start();
+    window->tmrMove_Timer();
+    EXPECT_EQ(window->Surf.Image(), done);
+    EXPECT_EQ(window->SlideStep, 6);
+    EXPECT_FALSE(window->tmrMove.isActive());
+}
+
+TEST_F(SlideTest, NewGameStopsARunningSlide) {
+    Start(1);
+    Click(0, 0);
+    Frames(2);
+    window->cmdNewGame_Click();
+    EXPECT_FALSE(window->tmrMove.isActive());
+    const QImage fresh = window->Surf.Image();
+    EXPECT_EQ(fresh, Reference(0, QStringLiteral("Ход 0")));
+}
+
+} // namespace
