@@ -6,19 +6,62 @@ uint8_t Ring[8][2];
 
 namespace {
 
-// GoalSuccessor[a] is the tile following a in the goal cycle, 0 for tiles outside it.
+// GoalSuccessor[a] is the tile following a in the goal cycle, 0 for any other value.
 struct SuccessorTable {
-    uint8_t Next[16];
+    uint8_t Next[256];
     constexpr SuccessorTable() : Next() {
         for (const auto& pair : GoalPairs) Next[pair[0]] = pair[1];
     }
 };
 constexpr SuccessorTable GoalSuccessor;
 
-// True when (a, b) is one of the goal pairs.
-bool IsGoalPair(uint8_t a, uint8_t b) {
-    return a < 16 && GoalSuccessor.Next[a] == b && b != 0;
+// 1 when (a, b) is one of the goal pairs, else 0.
+unsigned IsGoalPair(uint8_t a, uint8_t b) {
+    return static_cast<unsigned>(GoalSuccessor.Next[a] == b) & static_cast<unsigned>(b != 0);
 }
+
+// A column's rating depends only on which of its seven neighbour pairs are goal
+// pairs: bit k - 1 of the match mask stands for the pair at positions k and k + 1,
+// bit 6 for the closing pair 7 and 1. The rating of every mask is worked out
+// beforehand by the rating procedure itself.
+struct ColumnRating {
+    int16_t BestRun;
+    int16_t PairCount;
+};
+
+constexpr ColumnRating RateMatches(unsigned matches) {
+    int16_t run = 0;
+    int16_t firstRun = 0;
+    ColumnRating rating{-8, 0};
+    for (int k = 1; k <= 6; ++k) {
+        if (matches & (1u << (k - 1))) {
+            ++run;
+            ++rating.PairCount;
+            if (k == 1) firstRun = 1;
+        } else {
+            if (run > rating.BestRun) rating.BestRun = run;
+            // The run that began at position 1 ends here; keep its length for the wrap.
+            if (firstRun == 1) firstRun = static_cast<int16_t>(-run);
+            run = 0;
+        }
+    }
+    // A closing goal pair joins the last run to the run at the front of the column.
+    if (matches & (1u << 6)) {
+        ++run;
+        if (firstRun < 0) run = static_cast<int16_t>(run - firstRun);
+        ++rating.PairCount;
+    }
+    if (run > rating.BestRun) rating.BestRun = run;
+    return rating;
+}
+
+struct RatingTable {
+    ColumnRating Of[128];
+    constexpr RatingTable() : Of() {
+        for (unsigned matches = 0; matches < 128; ++matches) Of[matches] = RateMatches(matches);
+    }
+};
+constexpr RatingTable Ratings;
 
 // Destination position of each candidate, indexed by Candidate.
 constexpr uint8_t Destination[14] = {3, 4, 5, 2, 3, 4, 5, 5, 6, 7, 6, 1, 2, 3};
@@ -38,29 +81,10 @@ void ReadRing() {
 }
 
 void RateColumn(int c, int16_t& BestRun, int16_t& PairCount) {
-    int16_t run = 0;
-    int16_t firstRun = 0;
-    PairCount = 0;
-    BestRun = -8;
-    for (int k = 1; k <= 6; ++k) {
-        if (IsGoalPair(Ring[k][c], Ring[k + 1][c])) {
-            ++run;
-            ++PairCount;
-            if (k == 1) firstRun = 1;
-        } else {
-            if (run > BestRun) BestRun = run;
-            // The run that began at position 1 ends here; keep its length for the wrap.
-            if (firstRun == 1) firstRun = static_cast<int16_t>(-run);
-            run = 0;
-        }
-    }
-    // The closing pair joins the last run to the run at the front of the column.
-    if (IsGoalPair(Ring[7][c], Ring[1][c])) {
-        ++run;
-        if (firstRun < 0) run = static_cast<int16_t>(run - firstRun);
-        ++PairCount;
-    }
-    if (run > BestRun) BestRun = run;
+    unsigned matches = IsGoalPair(Ring[7][c], Ring[1][c]) << 6;
+    for (int k = 1; k <= 6; ++k) matches |= IsGoalPair(Ring[k][c], Ring[k + 1][c]) << (k - 1);
+    BestRun = Ratings.Of[matches].BestRun;
+    PairCount = Ratings.Of[matches].PairCount;
 }
 
 RingRating RateRing(const int16_t& Mode) {

@@ -1,0 +1,69 @@
+// Solve must not touch the heap: this binary counts every allocation.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <new>
+#include <random>
+
+#include "core/history.h"
+#include "core/shuffle.h"
+#include "solver/solve.h"
+
+namespace {
+long Allocations = 0;
+} // namespace
+
+void* operator new(std::size_t size) {
+    ++Allocations;
+    if (void* memory = std::malloc(size ? size : 1)) return memory;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) {
+    return operator new(size);
+}
+void operator delete(void* memory) noexcept {
+    std::free(memory);
+}
+void operator delete[](void* memory) noexcept {
+    std::free(memory);
+}
+void operator delete(void* memory, std::size_t) noexcept {
+    std::free(memory);
+}
+void operator delete[](void* memory, std::size_t) noexcept {
+    std::free(memory);
+}
+
+namespace {
+
+std::mt19937_64 DrawGenerator(1234);
+double SeededDraw() {
+    return static_cast<double>(DrawGenerator() >> 11) * 0x1.0p-53;
+}
+
+TEST(SolveAllocation, SolveAllocatesNothing) {
+    ResetHistory();
+    ResetSolver();
+    SetDrawSource(SeededDraw);
+    long during = 0;
+    for (int deal = 0; deal < 2000; ++deal) {
+        Turn = 0;
+        ShuffleTable(true);
+        const long before = Allocations;
+        const bool solved = Solve();
+        during += Allocations - before;
+        ASSERT_TRUE(solved);
+    }
+    SetDrawSource(nullptr);
+    EXPECT_EQ(during, 0);
+}
+
+TEST(SolveAllocation, CounterSeesAllocations) {
+    const long before = Allocations;
+    // Through a volatile pointer, so that the pair cannot be optimised away.
+    int* volatile kept = new int(5);
+    delete kept;
+    EXPECT_EQ(Allocations - before, 1);
+}
+
+} // namespace
