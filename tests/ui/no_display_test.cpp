@@ -2,6 +2,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace {
 
@@ -10,6 +11,11 @@ struct NoDisplayCase {
     const char* display;  // DISPLAY, or nullptr to leave it unset
     const char* platform; // QT_QPA_PLATFORM, or nullptr to leave it unset
 };
+
+// Names the case in test output.
+void PrintTo(const NoDisplayCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class NoDisplayTest : public ::testing::TestWithParam<NoDisplayCase> {};
 
@@ -36,8 +42,8 @@ TEST_P(NoDisplayTest, SaysSoOnOneLineAndExitsWithOne) {
 INSTANTIATE_TEST_SUITE_P(Startup, NoDisplayTest,
                          ::testing::Values(NoDisplayCase{"NothingSet", nullptr, nullptr},
                                            // A display name that no X server answers.
-                                           NoDisplayCase{"DeadDisplay", ":93", nullptr},
-                                           NoDisplayCase{"DeadDisplayXcb", ":93", "xcb"}),
+                                           NoDisplayCase{"DeadDisplay", ":4093", nullptr},
+                                           NoDisplayCase{"DeadDisplayXcb", ":4093", "xcb"}),
                          [](const ::testing::TestParamInfo<NoDisplayCase>& info) {
                              return std::string(info.param.name);
                          });

@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <cstring>
 #include <memory>
+#include <ostream>
 #include <vector>
 
 namespace {
@@ -35,6 +36,11 @@ struct PlaybackCase {
     int counterLast;
     int drawnTurn; //       the board drawn last (-1: nothing since the start)
 };
+
+// Names the case in test output.
+void PrintTo(const PlaybackCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 // The goal, then twelve clicks that walk the blank to the top-left corner row by row.
 constexpr int Walk[12][2] = {{2, 3}, {1, 3}, {0, 3}, {0, 2}, {1, 2}, {2, 2},

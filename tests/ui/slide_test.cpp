@@ -6,6 +6,7 @@
 #include "ui_test_support.h"
 
 #include <memory>
+#include <ostream>
 
 namespace {
 
@@ -45,6 +46,11 @@ struct DirectionCase {
     int clickX, clickY;
     Frame first, last;
 };
+
+// Names the case in test output.
+void PrintTo(const DirectionCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 // Twip corners to the pixels they cover.
 QRect Box(const QRect& twips) {

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QStyleOptionButton>
 #include <memory>
+#include <ostream>
 #include <vector>
 
 namespace {
@@ -110,6 +111,11 @@ struct SequenceCase {
     int drawnTurn;               //       the board drawn last (-1: nothing was drawn)
     bool sliding;                //       a slide from drawnTurn to Turn is running
 };
+
+// Names the case in test output.
+void PrintTo(const SequenceCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SequenceTest : public WindowTest, public ::testing::WithParamInterface<SequenceCase> {};
 
