@@ -21,24 +21,28 @@ constexpr int IndexOf(int x, int y) {
 int IndexOf(const CellPos& cell) {
     return IndexOf(cell.X, cell.Y);
 }
-CellPos CellAt(int index) {
-    return MakePos(static_cast<int16_t>(index % 6 - 1), static_cast<int16_t>(index / 6 - 1));
-}
 
-// The board's cells in sweep order (rows top to bottom, each left to right) and,
-// for every grid cell, its place in that order (-1 for the border).
-struct SweepOrder {
-    int Index[16];
-    int Place[36];
-    constexpr SweepOrder() : Index(), Place() {
-        for (int i = 0; i < 36; ++i) Place[i] = -1;
-        for (int i = 0; i < 16; ++i) {
-            Index[i] = IndexOf(i % 4, i / 4);
-            Place[Index[i]] = i;
-        }
+// Board cells are also numbered 0 to 15 in reading order, as bits of a cell set.
+// Board[i] is the grid index of cell i, Cell[index] the board cell of a grid index.
+struct Numbering {
+    int Board[16];
+    CellPos Cell[36];
+    constexpr Numbering() : Board(), Cell() {
+        for (int i = 0; i < 36; ++i)
+            Cell[i] = MakePos(static_cast<int16_t>(i % 6 - 1), static_cast<int16_t>(i / 6 - 1));
+        for (int i = 0; i < 16; ++i) Board[i] = IndexOf(i % 4, i / 4);
     }
 };
-constexpr SweepOrder Sweep;
+constexpr Numbering Cells;
+
+uint32_t BitOf(const CellPos& cell) {
+    return 1u << (cell.Y * 4 + cell.X);
+}
+
+// Every board cell next to a cell of the set.
+uint32_t Spread(uint32_t set) {
+    return ((set & 0x7777u) << 1) | ((set & 0xEEEEu) >> 1) | ((set << 4) & 0xFFFFu) | (set >> 4);
+}
 
 // The grid as every FindWay starts it: border ring blocked, everything unreached.
 struct FreshGrid {
@@ -53,10 +57,10 @@ struct FreshGrid {
 };
 constexpr FreshGrid Fresh;
 
-// The direction from the cell at `index` to its predecessor among its four
-// neighbours: of those with the smallest Dist, the first with the largest Bends.
-// Each neighbour gets the key (Dist, 255 - Bends, direction); the smallest key wins.
-int ChoosePredecessor(int index) {
+// The direction from the cell at grid index `index` to its predecessor.
+int PredecessorDirection(int index) {
+    // The smallest key (Dist, 255 - Bends, direction) wins: the nearest neighbours,
+    // of those the ones that bend most, of those the first in direction order.
     int best = 1 << 30;
     for (int d = DirRight; d <= DirDown; ++d) {
         const WaveCell& candidate = Grid[index + Step[d]];
@@ -66,32 +70,32 @@ int ChoosePredecessor(int index) {
     return best & 0xFF;
 }
 
-// Labels the free neighbours of the open cell at `index`, then closes it. The bits
-// of `open` (one per sweep place) mirror the Open flags, so that a sweep can visit
-// the open cells in order without looking at the closed ones.
-inline void ExpandIndex(int index, uint32_t& open) {
-    for (int d = DirRight; d <= DirDown; ++d) {
-        const int next = index + Step[d];
-        WaveCell& label = Grid[next];
-        if (label.Blocked) continue;
+// Labels the cell at grid index `index`, one step beyond its chosen predecessor.
+void LabelCell(int index) {
+    WaveCell& label = Grid[index];
+    const int dir = PredecessorDirection(index);
+    const WaveCell& before = Grid[index + Step[dir]];
+    label.Dist = static_cast<uint8_t>(before.Dist + 1);
+    label.Dir = static_cast<uint8_t>(dir);
+    // A way that runs straight through the predecessor keeps its bends; the start's
+    // neighbours have none.
+    const int bends = before.Bends + (before.Dir != dir ? 1 : 0);
+    label.Bends = static_cast<uint8_t>(label.Dist == 1 ? 0 : bends);
+    label.Open = True;
+    label.Blocked = True;
+}
 
-        const int dir = ChoosePredecessor(next);
-        const WaveCell& before = Grid[next + Step[dir]];
-        label.Dist = static_cast<uint8_t>(before.Dist + 1);
-        label.Dir = static_cast<uint8_t>(dir);
-        // A way that runs straight through the predecessor keeps its bends.
-        if (label.Dist == 1)
-            label.Bends = 0;
-        else if (before.Dir == label.Dir)
-            label.Bends = before.Bends;
-        else
-            label.Bends = static_cast<uint8_t>(before.Bends + 1);
-        label.Open = True;
-        label.Blocked = True;
-        open |= 1u << Sweep.Place[next];
-    }
-    Grid[index].Open = False;
-    open &= ~(1u << Sweep.Place[index]);
+// One sweep: labels every free cell next to an open cell (the open cells are one
+// whole distance layer, and the labels of the next layer do not depend on the order
+// in which its cells are labelled), then closes the open cells. Returns the new layer.
+uint32_t ExpandLayer(uint32_t open, uint32_t& free) {
+    const uint32_t layer = Spread(open) & free;
+    free &= ~layer;
+    for (uint32_t rest = layer; rest != 0; rest &= rest - 1)
+        LabelCell(Cells.Board[std::countr_zero(rest)]);
+    for (uint32_t rest = open; rest != 0; rest &= rest - 1)
+        Grid[Cells.Board[std::countr_zero(rest)]].Open = False;
+    return layer;
 }
 
 } // namespace
@@ -100,34 +104,8 @@ void ResetWave() {
     std::memset(WaveGrid, 0, sizeof(WaveGrid));
 }
 
-PosList PickNeighbour(const PosList& list, bool ByDist) {
-    PosList result;
-    result.Count = 0;
-    if (ByDist) {
-        // The smallest Dist among the four candidates, then every candidate holding it.
-        int best = 250;
-        for (int i = 1; i <= 4; ++i)
-            if (Wave(list.Items[i]).Dist < best) best = Wave(list.Items[i]).Dist;
-        for (int i = 1; i <= 4; ++i)
-            if (Wave(list.Items[i]).Dist == best) result.Items[++result.Count] = list.Items[i];
-        return result;
-    }
-    // The first item with the largest Bends: the way back that bends most wins.
-    int best = -1;
-    int chosen = 1;
-    for (int i = 1; i <= list.Count; ++i)
-        if (Wave(list.Items[i]).Bends > best) {
-            best = Wave(list.Items[i]).Bends;
-            chosen = i;
-        }
-    result.Items[1] = list.Items[chosen];
-    result.Count = 1;
-    return result;
-}
-
-void ExpandCell(const CellPos& cell) {
-    uint32_t open = 0;
-    ExpandIndex(IndexOf(cell), open);
+uint8_t PickNeighbour(const CellPos& cell) {
+    return static_cast<uint8_t>(PredecessorDirection(IndexOf(cell)));
 }
 
 PosList FindWay(const CellPos& from, const CellPos& to, const PosList& walls) {
@@ -140,25 +118,17 @@ PosList FindWay(const CellPos& from, const CellPos& to, const PosList& walls) {
     start.Dist = 0;
     start.Blocked = True;
     start.Open = True;
-    uint32_t open = 1u << Sweep.Place[IndexOf(from)];
-    for (int i = 1; i <= walls.Count; ++i) Grid[IndexOf(walls.Items[i])].Blocked = True;
-
-    // Sweep the board until a sweep finds no open cell; the limit keeps each
-    // sweep to one distance layer. Each sweep visits the open cells in sweep order,
-    // also those opened during the sweep, which the limit passes over.
-    for (;;) {
-        int limit = Unreached;
-        for (int place = 0; (open >> place) != 0; ++place) {
-            place += std::countr_zero(open >> place);
-            const int index = Sweep.Index[place];
-            const WaveCell& cell = Grid[index];
-            if (cell.Dist <= limit) {
-                ExpandIndex(index, open);
-                limit = cell.Dist;
-            }
-        }
-        if (limit == Unreached) break;
+    uint32_t open = BitOf(from);
+    uint32_t free = 0xFFFFu & ~open;
+    for (int i = 1; i <= walls.Count; ++i) {
+        Grid[IndexOf(walls.Items[i])].Blocked = True;
+        free &= ~BitOf(walls.Items[i]);
     }
+
+    // Flood layer by layer. Once `to` is labelled its label and those of all cells
+    // nearer the start are final, so the later layers cannot change the way.
+    const uint32_t target = BitOf(to);
+    while (open != 0 && (free & target) != 0) open = ExpandLayer(open, free);
 
     PosList way;
     const int end = IndexOf(to);
@@ -174,7 +144,7 @@ PosList FindWay(const CellPos& from, const CellPos& to, const PosList& walls) {
     way.Count = steps;
     int current = end;
     for (int k = steps; k >= 0; --k) {
-        way.Items[k] = CellAt(current);
+        way.Items[k] = Cells.Cell[current];
         current += Step[Grid[current].Dir];
     }
     return way;

@@ -39,8 +39,9 @@ inline WaveCell& Wave(const CellPos& cell) {
 }
 
 // The shortest way from `from` to `to` that enters no cell of `walls` (items
-// 1..Count). When `to` cannot be reached the result is the way of no steps that
-// stays on `from`, so it does not end at `to`; see WayEndsAt.
+// 1..Count). The wave floods outwards from `from` one distance layer at a time
+// and stops once `to` is labelled. When `to` cannot be reached the result is the
+// way of no steps that stays on `from`, so it does not end at `to`; see WayEndsAt.
 PosList FindWay(const CellPos& from, const CellPos& to, const PosList& walls);
 
 // True when the way's last cell is `to`: false only for an unreachable `to`.
@@ -48,12 +49,10 @@ inline bool WayEndsAt(const PosList& way, const CellPos& to) {
     return way.Items[way.Count] == to;
 }
 
-// Labels every free neighbour of the open cell, then closes the cell.
-void ExpandCell(const CellPos& cell);
-
-// Reduces the four candidates (items 1..4) to those of the smallest Dist when
-// ByDist is set; otherwise reduces items 1..Count to the first of the largest Bends.
-PosList PickNeighbour(const PosList& list, bool ByDist);
+// The direction (1 to 4) from a cell being labelled to its predecessor: of its four
+// neighbours those with the smallest Dist, and of these the first, in direction
+// order, with the largest Bends.
+uint8_t PickNeighbour(const CellPos& cell);
 
 // Clears the grid to its contents at program start.
 void ResetWave();

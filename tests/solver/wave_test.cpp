@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+
 #include "board_helpers.h"
 #include "solver/solve.h"
 
@@ -93,26 +96,122 @@ TEST(FindWay, UnreachableCellGivesNoWay) {
     EXPECT_FALSE(WayEndsAt(toWall, MakePos(1, 0)));
 }
 
-TEST(FindWay, LabelsTheReachableRegion) {
+TEST(FindWay, LabelsTheDistances) {
     FindWay(MakePos(0, 0), MakePos(3, 3), Walls({}));
-    // Every board cell is labelled with its true distance; the border stays unreached.
+    // (3, 3) is the farthest cell, so every board cell is labelled with its true
+    // distance; the border stays unreached.
     for (int y = -1; y <= 4; ++y)
         for (int x = -1; x <= 4; ++x) {
             const bool board = x >= 0 && x <= 3 && y >= 0 && y <= 3;
             EXPECT_EQ(Wave(x, y).Dist, board ? x + y : Unreached) << x << "," << y;
-            EXPECT_EQ(Wave(x, y).Open, 0);
         }
 }
 
-TEST(PickNeighbour, LargestBendsFirstAmongEquals) {
+TEST(PickNeighbour, LargestBendsFirstAmongTheNearest) {
     ResetSolver();
-    Wave(0, 0).Bends = 2;
-    Wave(1, 0).Bends = 3;
-    Wave(2, 0).Bends = 3;
-    const PosList list = Walls(CellList({{0, 0}, {1, 0}, {2, 0}}));
-    const PosList picked = PickNeighbour(list, false);
-    EXPECT_EQ(picked.Count, 1);
-    EXPECT_EQ(picked.Items[1], MakePos(1, 0));
+    for (int y = -1; y <= 4; ++y)
+        for (int x = -1; x <= 4; ++x) Wave(x, y).Dist = Unreached;
+    // Around (1, 1): right and left are nearest with equal bends, up is farther.
+    Wave(2, 1) = WaveCell{-1, 3, 1, 3, 0};
+    Wave(1, 0) = WaveCell{-1, 4, 5, 3, 0};
+    Wave(0, 1) = WaveCell{-1, 3, 1, 2, 0};
+    EXPECT_EQ(PickNeighbour(MakePos(1, 1)), DirRight);
+    // More bends win over direction order.
+    Wave(1, 2) = WaveCell{-1, 3, 2, 2, 0};
+    EXPECT_EQ(PickNeighbour(MakePos(1, 1)), DirDown);
+}
+
+// The flood as a plain sweep over the board, cell by cell: every sweep expands the
+// open cells of the smallest distance in row order, each labelling its free
+// neighbours in direction order from the first-nearest, most-bending neighbour, and
+// the flood goes on until no cell is open. Written apart from the library's flood,
+// to check the ways it returns.
+struct PlainWave {
+    WaveCell Cell[6][6];
+    WaveCell& At(const CellPos& c) { return Cell[c.Y + 1][c.X + 1]; }
+
+    std::vector<CellPos> Way(const CellPos& from, const CellPos& to,
+                             const std::vector<CellPos>& walls) {
+        for (int y = 0; y < 6; ++y)
+            for (int x = 0; x < 6; ++x) {
+                const bool border = x == 0 || x == 5 || y == 0 || y == 5;
+                Cell[y][x] = WaveCell{static_cast<int16_t>(border ? -1 : 0), 200, 0, 0, 0};
+            }
+        At(from) = WaveCell{-1, 0, 0, 0, -1};
+        for (const CellPos& wall : walls) At(wall).Blocked = -1;
+        for (;;) {
+            int limit = 200;
+            for (int16_t y = 0; y <= 3; ++y)
+                for (int16_t x = 0; x <= 3; ++x)
+                    if (At(MakePos(x, y)).Open && At(MakePos(x, y)).Dist <= limit) {
+                        Expand(MakePos(x, y));
+                        limit = At(MakePos(x, y)).Dist;
+                    }
+            if (limit == 200) break;
+        }
+        std::vector<CellPos> way;
+        if (At(to).Dist == 200) return way;
+        for (CellPos c = to;; c = Neighbour(c, At(c).Dir)) {
+            way.insert(way.begin(), c);
+            if (c == from) break;
+        }
+        return way;
+    }
+
+    void Expand(const CellPos& e) {
+        for (int d = 1; d <= 4; ++d) {
+            const CellPos n = Neighbour(e, d);
+            if (At(n).Blocked) continue;
+            int nearest = 250;
+            for (int c = 1; c <= 4; ++c) nearest = std::min<int>(nearest, At(Neighbour(n, c)).Dist);
+            int chosen = 0;
+            for (int c = 1; c <= 4; ++c)
+                if (At(Neighbour(n, c)).Dist == nearest &&
+                    (chosen == 0 || At(Neighbour(n, c)).Bends > At(Neighbour(n, chosen)).Bends))
+                    chosen = c;
+            const WaveCell& before = At(Neighbour(n, chosen));
+            WaveCell& label = At(n);
+            label.Dist = static_cast<uint8_t>(before.Dist + 1);
+            label.Dir = static_cast<uint8_t>(chosen);
+            label.Bends = static_cast<uint8_t>(
+                label.Dist == 1 ? 0 : before.Bends + (before.Dir == label.Dir ? 0 : 1));
+            label.Open = -1;
+            label.Blocked = -1;
+        }
+        At(e).Open = 0;
+    }
+};
+
+TEST(FindWay, MatchesThePlainSweepForAnyWalls) {
+    ResetSolver();
+    PlainWave plain;
+    std::mt19937 draw(99);
+    for (int round = 0; round < 600; ++round) {
+        // No walls first, then random sets of about a quarter of the board.
+        const unsigned mask = round == 0 ? 0u : draw() & draw() & 0xFFFFu;
+        std::vector<CellPos> wallCells;
+        for (int i = 0; i < 16; ++i)
+            if (mask & (1u << i))
+                wallCells.push_back(
+                    MakePos(static_cast<int16_t>(i % 4), static_cast<int16_t>(i / 4)));
+        const PosList walls = Walls(wallCells);
+        for (int f = 0; f < 16; ++f)
+            for (int t = 0; t < 16; ++t) {
+                const CellPos from =
+                    MakePos(static_cast<int16_t>(f % 4), static_cast<int16_t>(f / 4));
+                const CellPos to =
+                    MakePos(static_cast<int16_t>(t % 4), static_cast<int16_t>(t / 4));
+                const std::vector<CellPos> expected = plain.Way(from, to, wallCells);
+                const PosList way = FindWay(from, to, walls);
+                if (expected.empty()) {
+                    ASSERT_FALSE(WayEndsAt(way, to));
+                    ASSERT_EQ(way.Count, 0);
+                } else {
+                    ASSERT_EQ(WayCells(way), expected)
+                        << "walls " << mask << " from " << from << " to " << to;
+                }
+            }
+    }
 }
 
 } // namespace
