@@ -9,53 +9,70 @@ namespace {
 constexpr uint8_t MovingPosition[14] = {1, 2, 3, 4, 5, 6, 7, 1, 2, 3, 4, 5, 6, 7};
 constexpr uint8_t AnchorPosition[14] = {3, 4, 5, 1, 2, 3, 4, 5, 6, 7, 6, 7, 1, 2};
 
-// The blank on board Turn, searched in row 2 and then row 3.
-CellPos FindRingBlank() {
-    for (int16_t y = 2; y <= 3; ++y)
-        for (int16_t x = 0; x <= 3; ++x)
-            if (Table(x, y, Turn) == 0) return MakePos(x, y);
-    return MakePos(-1, -1);
-}
-
-// The cell whose tile slides into the blank for one ring step in the given sense.
-CellPos RingStepCell(const CellPos& blank, int16_t sense) {
-    const int16_t x = blank.X;
-    if (sense > 0) {
-        if (blank.Y == 2) return x < 3 ? MakePos(x + 1, 2) : MakePos(3, 3);
-        return x > 0 ? MakePos(x - 1, 3) : MakePos(0, 2);
+// The eight cells of rows 2 and 3, numbered i = (Y - 2) * 4 + X. For each as the
+// blank's cell: the cell whose tile slides in for a ring step forward (+1) and
+// backward (-1), the cell across the blank and the place just before it in ring order.
+struct RingCells {
+    CellPos Forward[8];
+    CellPos Backward[8];
+    CellPos Across[8];
+    CellPos Before[8];
+    constexpr RingCells() : Forward(), Backward(), Across(), Before() {
+        for (int i = 0; i < 8; ++i) {
+            const int16_t x = static_cast<int16_t>(i % 4);
+            const int16_t y = static_cast<int16_t>(2 + i / 4);
+            if (y == 2) {
+                Forward[i] = x < 3 ? MakePos(x + 1, 2) : MakePos(3, 3);
+                Backward[i] = x > 0 ? MakePos(x - 1, 2) : MakePos(0, 3);
+                Before[i] = MakePos(x - 1, 2);
+            } else {
+                Forward[i] = x > 0 ? MakePos(x - 1, 3) : MakePos(0, 2);
+                Backward[i] = x < 3 ? MakePos(x + 1, 3) : MakePos(3, 2);
+                Before[i] = MakePos(x + 1, 3);
+            }
+            Across[i] = MakePos(x, static_cast<int16_t>(5 - y));
+        }
     }
-    if (blank.Y == 2) return x > 0 ? MakePos(x - 1, 2) : MakePos(0, 3);
-    return x < 3 ? MakePos(x + 1, 3) : MakePos(3, 2);
+};
+constexpr RingCells Cells;
+
+// The number of the blank's cell in rows 2 and 3 of board Turn, searching row 2 and
+// then row 3, each from the left; -1 when neither row holds the blank.
+int FindRingBlank() {
+    const uint8_t* rows = &Table(0, 2, Turn);
+    for (int i = 0; i < 8; ++i)
+        if (rows[i] == 0) return i;
+    return -1;
 }
 
 // One trial from the current board: ring steps in the given sense until Ready, then
 // the end move. Counts the ring steps; false when never Ready or a move is refused.
 bool RunTrial(int16_t sense, const int16_t& mode, uint8_t movingTile, uint8_t anchorTile,
               int16_t& stepCount) {
+    const CellPos* step = sense > 0 ? Cells.Forward : Cells.Backward;
     stepCount = 0;
     for (;;) {
-        const CellPos blank = FindRingBlank();
-        if (blank.Y < 0) return false;
-        const int16_t x = blank.X;
-        const int16_t y = blank.Y;
+        const int blank = FindRingBlank();
+        if (blank < 0) return false;
+        const int x = blank % 4;
 
         bool ready;
         if (x == 1 || x == 2) {
-            // The tile across the blank is the one to move, and its anchor is just behind the
-            // blank.
-            const CellPos before = y == 2 ? MakePos(x - 1, 2) : MakePos(x + 1, 3);
-            ready = Table(x, 5 - y, Turn) == movingTile && Table(before, Turn) == anchorTile;
+            // The tile across the blank is the one to move, and its anchor stands just
+            // before the blank.
+            ready = Table(Cells.Across[blank], Turn) == movingTile &&
+                    Table(Cells.Before[blank], Turn) == anchorTile;
         } else {
-            ready = mode != 0 && x == 3 && y == 3 && Table(3, 2, Turn) == 12;
+            ready = mode != 0 && blank == 7 && Table(3, 2, Turn) == 12;
         }
 
         if (ready) {
-            if (mode == 0) return MakeTurn(MakePos(x, static_cast<int16_t>(5 - y)));
+            if (mode == 0) return MakeTurn(Cells.Across[blank]);
             return true;
         }
         if (stepCount == MaxRingSteps) return false;
         ++stepCount;
-        if (!MakeTurn(RingStepCell(blank, sense))) return false;
+        if (!MakeTurn(step[blank])) return false;
     }
 }
 
