@@ -69,6 +69,7 @@ void BuildFixed(uint8_t Step) {
 }
 
 bool PlaceTile(uint8_t Step) {
+    if (Step > 7) return false;
     BuildFixed(Step);
     Places[1] = FindTile(static_cast<uint8_t>(Step + 1));
     if (Step == 3 || Step == 7) return PlaceRowEnd(static_cast<int16_t>(Step / 4));

@@ -25,12 +25,12 @@ bool Solve();
 // True when board t holds each of the values 0 to 15 exactly once.
 bool IsValidBoard(int t);
 
-// Rebuilds Fixed to hold the home cells of tiles 1 to Step, in tile order.
+// Rebuilds Fixed to hold the home cells of tiles 1 to Step (0 to 7), in tile order.
 void BuildFixed(uint8_t Step);
 
 // One pass of the first phase for step Step (0 to 7): rebuilds Fixed, finds tile
 // Step + 1 and carries it home, by the row-end procedure for tiles 4 and 8.
-// Returns false when a way is missing or the history refuses a move.
+// Returns false when a way is missing, the history refuses a move, or Step is above 7.
 bool PlaceTile(uint8_t Step);
 
 // Places tiles 1 to 8 in order; false as for PlaceTile.

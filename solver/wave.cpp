@@ -109,6 +109,14 @@ uint8_t PickNeighbour(const CellPos& cell) {
 }
 
 PosList FindWay(const CellPos& from, const CellPos& to, const PosList& walls) {
+    PosList way;
+    if (!OnBoard(from) || !OnBoard(to)) {
+        // No way leads off the board.
+        way.Count = 0;
+        way.Items[0] = from;
+        return way;
+    }
+
     // Row by row: one block copy of the whole grid is slower on common compilers.
     for (int row = 0; row < 6; ++row)
         std::memcpy(Grid + row * 6, Fresh.Cells + row * 6, 6 * sizeof(WaveCell));
@@ -120,7 +128,9 @@ PosList FindWay(const CellPos& from, const CellPos& to, const PosList& walls) {
     start.Open = True;
     uint32_t open = BitOf(from);
     uint32_t free = 0xFFFFu & ~open;
-    for (int i = 1; i <= walls.Count; ++i) {
+    for (int i = 1; i <= walls.Count && i <= 15; ++i) {
+        // A wall off the board blocks nothing.
+        if (!OnBoard(walls.Items[i])) continue;
         Grid[IndexOf(walls.Items[i])].Blocked = True;
         free &= ~BitOf(walls.Items[i]);
     }
@@ -130,7 +140,6 @@ PosList FindWay(const CellPos& from, const CellPos& to, const PosList& walls) {
     const uint32_t target = BitOf(to);
     while (open != 0 && (free & target) != 0) open = ExpandLayer(open, free);
 
-    PosList way;
     const int end = IndexOf(to);
     const uint8_t steps = Grid[end].Dist;
     if (steps == Unreached) {

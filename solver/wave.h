@@ -42,6 +42,8 @@ inline WaveCell& Wave(const CellPos& cell) {
 // 1..Count). The wave floods outwards from `from` one distance layer at a time
 // and stops once `to` is labelled. When `to` cannot be reached the result is the
 // way of no steps that stays on `from`, so it does not end at `to`; see WayEndsAt.
+// The same holds when `from` or `to` lies off the board; walls off the board are
+// ignored.
 PosList FindWay(const CellPos& from, const CellPos& to, const PosList& walls);
 
 // True when the way's last cell is `to`: false only for an unreachable `to`.

@@ -32,6 +32,7 @@ struct RotateCase {
     std::vector<CellPos> kept;
     int trialBoards; // boards written above the start by the longest trial
     std::array<int, 8> after;
+    friend void PrintTo(const RotateCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class RotateRingTest : public ::testing::TestWithParam<RotateCase> {

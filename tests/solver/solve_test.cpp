@@ -32,6 +32,7 @@ struct RowEndCase {
     uint8_t step;
     Cells board;
     std::vector<CellPos> moves;
+    friend void PrintTo(const RowEndCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class RowEndTest : public SolveTest, public ::testing::WithParamInterface<RowEndCase> {};
@@ -99,6 +100,7 @@ TEST_F(SolveTest, SolvedBoardNeedsNoMove) {
 struct RejectedCase {
     const char* name;
     Cells board;
+    friend void PrintTo(const RejectedCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class RejectedBoardTest : public SolveTest, public ::testing::WithParamInterface<RejectedCase> {};
@@ -179,9 +181,12 @@ TEST_F(SolveTest, TooLittleRoomLeavesTheHistoryAlone) {
     const int length = Turn;
     ASSERT_GT(length, 0);
 
-    // With the room for the kept moves and any trial, the same solution; with one
-    // board too few, failure. In between either, never a different solution.
-    for (int room = length + 55; room >= length - 1; --room) {
+    // With the room for the kept moves and any trial, the same solution; with too
+    // little for the kept moves (running out in the first phase or in the end game),
+    // failure. In between either, never a different solution.
+    std::vector<int> rooms = {0, 3, length / 2};
+    for (int room = length + 55; room >= length - 1; --room) rooms.push_back(room);
+    for (const int room : rooms) {
         const int startTurn = MaxTurn - room;
         StartAt(startTurn, start);
         WriteBoard(startTurn - 1, GoalCells);

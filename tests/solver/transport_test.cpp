@@ -58,6 +58,7 @@ struct MoveCase {
     CellPos first;
     CellPos second;
     std::vector<CellPos> moves;
+    friend void PrintTo(const MoveCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class TransportCases : public TransportTest, public ::testing::WithParamInterface<MoveCase> {};

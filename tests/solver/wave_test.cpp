@@ -26,6 +26,7 @@ struct WayCase {
     CellPos from;
     CellPos to;
     std::vector<CellPos> way;
+    friend void PrintTo(const WayCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class FindWayTest : public ::testing::TestWithParam<WayCase> {
@@ -94,6 +95,10 @@ TEST(FindWay, UnreachableCellGivesNoWay) {
     // A wall as the target is unreachable as well.
     const PosList toWall = FindWay(MakePos(3, 3), MakePos(1, 0), walls);
     EXPECT_FALSE(WayEndsAt(toWall, MakePos(1, 0)));
+
+    // So is a cell off the board, and no way starts off the board.
+    EXPECT_FALSE(WayEndsAt(FindWay(MakePos(3, 3), MakePos(4, 3), walls), MakePos(4, 3)));
+    EXPECT_FALSE(WayEndsAt(FindWay(MakePos(-1, -1), MakePos(3, 3), walls), MakePos(3, 3)));
 }
 
 TEST(FindWay, LabelsTheDistances) {
