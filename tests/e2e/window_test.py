@@ -268,12 +268,13 @@ class Game:
         self.env["XDG_RUNTIME_DIR"] = runtime
         self.game = self.spawn([self.program], env=self.env)
 
-        # The game's own top-level window, once it is mapped.
+        # The game's own top-level window, once it is mapped; the game names its process in
+        # _NET_WM_PID.
         deadline = time.monotonic() + 15
         while self.window is None:
             check(self.game.poll() is None, "slide15 exited with %s" % self.game.returncode)
-            check(time.monotonic() < deadline, "no window of class slide15 appeared")
-            found = self.run(["xdotool", "search", "--onlyvisible", "--classname", "slide15"],
+            check(time.monotonic() < deadline, "no window of slide15 appeared")
+            found = self.run(["xdotool", "search", "--onlyvisible", "--pid", str(self.game.pid)],
                              allow_failure=True).split()
             if found:
                 check(len(found) == 1, "several visible slide15 windows: %s" % found)
@@ -462,7 +463,7 @@ def check_button_new_game(game, dealt, board):
     before = game.shot()
     check(read_board(before)[0] is not None and read_board(before)[0].boxes == board.boxes,
           "the board is not the one Back returned to", after=before)
-    moved, moved_board = check_move(game, before, board, neighbours(board.blank)[0])
+    _, moved_board = check_move(game, before, board, neighbours(board.blank)[0])
     game.click(*rect_centre(NEW_GAME))
     shot, new_board = game.wait_board(lambda b: b.boxes != moved_board.boxes,
                                       "a new deal by the New game button")
@@ -534,8 +535,10 @@ def check_playback(game, dealt, board):
             previous, current, last_change = shot, following, seen
         if current.colours == GOAL and shot.block(CHECK_BOX) == unchecked_box:
             break
-        check(seen - last_change < STILL_LIMIT, "the playback stands still, not solved",
-              last=shot)
+        if seen - last_change >= STILL_LIMIT:
+            raise Failure("the board is solved, but the box stays checked"
+                          if current.colours == GOAL else "the playback stands still, not solved",
+                          last=shot)
 
     check(moves > 0, "the solution made no move")
     check(shot.block(CHECK_BOX) == unchecked_box, "the box is still checked", last=shot)
@@ -578,7 +581,7 @@ def main():
         start, start_board = check_start(game)
         dealt, board = check_keyboard_new_game(game, start, start_board)
         check_refused_clicks(game, dealt, board)
-        moved, _ = check_move(game, dealt, board, neighbours(board.blank)[0])
+        check_move(game, dealt, board, neighbours(board.blank)[0])
         print("a click slid the tile into the blank", flush=True)
         check_back(game, dealt, board)
         dealt, board = check_button_new_game(game, dealt, board)
