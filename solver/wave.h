@@ -51,7 +51,7 @@ inline bool WayEndsAt(const PosList& way, const CellPos& to) {
     return way.Items[way.Count] == to;
 }
 
-// The direction (1 to 4) from a cell being labelled to its predecessor: of its four
+// The direction (1 to 4) from a board cell being labelled to its predecessor: of its four
 // neighbours those with the smallest Dist, and of these the first, in direction
 // order, with the largest Bends.
 uint8_t PickNeighbour(const CellPos& cell);
