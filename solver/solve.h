@@ -2,9 +2,10 @@
 //
 // It works in two phases. The first places tiles 1 to 8 (rows 0 and 1) one by one
 // in number order: each is carried home by MoveTile while the tiles already placed
-// stay Fixed; the last tile of each row is carried to the cell two below-left of its
-// home and brought in by a fixed manoeuvre of ten moves (or by one move, or none,
-// when it already stands next to or in its home). The second phase, the end game,
+// stay Fixed; the last tile of each row is carried to the cell diagonally below and
+// left of its home, the blank to the row's left end below, and a fixed manoeuvre of
+// ten moves lifts it in (one move does when it stands under its home with the blank
+// in the home, none when it is home already). The second phase, the end game,
 // finishes rows 2 and 3: it reads their seven tiles as a ring, rates fourteen
 // candidate shifts of one tile against the goal cycle, carries the best one out
 // with RotateRing, and repeats until the ring is the goal cycle; a last turning of
