@@ -509,6 +509,8 @@ def check_playback(game, dealt, board):
     # else; the moves come about 500 ms apart.
     previous, moments, moves = shot, [], 0
     last_change = time.monotonic()
+    # Moves for which a shot caught the tile on its way, and whether the current one was.
+    slides_seen, sliding = 0, False
     while True:
         check(time.monotonic() - started < PLAYBACK_LIMIT,
               "the playback did not end within %d s" % PLAYBACK_LIMIT, last=previous)
@@ -516,6 +518,7 @@ def check_playback(game, dealt, board):
         seen = time.monotonic()
         # Skip shots of a slide in progress and of the old board redrawn with the next counter.
         following = read_board(shot)[0] if shot.data != previous.data else None
+        sliding = sliding or (shot.data != previous.data and following is None)
         if following is not None and following.boxes != current.boxes:
             changed = [c for c in range(16) if following.boxes[c] != current.boxes[c]]
             check(len(changed) == 2 and following.blank in neighbours(current.blank)
@@ -531,6 +534,8 @@ def check_playback(game, dealt, board):
             check(previous.block(COUNTER) != shot.block(COUNTER),
                   "move %d left the counter as it was" % (moves + 1), before=previous, after=shot)
             moves += 1
+            slides_seen += sliding
+            sliding = False
             moments.append(seen)
             previous, current, last_change = shot, following, seen
         if current.colours == GOAL and shot.block(CHECK_BOX) == unchecked_box:
@@ -552,8 +557,11 @@ def check_playback(game, dealt, board):
     check(all(0.2 <= g <= 1.2 for g in gaps),
           "moves came between %.2f and %.2f s apart" % (min(gaps), max(gaps)))
     check(checked_box != unchecked_box, "the checked box looks unchecked")
-    print("solution played back: %d moves, %.3f s apart on average (%.2f to %.2f)" %
-          (moves, mean, min(gaps, default=mean), max(gaps, default=mean)), flush=True)
+    # A slide lasts about 180 ms and shots come every few tens of milliseconds.
+    check(2 * slides_seen >= moves, "only %d of %d moves were seen sliding" % (slides_seen, moves))
+    print("solution played back: %d moves, %.3f s apart on average (%.2f to %.2f), %d seen "
+          "sliding" % (moves, mean, min(gaps, default=mean), max(gaps, default=mean), slides_seen),
+          flush=True)
 
     # Solved and locked: nothing more moves, and a click on a tile next to the blank is
     # ignored.
