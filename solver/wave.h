@@ -39,11 +39,11 @@ inline WaveCell& Wave(const CellPos& cell) {
 }
 
 // The shortest way from `from` to `to` that enters no cell of `walls` (items
-// 1..Count). The wave floods outwards from `from` one distance layer at a time
-// and stops once `to` is labelled. When `to` cannot be reached the result is the
-// way of no steps that stays on `from`, so it does not end at `to`; see WayEndsAt.
-// The same holds when `from` or `to` lies off the board; walls off the board are
-// ignored.
+// 1..Count). The wave floods the whole region reachable from `from`, labelling each
+// cell with its distance, the direction of its predecessor and the bends on the way
+// back. When `to` cannot be reached the result is the way of no steps that stays on
+// `from`, so it does not end at `to`; see WayEndsAt. The same holds when `from` or
+// `to` lies off the board; walls off the board are ignored.
 PosList FindWay(const CellPos& from, const CellPos& to, const PosList& walls);
 
 // True when the way's last cell is `to`: false only for an unreachable `to`.
@@ -51,10 +51,12 @@ inline bool WayEndsAt(const PosList& way, const CellPos& to) {
     return way.Items[way.Count] == to;
 }
 
-// The direction (1 to 4) from a board cell being labelled to its predecessor: of its four
-// neighbours those with the smallest Dist, and of these the first, in direction
-// order, with the largest Bends.
-uint8_t PickNeighbour(const CellPos& cell);
+// Labels every free neighbour of an open cell from its predecessor, then closes the cell.
+void ExpandCell(const CellPos& cell);
+
+// With ByDist, the candidates among items 1..4 at the smallest Dist, in their order;
+// otherwise the first of items 1..Count with the largest Bends, alone.
+PosList PickNeighbour(const PosList& list, bool ByDist);
 
 // Clears the grid to its contents at program start.
 void ResetWave();

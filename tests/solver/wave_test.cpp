@@ -116,14 +116,28 @@ TEST(PickNeighbour, LargestBendsFirstAmongTheNearest) {
     ResetSolver();
     for (int y = -1; y <= 4; ++y)
         for (int x = -1; x <= 4; ++x) Wave(x, y).Dist = Unreached;
-    // Around (1, 1): right and left are nearest with equal bends, up is farther.
+    // The four candidates around (1, 1): right and left are nearest with equal bends,
+    // up is farther, down is unreached.
+    PosList candidates;
+    candidates.Count = 4;
+    for (int d = DirRight; d <= DirDown; ++d) candidates.Items[d] = Neighbour(MakePos(1, 1), d);
     Wave(2, 1) = WaveCell{-1, 3, 1, 3, 0};
     Wave(1, 0) = WaveCell{-1, 4, 5, 3, 0};
     Wave(0, 1) = WaveCell{-1, 3, 1, 2, 0};
-    EXPECT_EQ(PickNeighbour(MakePos(1, 1)), DirRight);
+
+    const PosList nearest = PickNeighbour(candidates, true);
+    ASSERT_EQ(nearest.Count, 2);
+    EXPECT_EQ(nearest.Items[1], MakePos(2, 1));
+    EXPECT_EQ(nearest.Items[2], MakePos(0, 1));
+    // Equal bends: the first in direction order stays.
+    PosList chosen = PickNeighbour(nearest, false);
+    ASSERT_EQ(chosen.Count, 1);
+    EXPECT_EQ(chosen.Items[1], MakePos(2, 1));
+
     // More bends win over direction order.
     Wave(1, 2) = WaveCell{-1, 3, 2, 2, 0};
-    EXPECT_EQ(PickNeighbour(MakePos(1, 1)), DirDown);
+    chosen = PickNeighbour(PickNeighbour(candidates, true), false);
+    EXPECT_EQ(chosen.Items[1], MakePos(1, 2));
 }
 
 // The flood as a plain sweep over the board, cell by cell: every sweep expands the
