@@ -41,12 +41,13 @@ void ReadSnakeTiles(int t) {
     for (int k = ShuffleList[16]; k <= 14; ++k) ShuffleList[k] = ShuffleList[k + 1];
 }
 
-// Counts inversions among slots 0 to 14 into slot 16.
+// Counts inversions among slots 0 to 14 into slot 16; at most 105, so it fits.
 void CountInversions() {
-    ShuffleList[16] = 0;
+    uint8_t count = 0;
     for (int a = 0; a <= 13; ++a)
         for (int b = a + 1; b <= 14; ++b)
-            if (ShuffleList[a] > ShuffleList[b]) ++ShuffleList[16];
+            if (ShuffleList[a] > ShuffleList[b]) ++count;
+    ShuffleList[16] = count;
 }
 
 void Exchange(int x1, int y1, int x2, int y2) {
