@@ -578,6 +578,10 @@ def main():
     program = os.path.abspath(sys.argv[1])
     shot_dir = os.path.abspath(sys.argv[2] if len(sys.argv) == 3 else "e2e_window_shots")
     os.makedirs(shot_dir, exist_ok=True)
+    # Shots of an earlier failure would mislead.
+    for name in os.listdir(shot_dir):
+        if name.endswith(".ppm"):
+            os.remove(os.path.join(shot_dir, name))
     # ctest or a person may stop the test; cleaning up must still run.
     for sig in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
         signal.signal(sig, lambda number, frame: sys.exit("stopped by signal %d" % number))
@@ -601,6 +605,9 @@ def main():
         saved = ", ".join(sorted(failure.shots))
         print("FAILED: %s%s" % (failure, " (shots %s in %s)" % (saved, shot_dir) if saved else ""),
               file=sys.stderr, flush=True)
+        return 1
+    except FileNotFoundError as missing:
+        print("FAILED: a tool is missing: %s" % missing, file=sys.stderr, flush=True)
         return 1
     finally:
         game.stop()
