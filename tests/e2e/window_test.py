@@ -371,6 +371,16 @@ def check_window(game):
     check(minimum == [fixed] and maximum == [fixed],
           "size hints: minimum %s, maximum %s" % (minimum, maximum))
 
+    # Motif hints: flags, functions, decorations; no minimise or maximise, neither as a
+    # function nor as a button (bit 1 would mean all but the ones named).
+    raw = game.run(["xprop", "-id", game.window, "-notype", "32c", "_MOTIF_WM_HINTS"])
+    check("=" in raw, "no _MOTIF_WM_HINTS")
+    flags, functions, decorations = [int(v, 0) for v in raw.split("=", 1)[1].split(",")][:3]
+    check(flags & 1 and not functions & (0x1 | 0x8 | 0x10),
+          "window functions 0x%x allow minimise or maximise" % functions)
+    check(flags & 2 and not decorations & (0x1 | 0x20 | 0x40),
+          "window decorations 0x%x show minimise or maximise" % decorations)
+
     # _NET_WM_ICON: width, height and width * height ARGB values, image after image.
     raw = game.run(["xprop", "-id", game.window, "-notype", "32c", "_NET_WM_ICON"])
     check("=" in raw, "no _NET_WM_ICON")
@@ -384,7 +394,8 @@ def check_window(game):
         pos += 2 + width * height
     for side in (16, 32, 48):
         check((side, side) in sizes, "no %d pixel icon among %s" % (side, sizes))
-    print("window: %dx%d, %r, fixed size, icons %s" % (size + (caption, sizes)), flush=True)
+    print("window: %dx%d, %r, fixed size, no minimise or maximise, icons %s" %
+          (size + (caption, sizes)), flush=True)
 
 
 def check_start(game):
