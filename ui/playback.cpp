@@ -14,6 +14,9 @@ void GameWindow::chkAuto_Click() {
             return;
         }
         ShownTurn = Turn;
+        // A step back's slide reads the board above Turn, which Solve overwrites with its
+        // first move: draw its remaining frames now, while that board still holds the move.
+        while (tmrMove.isActive() && SlideTurns[1] > Turn) tmrMove_Timer();
         // No room for the solution: the box goes back and nothing else changes.
         if (!Solve()) {
             chkAuto->setChecked(false);

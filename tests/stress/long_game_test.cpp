@@ -1,0 +1,147 @@
+// A game that fills the whole history: the window refuses what no longer fits, steps
+// back through every move, and deals a clean new game afterwards.
+#include "core/history.h"
+#include "solver/solve.h"
+#include "ui/game_window.h"
+#include "window_state.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <vector>
+
+namespace {
+
+// Turns played by MakeTurn before the last moves are clicked.
+constexpr int ClickedMoves = 200;
+
+class LongGameTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetHistory();
+        ResetSolver();
+        window = std::make_unique<GameWindow>();
+    }
+
+    // A release in the middle of cell (x, y).
+    void Click(const CellPos& cell) {
+        window->Form_MouseUp(1, 0, static_cast<float>(1140 + 600 * cell.X),
+                             static_cast<float>(1140 + 600 * cell.Y));
+    }
+
+    // A press and release of the left button in the middle of cell (x, y), as mouse events.
+    void MouseClick(const CellPos& cell) {
+        const QPointF pos(76 + 40 * cell.X, 76 + 40 * cell.Y);
+        QMouseEvent press(QEvent::MouseButtonPress, pos, pos, Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(window.get(), &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, pos, pos, Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QApplication::sendEvent(window.get(), &release);
+    }
+
+    // Ticks tmrMove until the slide has ended.
+    void FinishSlide() {
+        for (int i = 0; i < 6 && window->tmrMove.isActive(); ++i) window->tmrMove_Timer();
+        ASSERT_FALSE(window->tmrMove.isActive());
+    }
+
+    // A tile next to the blank whose move does not complete the puzzle.
+    CellPos TileToMove(std::mt19937& random) {
+        for (;;) {
+            const CellPos tile = Neighbour(FindBlank(Turn), 1 + static_cast<int>(random() % 4));
+            if (!OnBoard(tile)) continue;
+            // Try the move and take it back: only a move that leaves the goal alone will do.
+            if (!MakeTurn(tile)) continue;
+            const bool solves = IsSolved(Turn);
+            --Turn;
+            if (!solves) return tile;
+        }
+    }
+
+    std::unique_ptr<GameWindow> window;
+};
+
+TEST_F(LongGameTest, FullHistoryRefusesMovesAndTheSolutionThenBackReachesTheStart) {
+    std::mt19937 random(7);
+    // The bulk of the game straight through the history, the last moves clicked.
+    while (Turn < MaxTurn - ClickedMoves) ASSERT_TRUE(MakeTurn(TileToMove(random)));
+    while (Turn < MaxTurn) {
+        const int16_t before = Turn;
+        Click(TileToMove(random));
+        ASSERT_EQ(Turn, before + 1);
+        ASSERT_EQ(window->CounterText, CounterFor(Turn));
+    }
+    FinishSlide();
+    ASSERT_EQ(StateOf(*window), WindowState::Playing);
+    ASSERT_EQ(window->Surf.Image(), FreshPicture(*window, Turn, CounterFor(Turn)));
+
+    // Everything the full history must refuse, by every way in.
+    std::vector<uint8_t> history(sizeof(Boards));
+    std::memcpy(history.data(), Boards, sizeof(Boards));
+    const QImage picture = window->Surf.Image();
+    auto unchanged = [&](const char* what) {
+        SCOPED_TRACE(what);
+        EXPECT_EQ(Turn, MaxTurn);
+        EXPECT_EQ(StateOf(*window), WindowState::Playing);
+        EXPECT_FALSE(window->chkAuto->isChecked());
+        EXPECT_EQ(window->CounterText, CounterFor(MaxTurn));
+        EXPECT_EQ(window->Surf.Image(), picture);
+        EXPECT_FALSE(window->tmrMove.isActive());
+        EXPECT_EQ(std::memcmp(history.data(), Boards, sizeof(Boards)), 0);
+    };
+    const CellPos blank = FindBlank(Turn);
+    for (int d = DirRight; d <= DirDown; ++d) {
+        const CellPos tile = Neighbour(blank, d);
+        if (!OnBoard(tile)) continue;
+        Click(tile);
+        unchanged("click");
+        MouseClick(tile);
+        unchanged("mouse click");
+    }
+    window->chkAuto->click();
+    unchanged("box clicked");
+    window->chkAuto->setChecked(true);
+    unchanged("box set");
+
+    // Back walks the whole game backwards, one move per step.
+    while (Turn > 0) {
+        const int16_t before = Turn;
+        window->cmdBack->click();
+        ASSERT_EQ(Turn, before - 1);
+        ASSERT_TRUE(HoldsEachValueOnce(Turn));
+        ASSERT_EQ(std::memcmp(Boards[Turn], &history[Turn * sizeof(Board)], sizeof(Board)), 0);
+        // The blank of one board is the moved tile's cell in the other.
+        const CellPos was = FindBlank(before), now = FindBlank(Turn);
+        ASSERT_EQ(std::abs(was.X - now.X) + std::abs(was.Y - now.Y), 1) << "at turn " << Turn;
+        ASSERT_EQ(Table(was, Turn), Table(now, before));
+        ASSERT_EQ(window->CounterText, CounterFor(Turn));
+        if (Turn % 5000 == 0) {
+            FinishSlide();
+            ASSERT_EQ(window->Surf.Image(), FreshPicture(*window, Turn, CounterFor(Turn)));
+        }
+    }
+    FinishSlide();
+    window->cmdBack->click();
+    EXPECT_EQ(Turn, 0);
+    EXPECT_FALSE(window->tmrMove.isActive());
+
+    // A new game: turn 0 of a fresh deal, and play goes on.
+    window->cmdNewGame->click();
+    EXPECT_EQ(Turn, 0);
+    EXPECT_EQ(StateOf(*window), WindowState::Playing);
+    EXPECT_TRUE(HoldsEachValueOnce(0));
+    EXPECT_EQ(window->CounterText, CounterFor(0));
+    EXPECT_FALSE(window->tmrMove.isActive());
+    EXPECT_EQ(window->Surf.Image(), FreshPicture(*window, 0, CounterFor(0)));
+    Click(TileToMove(random));
+    EXPECT_EQ(Turn, 1);
+    EXPECT_EQ(window->CounterText, CounterFor(1));
+}
+
+} // namespace

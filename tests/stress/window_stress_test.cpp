@@ -1,0 +1,568 @@
+// Seeded random sequences of everything the player and the two timers can do to the
+// window, in any interleaving, with the window's invariants checked after every event.
+// A failure names its seed and the shortest failing sequence found by deleting events.
+//
+// The fixed seeds below run in CI. Longer runs, from the build folder:
+//   SLIDE15_STRESS_SEEDS=500 SLIDE15_STRESS_EVENTS=20000 tests/stress/stress_tests
+// runs seeds 1 to 500 with 20000 events each, and
+//   SLIDE15_STRESS_SEED=17 tests/stress/stress_tests
+// runs seed 17 alone (with SLIDE15_STRESS_EVENTS events when set), to replay a failure.
+#include "core/history.h"
+#include "core/shuffle.h"
+#include "solver/solve.h"
+#include "ui/game_window.h"
+#include "window_state.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QPushButton>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Seeds and events per seed of the CI run.
+constexpr uint32_t CiSeeds[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+constexpr int CiEvents = 1500;
+
+// Every fourth seed starts from a history filled almost to its end.
+constexpr int FullStartSeedStep = 4;
+
+// Below this turn there is room for any solution, so checking the box must not be refused.
+constexpr int RoomyTurn = 25000;
+
+// Replays allowed while shrinking a failing sequence.
+constexpr int MaxShrinkReplays = 400;
+
+enum class Kind : uint8_t {
+    Release,      // Form_MouseUp with twip coordinates
+    PressRelease, // a real press and then a release of one button, both as mouse events
+    PressOnly,    // a real press whose release comes later or never
+    ReleaseOnly,  // a real release without a press of its own
+    Back,         // the Back button clicked
+    NewGame,      // the New game button clicked
+    BoxClick,     // the check box clicked
+    BoxCheck,     // the check box set by the program
+    BoxUncheck,   // the check box cleared by the program
+    MoveTick,     // a tick of tmrMove while it runs
+    MoveTickIdle, // a stray tick of tmrMove after its slide has ended (a stopped timer never
+                  // ticks, but the handler must shrug off a late tick of a finished slide)
+    AutoTick,     // a tick of tmrAutoPlay while it runs
+};
+
+struct Event {
+    Kind kind;
+    int16_t button = 1;
+    int16_t shift = 0;
+    // Twips for Release; window pixels for the mouse events (the press, or the lone release).
+    float x = 0, y = 0;
+    // Where a PressRelease releases, in window pixels.
+    float x2 = 0, y2 = 0;
+};
+
+std::string Describe(const Event& e) {
+    std::ostringstream out;
+    switch (e.kind) {
+    case Kind::Release:
+        out << "Form_MouseUp(" << e.button << ", " << e.shift << ", " << e.x << ", " << e.y << ")";
+        break;
+    case Kind::PressRelease:
+        out << "press button " << e.button << " at pixel (" << e.x << ", " << e.y
+            << "), release at (" << e.x2 << ", " << e.y2 << ")";
+        break;
+    case Kind::PressOnly:
+        out << "press button " << e.button << " at pixel (" << e.x << ", " << e.y << ")";
+        break;
+    case Kind::ReleaseOnly:
+        out << "release button " << e.button << " at pixel (" << e.x << ", " << e.y << ")";
+        break;
+    case Kind::Back:
+        out << "cmdBack click";
+        break;
+    case Kind::NewGame:
+        out << "cmdNewGame click";
+        break;
+    case Kind::BoxClick:
+        out << "chkAuto click";
+        break;
+    case Kind::BoxCheck:
+        out << "chkAuto setChecked(true)";
+        break;
+    case Kind::BoxUncheck:
+        out << "chkAuto setChecked(false)";
+        break;
+    case Kind::MoveTick:
+        out << "tmrMove tick";
+        break;
+    case Kind::MoveTickIdle:
+        out << "tmrMove tick, also after the slide ended";
+        break;
+    case Kind::AutoTick:
+        out << "tmrAutoPlay tick";
+        break;
+    }
+    return out.str();
+}
+
+// The deals come from a generator seeded per run, so a run can be replayed exactly.
+std::mt19937_64 DealGenerator;
+
+double DealDraw() {
+    return static_cast<double>(DealGenerator() >> 11) * 0x1.0p-53;
+}
+
+// Device pixels of the cell square (x, y), lines included, at the surface's ratio.
+QRect CellSquare(const Surface& surface, const CellPos& cell) {
+    const qreal ratio = surface.Ratio();
+    auto first = [ratio](int twips) {
+        return static_cast<int>(std::floor(TwipsToPixels(twips) * ratio + 1e-6));
+    };
+    const int left = 840 + 600 * cell.X, top = 840 + 600 * cell.Y;
+    return QRect(QPoint(first(left), first(top)), QPoint(first(left + 600 + TwipsPerPixel) - 1,
+                                                         first(top + 600 + TwipsPerPixel) - 1));
+}
+
+// The first pixel that differs between two pictures outside both squares, or (-1, -1).
+QPoint ChangeOutside(const QImage& before, const QImage& after, const QRect& a, const QRect& b) {
+    for (int y = 0; y < before.height(); ++y) {
+        const auto* was = reinterpret_cast<const QRgb*>(before.constScanLine(y));
+        const auto* now = reinterpret_cast<const QRgb*>(after.constScanLine(y));
+        for (int x = 0; x < before.width(); ++x)
+            if (was[x] != now[x] && !a.contains(x, y) && !b.contains(x, y)) return QPoint(x, y);
+    }
+    return QPoint(-1, -1);
+}
+
+// One run from a fresh start: the history, the solver and the window as at program start,
+// the deals drawn from the seed.
+class Run {
+public:
+    explicit Run(uint32_t seed) {
+        ResetHistory();
+        ResetSolver();
+        DealGenerator.seed(seed);
+        SetDrawSource(DealDraw);
+        window = std::make_unique<GameWindow>();
+        if (seed % FullStartSeedStep == 0) FillHistory(seed);
+    }
+    ~Run() { SetDrawSource(nullptr); }
+
+    GameWindow& Window() { return *window; }
+
+    // Applies one event and returns what it broke, or an empty text.
+    std::string Step(const Event& e) {
+        const WindowState before = StateOf(*window);
+        const bool sliding = window->tmrMove.isActive();
+        const QImage picture = window->Surf.Image();
+        Apply(e);
+        return Check(e, before, sliding, picture);
+    }
+
+private:
+    // Plays random moves straight through the history up to a turn near its end and shows
+    // the board as a player would see it there.
+    void FillHistory(uint32_t seed) {
+        std::mt19937 moves(seed);
+        const int last = MaxTurn - static_cast<int>(moves() % 250);
+        while (Turn < last) {
+            const CellPos tile = Neighbour(FindBlank(Turn), 1 + static_cast<int>(moves() % 4));
+            // A move into the goal would have locked the board; take another.
+            if (MakeTurn(tile) && IsSolved(Turn)) --Turn;
+        }
+        window->tmrMove.stop();
+        DrawTable(window->Surf, Turn);
+        window->PrintCounter(CounterFor(Turn));
+    }
+
+    void Send(QEvent::Type type, float x, float y, int16_t button) {
+        const QPointF pos(x, y);
+        const auto which = static_cast<Qt::MouseButton>(button);
+        const Qt::MouseButtons held =
+            type == QEvent::MouseButtonPress ? Qt::MouseButtons(which) : Qt::NoButton;
+        // As the toolkit does it: a press goes to the control under the pointer, which then
+        // receives the release too; a release without a press goes to what lies under it.
+        QWidget* target = grabber;
+        if (!target) target = window->childAt(pos.toPoint());
+        if (!target) target = window.get();
+        const QPointF local = target->mapFrom(window.get(), pos);
+        QMouseEvent event(type, local, window->mapToGlobal(pos), which, held, Qt::NoModifier);
+        QApplication::sendEvent(target, &event);
+        grabber = type == QEvent::MouseButtonPress ? target : nullptr;
+    }
+
+    void Apply(const Event& e) {
+        GameWindow& w = *window;
+        switch (e.kind) {
+        case Kind::Release:
+            w.Form_MouseUp(e.button, e.shift, e.x, e.y);
+            break;
+        case Kind::PressRelease:
+            Send(QEvent::MouseButtonPress, e.x, e.y, e.button);
+            Send(QEvent::MouseButtonRelease, e.x2, e.y2, e.button);
+            break;
+        case Kind::PressOnly:
+            Send(QEvent::MouseButtonPress, e.x, e.y, e.button);
+            break;
+        case Kind::ReleaseOnly:
+            Send(QEvent::MouseButtonRelease, e.x, e.y, e.button);
+            break;
+        case Kind::Back:
+            w.cmdBack->click();
+            break;
+        case Kind::NewGame:
+            w.cmdNewGame->click();
+            break;
+        case Kind::BoxClick:
+            w.chkAuto->click();
+            break;
+        case Kind::BoxCheck:
+            w.chkAuto->setChecked(true);
+            break;
+        case Kind::BoxUncheck:
+            w.chkAuto->setChecked(false);
+            break;
+        case Kind::MoveTick:
+            if (w.tmrMove.isActive()) w.tmrMove_Timer();
+            break;
+        case Kind::MoveTickIdle:
+            if (w.tmrMove.isActive() || w.SlideStep >= 6) w.tmrMove_Timer();
+            break;
+        case Kind::AutoTick:
+            if (w.tmrAutoPlay.isActive()) w.tmrAutoPlay_Timer();
+            break;
+        }
+    }
+
+    std::string Check(const Event& e, WindowState before, bool sliding, const QImage& picture) {
+        GameWindow& w = *window;
+        std::ostringstream why;
+        if (Turn < 0 || Turn > MaxTurn) {
+            why << "turn range: Turn is " << Turn;
+            return why.str();
+        }
+        if (!HoldsEachValueOnce(Turn)) {
+            why << "board: board " << Turn << " does not hold 0 to 15 once each";
+            return why.str();
+        }
+        const WindowState state = StateOf(w);
+        if (state == WindowState::None) {
+            why << "state: BoardLocked " << w.BoardLocked << ", box checked "
+                << w.chkAuto->isChecked() << ", tmrAutoPlay running " << w.tmrAutoPlay.isActive();
+            return why.str();
+        }
+        if (state == WindowState::Playback && !(w.ShownTurn >= 0 && w.ShownTurn < Turn)) {
+            why << "playback turns: ShownTurn " << w.ShownTurn << " with Turn " << Turn;
+            return why.str();
+        }
+        if (state == WindowState::Solved && !IsSolved(Turn)) {
+            why << "solved state: board " << Turn << " is not the goal";
+            return why.str();
+        }
+        const QString counter = ExpectedCounter(w, state);
+        if (w.CounterText != counter) {
+            why << "counter: reads \"" << w.CounterText.toStdString() << "\" in state "
+                << StateName(state) << ", expected \"" << counter.toStdString() << "\"";
+            return why.str();
+        }
+        const bool asked = e.kind == Kind::BoxClick || e.kind == Kind::BoxCheck;
+        if (asked && before == WindowState::Playing && state == WindowState::Playing &&
+            Turn <= RoomyTurn) {
+            why << "solution refused: at turn " << Turn << " with room to spare";
+            return why.str();
+        }
+
+        if (e.kind == Kind::MoveTick && sliding) {
+            const QPoint changed =
+                ChangeOutside(picture, w.Surf.Image(), CellSquare(w.Surf, slideFrom),
+                              CellSquare(w.Surf, slideTo));
+            if (changed.x() >= 0) {
+                why << "slide frame: frame " << int(w.SlideStep) << " of the move from cell ("
+                    << slideFrom.X << ", " << slideFrom.Y << ") to (" << slideTo.X << ", "
+                    << slideTo.Y << ") changed pixel (" << changed.x() << ", " << changed.y()
+                    << ")";
+                return why.str();
+            }
+        }
+        if (w.tmrMove.isActive()) {
+            // A slide always leads to the board that the window shows.
+            if (w.SlideTurns[2] != ShownBoard(w, state)) {
+                why << "slide target: the slide leads to turn " << w.SlideTurns[2] << " while turn "
+                    << ShownBoard(w, state) << " is shown";
+                return why.str();
+            }
+            // A slide that has just started: remember the cells of its move.
+            if (w.SlideStep == 0) {
+                slideFrom = FindBlank(w.SlideTurns[2]);
+                slideTo = FindBlank(w.SlideTurns[1]);
+            }
+        } else if (w.Surf.Image() != FreshPicture(w, ShownBoard(w, state), counter)) {
+            why << "picture: the surface is not board " << ShownBoard(w, state) << " with \""
+                << counter.toStdString() << "\"";
+            return why.str();
+        }
+        return std::string();
+    }
+
+    std::unique_ptr<GameWindow> window;
+    // The control that took the last press and receives the next release.
+    QPointer<QWidget> grabber;
+    // The cells of the running slide's move as it started: the tile's cell and the blank's.
+    CellPos slideFrom{0, 0}, slideTo{0, 0};
+};
+
+// Picks the next event from the window's state, mostly events that do something there.
+class EventSource {
+public:
+    explicit EventSource(uint32_t seed) : random(seed), fullStart(seed % FullStartSeedStep == 0) {}
+
+    Event Next(const GameWindow& w) {
+        const WindowState state = StateOf(w);
+        if (state == WindowState::Playback && lastState != WindowState::Playback) {
+            // A new playback: run it to its end, or cut it after some ticks.
+            playbackStart = w.ShownTurn;
+            cutAfter = Chance(50) ? -1 : Between(0, 150);
+        }
+        lastState = state;
+        if (state == WindowState::Playback) {
+            if (cutAfter >= 0 && w.ShownTurn - playbackStart >= cutAfter && Chance(30))
+                return Event{Chance(50) ? Kind::BoxClick : Kind::BoxUncheck};
+            const int roll = Between(0, 99);
+            if (roll < 35) return Event{Kind::AutoTick};
+            if (roll < 85) return Event{Kind::MoveTick};
+            return AnyEvent(w);
+        }
+        return AnyEvent(w);
+    }
+
+private:
+    int Between(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); }
+    float Real(float low, float high) {
+        return std::uniform_real_distribution<float>(low, high)(random);
+    }
+    bool Chance(int percent) { return Between(0, 99) < percent; }
+
+    // A twip position inside a tile next to the blank, or anywhere in a random cell.
+    void NearBlank(float& x, float& y) {
+        CellPos cell = Neighbour(FindBlank(Turn), Between(1, 4));
+        if (!OnBoard(cell))
+            cell =
+                MakePos(static_cast<int16_t>(Between(0, 3)), static_cast<int16_t>(Between(0, 3)));
+        x = 840 + 600 * cell.X + Real(1, 599);
+        y = 840 + 600 * cell.Y + Real(1, 599);
+    }
+
+    // A twip coordinate on or right beside a line of the board, or off it.
+    float EdgeTwip() {
+        static constexpr float Edges[] = {0,    599,  600,  839,  839.9f, 840,  840.1f,  841,
+                                          1439, 1440, 1441, 2040, 2640,   3239, 3239.9f, 3240,
+                                          3241, 3480, 4094, 4095, -1,     5000};
+        return Edges[Between(0, std::size(Edges) - 1)];
+    }
+
+    // A window pixel on a tile next to the blank, near an edge, or anywhere.
+    void Pixel(float& x, float& y) {
+        const int roll = Between(0, 9);
+        if (roll < 6) {
+            NearBlank(x, y);
+            x /= TwipsPerPixel;
+            y /= TwipsPerPixel;
+        } else if (roll < 8) {
+            x = EdgeTwip() / TwipsPerPixel + Real(-1, 1);
+            y = Real(50, 220);
+        } else {
+            x = Real(-5, 278);
+            y = Real(-5, 278);
+        }
+    }
+
+    int16_t Button() {
+        static constexpr int16_t Buttons[] = {1, 1, 1, 2, 4};
+        return Buttons[Between(0, 4)];
+    }
+
+    Event AnyEvent(const GameWindow& w) {
+        Event e{Kind::Release};
+        const int roll = Between(0, 99);
+        if (roll < 30) {
+            e.button = Button();
+            e.shift = static_cast<int16_t>(Between(0, 7));
+            NearBlank(e.x, e.y);
+        } else if (roll < 35) {
+            e.x = Real(-600, 4700);
+            e.y = Real(-600, 4700);
+        } else if (roll < 40) {
+            e.x = EdgeTwip();
+            e.y = Chance(50) ? EdgeTwip() : Real(841, 3239);
+            if (Chance(50)) std::swap(e.x, e.y);
+        } else if (roll < 48) {
+            e.kind = Kind::PressRelease;
+            e.button = Button();
+            Pixel(e.x, e.y);
+            if (Chance(80)) {
+                e.x2 = e.x;
+                e.y2 = e.y;
+            } else {
+                Pixel(e.x2, e.y2);
+            }
+        } else if (roll < 50) {
+            e.kind = Kind::PressOnly;
+            e.button = Button();
+            Pixel(e.x, e.y);
+        } else if (roll < 52) {
+            e.kind = Kind::ReleaseOnly;
+            e.button = Button();
+            Pixel(e.x, e.y);
+        } else if (roll < 59) {
+            e.kind = Kind::Back;
+        } else if (roll < 61) {
+            // A new game would leave the full history at once; play on there instead.
+            e.kind = fullStart && Chance(95) ? Kind::MoveTick : Kind::NewGame;
+        } else if (roll < 63) {
+            e.kind = Chance(50) ? Kind::BoxClick : Kind::BoxCheck;
+        } else if (roll < 64) {
+            e.kind = Kind::BoxUncheck;
+        } else if (roll < 97) {
+            e.kind = Kind::MoveTick;
+        } else if (roll < 98) {
+            e.kind = Kind::MoveTickIdle;
+        } else {
+            e.kind = Kind::AutoTick;
+        }
+        (void)w;
+        return e;
+    }
+
+    std::mt19937 random;
+    const bool fullStart;
+    WindowState lastState = WindowState::Playing;
+    int playbackStart = 0;
+    int cutAfter = -1;
+};
+
+struct Failure {
+    int index = -1; // the event that broke an invariant, -1 when none did
+    std::string why;
+};
+
+// The name of the check in a failure text, the part before the colon.
+std::string CheckName(const std::string& why) {
+    return why.substr(0, why.find(':'));
+}
+
+// Replays events from a fresh start up to the first that breaks an invariant.
+Failure Replay(uint32_t seed, const std::vector<Event>& events) {
+    Run run(seed);
+    for (size_t i = 0; i < events.size(); ++i) {
+        std::string why = run.Step(events[i]);
+        if (!why.empty()) return Failure{static_cast<int>(i), why};
+    }
+    return Failure{};
+}
+
+// Deletes ever smaller runs of events as long as the same check still fails.
+std::vector<Event> Shrink(uint32_t seed, std::vector<Event> events, const std::string& why) {
+    int replays = 0;
+    for (size_t chunk = events.size() / 2; chunk >= 1 && replays < MaxShrinkReplays;) {
+        bool shorter = false;
+        for (size_t start = 0; start < events.size() && replays < MaxShrinkReplays;) {
+            std::vector<Event> candidate(events.begin(), events.begin() + start);
+            candidate.insert(candidate.end(),
+                             events.begin() + std::min(events.size(), start + chunk), events.end());
+            ++replays;
+            const Failure f = Replay(seed, candidate);
+            if (f.index >= 0 && CheckName(f.why) == CheckName(why)) {
+                candidate.resize(f.index + 1);
+                events = candidate;
+                shorter = true;
+            } else {
+                start += chunk;
+            }
+        }
+        if (!shorter) chunk /= 2;
+    }
+    return events;
+}
+
+// Runs one seed; returns an empty text when every invariant held throughout.
+std::string RunSeed(uint32_t seed, int count) {
+    std::vector<Event> events;
+    Failure failure;
+    {
+        Run run(seed);
+        EventSource source(seed);
+        for (int i = 0; i < count; ++i) {
+            events.push_back(source.Next(run.Window()));
+            failure.why = run.Step(events.back());
+            if (!failure.why.empty()) {
+                failure.index = i;
+                break;
+            }
+        }
+    }
+    if (failure.index < 0) return std::string();
+
+    const std::vector<Event> shortest = Shrink(seed, events, failure.why);
+    const Failure last = Replay(seed, shortest);
+    std::ostringstream report;
+    report << "seed " << seed << ", event " << failure.index << ": " << failure.why << "\n"
+           << "shortest failing sequence (" << shortest.size() << " events): " << last.why << "\n";
+    for (size_t i = 0; i < shortest.size(); ++i)
+        report << "  " << i << ": " << Describe(shortest[i]) << "\n";
+    return report.str();
+}
+
+// A count from the environment, or fallback when the variable is unset.
+int FromEnvironment(const char* name, int fallback) {
+    const char* text = std::getenv(name);
+    return text && *text ? std::atoi(text) : fallback;
+}
+
+TEST(WindowStressTest, RandomEventsKeepEveryInvariant) {
+    const int count = FromEnvironment("SLIDE15_STRESS_EVENTS", CiEvents);
+    std::vector<uint32_t> seeds(std::begin(CiSeeds), std::end(CiSeeds));
+    if (const int one = FromEnvironment("SLIDE15_STRESS_SEED", 0); one > 0) {
+        seeds = {static_cast<uint32_t>(one)};
+    } else if (const int many = FromEnvironment("SLIDE15_STRESS_SEEDS", 0); many > 0) {
+        seeds.clear();
+        for (int s = 1; s <= many; ++s) seeds.push_back(static_cast<uint32_t>(s));
+    }
+    for (uint32_t seed : seeds) {
+        const std::string failure = RunSeed(seed, count);
+        EXPECT_TRUE(failure.empty()) << failure;
+    }
+}
+
+// Sequences that the random runs found breaking an invariant, shortened, each with its seed.
+struct FoundCase {
+    const char* name;
+    uint32_t seed;
+    std::vector<Event> events;
+};
+
+TEST(WindowStressTest, FoundSequencesKeepEveryInvariant) {
+    const FoundCase cases[] = {
+        // The box checked during a step back's slide: Solve wrote its first move over the
+        // board the slide was still reading, and the next frame slid another tile.
+        {"BoxCheckedDuringBackSlide",
+         1,
+         {{Kind::Release, 1, 0, 2290.54f, 841},
+          {Kind::Back},
+          {Kind::MoveTick},
+          {Kind::BoxCheck},
+          {Kind::MoveTick}}},
+    };
+    for (const FoundCase& c : cases) {
+        const Failure failure = Replay(c.seed, c.events);
+        EXPECT_EQ(failure.index, -1)
+            << c.name << ": event " << failure.index << ": " << failure.why;
+    }
+}
+
+} // namespace
