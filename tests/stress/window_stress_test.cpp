@@ -18,8 +18,10 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <random>
 #include <sstream>
@@ -38,8 +40,8 @@ constexpr int FullStartSeedStep = 4;
 // Below this turn there is room for any solution, so checking the box must not be refused.
 constexpr int RoomyTurn = 25000;
 
-// Replays allowed while shrinking a failing sequence.
-constexpr int MaxShrinkReplays = 400;
+// Events that shrinking one failing sequence may replay in all, which bounds its time.
+constexpr long ShrinkBudget = 60000;
 
 enum class Kind : uint8_t {
     Release,      // Form_MouseUp with twip coordinates
@@ -161,8 +163,16 @@ public:
         const WindowState before = StateOf(*window);
         const bool sliding = window->tmrMove.isActive();
         const QImage picture = window->Surf.Image();
+        const int16_t turnBefore = Turn;
+        std::memcpy(history.data(), Boards, (turnBefore + 1) * sizeof(Board));
         Apply(e);
-        return Check(e, before, sliding, picture);
+        std::string why = Check(e, before, sliding, picture);
+        // Only a deal rewrites a board of the game, and it leaves Turn at 0.
+        const int kept = std::min(turnBefore, Turn);
+        if (why.empty() && Turn > 0 &&
+            std::memcmp(history.data(), Boards, (kept + 1) * sizeof(Board)))
+            why = "history: a board of turns 0 to " + std::to_string(kept) + " changed";
+        return why;
     }
 
 private:
@@ -311,6 +321,8 @@ private:
     }
 
     std::unique_ptr<GameWindow> window;
+    // The boards of the game before the event.
+    std::vector<uint8_t> history = std::vector<uint8_t>(sizeof(Boards));
     // The control that took the last press and receives the next release.
     QPointer<QWidget> grabber;
     // The cells of the running slide's move as it started: the tile's cell and the blank's.
@@ -468,15 +480,15 @@ Failure Replay(uint32_t seed, const std::vector<Event>& events) {
 
 // Deletes ever smaller runs of events as long as the same check still fails.
 std::vector<Event> Shrink(uint32_t seed, std::vector<Event> events, const std::string& why) {
-    int replays = 0;
-    for (size_t chunk = events.size() / 2; chunk >= 1 && replays < MaxShrinkReplays;) {
+    long replayed = 0;
+    for (size_t chunk = events.size() / 2; chunk >= 1 && replayed < ShrinkBudget;) {
         bool shorter = false;
-        for (size_t start = 0; start < events.size() && replays < MaxShrinkReplays;) {
+        for (size_t start = 0; start < events.size() && replayed < ShrinkBudget;) {
             std::vector<Event> candidate(events.begin(), events.begin() + start);
             candidate.insert(candidate.end(),
                              events.begin() + std::min(events.size(), start + chunk), events.end());
-            ++replays;
             const Failure f = Replay(seed, candidate);
+            replayed += f.index >= 0 ? f.index + 1 : static_cast<long>(candidate.size());
             if (f.index >= 0 && CheckName(f.why) == CheckName(why)) {
                 candidate.resize(f.index + 1);
                 events = candidate;
@@ -490,8 +502,9 @@ std::vector<Event> Shrink(uint32_t seed, std::vector<Event> events, const std::s
     return events;
 }
 
-// Runs one seed; returns an empty text when every invariant held throughout.
-std::string RunSeed(uint32_t seed, int count) {
+// Runs one seed; returns an empty text when every invariant held throughout, else the
+// failure, with the shortest failing sequence found when shrink is set.
+std::string RunSeed(uint32_t seed, int count, bool shrink) {
     std::vector<Event> events;
     Failure failure;
     {
@@ -508,11 +521,12 @@ std::string RunSeed(uint32_t seed, int count) {
     }
     if (failure.index < 0) return std::string();
 
+    std::ostringstream report;
+    report << "seed " << seed << ", event " << failure.index << ": " << failure.why << "\n";
+    if (!shrink) return report.str();
     const std::vector<Event> shortest = Shrink(seed, events, failure.why);
     const Failure last = Replay(seed, shortest);
-    std::ostringstream report;
-    report << "seed " << seed << ", event " << failure.index << ": " << failure.why << "\n"
-           << "shortest failing sequence (" << shortest.size() << " events): " << last.why << "\n";
+    report << "shortest failing sequence (" << shortest.size() << " events): " << last.why << "\n";
     for (size_t i = 0; i < shortest.size(); ++i)
         report << "  " << i << ": " << Describe(shortest[i]) << "\n";
     return report.str();
@@ -533,9 +547,12 @@ TEST(WindowStressTest, RandomEventsKeepEveryInvariant) {
         seeds.clear();
         for (int s = 1; s <= many; ++s) seeds.push_back(static_cast<uint32_t>(s));
     }
+    bool shrunk = false;
     for (uint32_t seed : seeds) {
-        const std::string failure = RunSeed(seed, count);
+        // Only the first failure is shrunk; the others name their seed and event.
+        const std::string failure = RunSeed(seed, count, !shrunk);
         EXPECT_TRUE(failure.empty()) << failure;
+        shrunk = shrunk || !failure.empty();
     }
 }
 
