@@ -115,8 +115,17 @@ std::string Describe(const Event& e) {
 
 // The deals come from a generator seeded per run, so a run can be replayed exactly.
 std::mt19937_64 DealGenerator;
+// Draws taken since the run began; a deal takes 15, one per cell but the last.
+int DealDraws = 0;
+// The deal being drawn comes out as the goal.
+bool GoalDeal = false;
 
+// One deal in eight is the goal itself, which no other way of play reaches at turn 0:
+// taking the second of the values left at every draw lays the tiles out in order.
 double DealDraw() {
+    const int k = DealDraws++ % 15;
+    if (k == 0) GoalDeal = DealGenerator() % 8 == 0;
+    if (GoalDeal) return 1.5 / (16 - k);
     return static_cast<double>(DealGenerator() >> 11) * 0x1.0p-53;
 }
 
@@ -144,19 +153,28 @@ QPoint ChangeOutside(const QImage& before, const QImage& after, const QRect& a, 
 
 // One run from a fresh start: the history, the solver and the window as at program start,
 // the deals drawn from the seed.
-class Run {
+class StressRun {
 public:
-    explicit Run(uint32_t seed) {
+    explicit StressRun(uint32_t seed) {
         ResetHistory();
         ResetSolver();
         DealGenerator.seed(seed);
+        DealDraws = 0;
         SetDrawSource(DealDraw);
         window = std::make_unique<GameWindow>();
         if (seed % FullStartSeedStep == 0) FillHistory(seed);
     }
-    ~Run() { SetDrawSource(nullptr); }
+    ~StressRun() { SetDrawSource(nullptr); }
 
     GameWindow& Window() { return *window; }
+
+    // Deals the given board, cells in reading order, in place of the seed's first deal.
+    void Deal(const std::vector<uint8_t>& cells) {
+        for (int i = 0; i < 16; ++i) Table(i % 4, i / 4, 0) = cells[i];
+        Turn = 0;
+        DrawTable(window->Surf, 0);
+        window->PrintCounter(CounterFor(0));
+    }
 
     // Applies one event and returns what it broke, or an empty text.
     std::string Step(const Event& e) {
@@ -470,7 +488,7 @@ std::string CheckName(const std::string& why) {
 
 // Replays events from a fresh start up to the first that breaks an invariant.
 Failure Replay(uint32_t seed, const std::vector<Event>& events) {
-    Run run(seed);
+    StressRun run(seed);
     for (size_t i = 0; i < events.size(); ++i) {
         std::string why = run.Step(events[i]);
         if (!why.empty()) return Failure{static_cast<int>(i), why};
@@ -508,7 +526,7 @@ std::string RunSeed(uint32_t seed, int count, bool shrink) {
     std::vector<Event> events;
     Failure failure;
     {
-        Run run(seed);
+        StressRun run(seed);
         EventSource source(seed);
         for (int i = 0; i < count; ++i) {
             events.push_back(source.Next(run.Window()));
@@ -556,29 +574,41 @@ TEST(WindowStressTest, RandomEventsKeepEveryInvariant) {
     }
 }
 
-// Sequences that the random runs found breaking an invariant, shortened, each with its seed.
+// Sequences that the random runs found breaking an invariant, shortened, each from a board
+// of its own so that it keeps doing so.
 struct FoundCase {
     const char* name;
-    uint32_t seed;
+    std::vector<uint8_t> start;
     std::vector<Event> events;
 };
 
 TEST(WindowStressTest, FoundSequencesKeepEveryInvariant) {
     const FoundCase cases[] = {
         // The box checked during a step back's slide: Solve wrote its first move over the
-        // board the slide was still reading, and the next frame slid another tile.
+        // board the slide was still reading, and the next frame slid another tile. The
+        // step back takes back tile 8, which the solver never moves on this board.
         {"BoxCheckedDuringBackSlide",
-         1,
-         {{Kind::Release, 1, 0, 2290.54f, 841},
+         {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 0, 13, 14, 15, 12},
+         {{Kind::Release, 1, 0, 2940, 1740},
+          {Kind::MoveTick},
+          {Kind::MoveTick},
+          {Kind::MoveTick},
+          {Kind::MoveTick},
+          {Kind::MoveTick},
+          {Kind::MoveTick},
           {Kind::Back},
           {Kind::MoveTick},
           {Kind::BoxCheck},
+          {Kind::MoveTick},
           {Kind::MoveTick}}},
     };
     for (const FoundCase& c : cases) {
-        const Failure failure = Replay(c.seed, c.events);
-        EXPECT_EQ(failure.index, -1)
-            << c.name << ": event " << failure.index << ": " << failure.why;
+        StressRun run(1);
+        run.Deal(c.start);
+        for (size_t i = 0; i < c.events.size(); ++i) {
+            const std::string why = run.Step(c.events[i]);
+            ASSERT_TRUE(why.empty()) << c.name << ", event " << i << ": " << why;
+        }
     }
 }
 
