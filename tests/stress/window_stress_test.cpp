@@ -299,6 +299,12 @@ private:
                 << StateName(state) << ", expected \"" << counter.toStdString() << "\"";
             return why.str();
         }
+        if (before == WindowState::Playback && state == WindowState::Solved &&
+            !(w.ShownTurn == Turn && IsSolved(w.ShownTurn))) {
+            why << "playback end: it stopped at turn " << w.ShownTurn << " of " << Turn
+                << " without the goal";
+            return why.str();
+        }
         const bool asked = e.kind == Kind::BoxClick || e.kind == Kind::BoxCheck;
         if (asked && before == WindowState::Playing && state == WindowState::Playing &&
             Turn <= RoomyTurn) {
@@ -366,9 +372,9 @@ public:
             const int roll = Between(0, 99);
             if (roll < 35) return Event{Kind::AutoTick};
             if (roll < 85) return Event{Kind::MoveTick};
-            return AnyEvent(w);
+            return AnyEvent();
         }
-        return AnyEvent(w);
+        return AnyEvent();
     }
 
 private:
@@ -417,7 +423,7 @@ private:
         return Buttons[Between(0, 4)];
     }
 
-    Event AnyEvent(const GameWindow& w) {
+    Event AnyEvent() {
         Event e{Kind::Release};
         const int roll = Between(0, 99);
         if (roll < 30) {
@@ -465,7 +471,6 @@ private:
         } else {
             e.kind = Kind::AutoTick;
         }
-        (void)w;
         return e;
     }
 
