@@ -136,6 +136,10 @@ void GameWindow::StartSlide(int16_t from, int16_t to) {
     tmrMove.start();
 }
 
+void GameWindow::FinishSlide() {
+    while (tmrMove.isActive()) tmrMove_Timer();
+}
+
 void GameWindow::ShowChanges() {
     const QRect changed = Surf.TakeDirty();
     if (!changed.isEmpty()) update(changed);

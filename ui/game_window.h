@@ -57,6 +57,8 @@ protected:
 private:
     // Starts the slide from the board just drawn (turn from) to the board of turn to.
     void StartSlide(int16_t from, int16_t to);
+    // Draws the remaining frames of a running slide at once.
+    void FinishSlide();
     // Asks for a repaint of what the surface changed.
     void ShowChanges();
 

@@ -16,12 +16,14 @@ void GameWindow::chkAuto_Click() {
         ShownTurn = Turn;
         // A step back's slide reads the board above Turn, which Solve overwrites with its
         // first move: draw its remaining frames now, while that board still holds the move.
-        while (tmrMove.isActive() && SlideTurns[1] > Turn) tmrMove_Timer();
+        if (SlideTurns[1] > Turn) FinishSlide();
         // No room for the solution: the box goes back and nothing else changes.
         if (!Solve()) {
             chkAuto->setChecked(false);
             return;
         }
+        // The frames of a slide still running would paint its tile over the board drawn now.
+        FinishSlide();
         DrawTable(Surf, ShownTurn);
         PrintCounter(CounterFor(ShownTurn, Turn));
         BoardLocked = true;
@@ -39,6 +41,8 @@ void GameWindow::chkAuto_Click() {
     if (ShownTurn == Turn) return;
     // The player stops the playback: the moves not yet shown leave the history.
     tmrAutoPlay.stop();
+    // The slide of the move shown ends before the board is drawn whole.
+    FinishSlide();
     Turn = ShownTurn;
     DrawTable(Surf, Turn);
     PrintCounter(CounterFor(Turn));

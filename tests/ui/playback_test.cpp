@@ -46,7 +46,8 @@ void PrintTo(const PlaybackCase& c, std::ostream* os) {
 constexpr int Walk[12][2] = {{2, 3}, {1, 3}, {0, 3}, {0, 2}, {1, 2}, {2, 2},
                              {3, 2}, {3, 1}, {2, 1}, {1, 1}, {0, 1}, {0, 0}};
 
-class PlaybackTest : public ::testing::TestWithParam<PlaybackCase> {
+// A fresh window over an empty history, for tests with cases of type Param.
+template <class Param> class WindowFixture : public ::testing::TestWithParam<Param> {
 protected:
     void SetUp() override {
         ResetHistory();
@@ -63,6 +64,8 @@ protected:
     std::unique_ptr<GameWindow> window;
     int last = 0;
 };
+
+using PlaybackTest = WindowFixture<PlaybackCase>;
 
 TEST_P(PlaybackTest, EndsAsExpected) {
     const PlaybackCase& c = GetParam();
@@ -313,5 +316,47 @@ TEST_F(PlaybackTest, TickStartsTheSlideOfTheNextMove) {
     for (int s = 0; s < 6; ++s) window->tmrMove_Timer();
     EXPECT_EQ(window->Surf.Image(), Reference(13, CounterFor(13, Turn)));
 }
+
+// The box changed while a slide runs: the slide ends at once, and what stays on the
+// surface is the board the box change drew, not a tile painted over it.
+enum class BeforeBox { Click, Back, PlaybackTick };
+struct SlideUnderBoxCase {
+    const char* name;
+    BeforeBox before;
+};
+
+using SlideUnderBoxTest = WindowFixture<SlideUnderBoxCase>;
+
+TEST_P(SlideUnderBoxTest, SlideEndsBeforeTheBoardIsDrawn) {
+    const SlideUnderBoxCase& c = GetParam();
+    SetOrderedBoard(0, 15);
+    for (const auto& cell : Walk) Click(cell[0], cell[1]);
+    for (int s = 0; s < 6; ++s) window->tmrMove_Timer();
+    if (c.before == BeforeBox::Click) Click(1, 0);
+    if (c.before == BeforeBox::Back) window->cmdBack_Click();
+    if (c.before == BeforeBox::PlaybackTick) {
+        window->chkAuto->setChecked(true);
+        window->tmrAutoPlay_Timer();
+    }
+    window->tmrMove_Timer();
+    window->tmrMove_Timer();
+    ASSERT_TRUE(window->tmrMove.isActive());
+
+    window->chkAuto->setChecked(c.before != BeforeBox::PlaybackTick);
+    EXPECT_FALSE(window->tmrMove.isActive());
+    const QString counter = c.before == BeforeBox::PlaybackTick
+                                ? CounterFor(Turn)
+                                : CounterFor(window->ShownTurn, Turn);
+    EXPECT_EQ(window->Surf.Image(), Reference(window->ShownTurn, counter));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BoxChanges, SlideUnderBoxTest,
+    ::testing::Values(SlideUnderBoxCase{"CheckedDuringAClick", BeforeBox::Click},
+                      SlideUnderBoxCase{"CheckedDuringAStepBack", BeforeBox::Back},
+                      SlideUnderBoxCase{"UncheckedDuringAPlaybackMove", BeforeBox::PlaybackTick}),
+    [](const ::testing::TestParamInfo<SlideUnderBoxCase>& info) {
+        return std::string(info.param.name);
+    });
 
 } // namespace
