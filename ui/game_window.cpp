@@ -167,9 +167,8 @@ void GameWindow::mouseReleaseEvent(QMouseEvent* event) {
     if (event->buttons() == Qt::NoButton) PressOnClient = false;
     event->accept();
     if (!counts) return;
-    // The position as the twip where its logical pixel starts.
-    const float x = static_cast<float>(std::floor(event->position().x()) * TwipsPerPixel);
-    const float y = static_cast<float>(std::floor(event->position().y()) * TwipsPerPixel);
+    const float x = PixelsToTwips(event->position().x());
+    const float y = PixelsToTwips(event->position().y());
     // Mouse buttons and modifier keys as 1, 2, 4 bit sets.
     const auto button = static_cast<int16_t>(event->button());
     const auto shift = static_cast<int16_t>(event->modifiers().toInt() >> 25);

@@ -27,6 +27,10 @@ int TwipsToPixels(int twips) {
     return static_cast<int>(std::floor(static_cast<double>(twips) / TwipsPerPixel));
 }
 
+float PixelsToTwips(qreal pixels) {
+    return static_cast<float>(std::floor(pixels) * TwipsPerPixel);
+}
+
 int PointsToPixels(int points, qreal ratio) {
     return static_cast<int>(std::lround(points * 20 * ratio / TwipsPerPixel));
 }

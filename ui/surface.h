@@ -18,6 +18,9 @@ inline constexpr int ClientTwips = 4095;
 // The logical pixel that holds twip coordinate t; used for control geometry too.
 int TwipsToPixels(int twips);
 
+// The twip where the logical pixel holding a window position starts.
+float PixelsToTwips(qreal pixels);
+
 // Pixel size of a font of the given point size (1 point = 20 twips), rounded to
 // the nearest pixel as the system fonts are sized.
 int PointsToPixels(int points, qreal ratio);
