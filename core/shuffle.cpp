@@ -22,11 +22,13 @@ double GeneratorDraw() {
     return static_cast<double>(Generator() >> 11) * 0x1.0p-53;
 }
 
+// The next draw in [0, 1): from the tests' source when one is set.
 double Draw() {
     return Source ? Source() : GeneratorDraw();
 }
 
-// Reseeds from the high-resolution clock, so deals in quick succession differ.
+// Every deal starts the generator afresh from the high-resolution clock, whose ticks are
+// far finer than a second, so that each deal depends on the moment it is asked for.
 void Reseed() {
     Generator.seed(static_cast<uint64_t>(
         std::chrono::high_resolution_clock::now().time_since_epoch().count()));
@@ -50,6 +52,7 @@ void CountInversions() {
     ShuffleList[16] = count;
 }
 
+// Swaps two cells of board 0.
 void Exchange(int x1, int y1, int x2, int y2) {
     const uint8_t kept = Table(x1, y1, 0);
     Table(x1, y1, 0) = Table(x2, y2, 0);
@@ -77,9 +80,7 @@ void ShuffleTable(const bool& FixParity) {
 
     if (!FixParity) return;
 
-    ReadSnakeTiles(0);
-    CountInversions();
-    if (ShuffleList[16] % 2 == 1) return;
+    if (IsSolvable(0)) return;
 
     // An even count: exchanging two tiles, never the blank, makes it odd.
     if (Table(0, 0, 0) == 0 || Table(1, 0, 0) == 0)
@@ -92,4 +93,8 @@ int SnakeInversions(int t) {
     ReadSnakeTiles(t);
     CountInversions();
     return ShuffleList[16];
+}
+
+bool IsSolvable(int t) {
+    return SnakeInversions(t) % 2 == 1;
 }

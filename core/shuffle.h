@@ -13,7 +13,10 @@ void ShuffleTable(const bool& FixParity);
 // Inversions among the tiles of board t read in snake order; odd means solvable.
 int SnakeInversions(int t);
 
-// A source of uniform draws in [0, 1).
+// True when board t can be brought to the goal: its snake inversion count is odd.
+bool IsSolvable(int t);
+
+// A source of uniform draws in [0, 1); a value outside that range is a fault of the source.
 using DrawSource = double (*)();
 
 // Makes ShuffleTable take its draws from source instead of the clock-seeded

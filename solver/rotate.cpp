@@ -39,9 +39,8 @@ constexpr RingCells Cells;
 // The number of the blank's cell in rows 2 and 3 of board Turn, searching row 2 and
 // then row 3, each from the left; -1 when neither row holds the blank.
 int FindRingBlank() {
-    const uint8_t* rows = &Table(0, 2, Turn);
     for (int i = 0; i < 8; ++i)
-        if (rows[i] == 0) return i;
+        if (Table(i % 4, 2 + i / 4, Turn) == 0) return i;
     return -1;
 }
 
@@ -63,11 +62,11 @@ bool RunTrial(int16_t sense, const int16_t& mode, uint8_t movingTile, uint8_t an
             ready = Table(Cells.Across[blank], Turn) == movingTile &&
                     Table(Cells.Before[blank], Turn) == anchorTile;
         } else {
-            ready = mode != 0 && blank == 7 && Table(3, 2, Turn) == 12;
+            ready = mode != CarryOut && blank == 7 && Table(3, 2, Turn) == 12;
         }
 
         if (ready) {
-            if (mode == 0) return MakeTurn(Cells.Across[blank]);
+            if (mode == CarryOut) return MakeTurn(Cells.Across[blank]);
             return true;
         }
         if (stepCount == MaxRingSteps) return false;
@@ -81,7 +80,7 @@ bool RunTrial(int16_t sense, const int16_t& mode, uint8_t movingTile, uint8_t an
 bool RotateRing(uint8_t Candidate, const int16_t& Mode) {
     uint8_t movingTile = 0;
     uint8_t anchorTile = 0;
-    if (Mode == 0) {
+    if (Mode == CarryOut) {
         if (Candidate > 13) return false;
         movingTile = Ring[MovingPosition[Candidate]][0];
         anchorTile = Ring[AnchorPosition[Candidate]][0];

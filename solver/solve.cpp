@@ -84,7 +84,7 @@ bool PlaceFirstRows() {
 }
 
 bool Solve() {
-    if (!IsValidBoard(Turn) || SnakeInversions(Turn) % 2 == 0) return false;
+    if (!IsValidBoard(Turn) || !IsSolvable(Turn)) return false;
 
     const int16_t startTurn = Turn;
     if (PlaceFirstRows() && PlayEndGame()) return true;

@@ -155,6 +155,7 @@ PosList FindWay(const CellPos& from, const CellPos& to, const PosList& walls) {
             }
     } while (limit != Unreached);
 
-    // The flood is over: `to` is the start itself, or cannot be reached.
-    return end.Dist == 0 ? ReadWayBack(to) : NoWay(from);
+    // The flood is over and `to` is unlabelled, so it cannot be reached (a `to` equal to
+    // `from` has returned after the start's expansion, the first of all).
+    return NoWay(from);
 }

@@ -39,11 +39,11 @@ inline WaveCell& Wave(const CellPos& cell) {
 }
 
 // The shortest way from `from` to `to` that enters no cell of `walls` (items
-// 1..Count). The wave floods the whole region reachable from `from`, labelling each
-// cell with its distance, the direction of its predecessor and the bends on the way
-// back. When `to` cannot be reached the result is the way of no steps that stays on
-// `from`, so it does not end at `to`; see WayEndsAt. The same holds when `from` or
-// `to` lies off the board; walls off the board are ignored.
+// 1..Count). The wave floods the board from `from` in whole distance layers, labelling
+// each cell with its distance, the direction of its predecessor and the bends on the way
+// back, until `to` is labelled or nothing more can be reached. When `to` cannot be reached the
+// result is the way of no steps that stays on `from`, so it does not end at `to`; see WayEndsAt.
+// The same holds when `from` or `to` lies off the board; walls off the board are ignored.
 PosList FindWay(const CellPos& from, const CellPos& to, const PosList& walls);
 
 // True when the way's last cell is `to`: false only for an unreachable `to`.
@@ -51,11 +51,12 @@ inline bool WayEndsAt(const PosList& way, const CellPos& to) {
     return way.Items[way.Count] == to;
 }
 
-// Labels every free neighbour of an open cell from its predecessor, then closes the cell.
+// Labels every free neighbour of an open board cell from its predecessor, then closes the cell.
 void ExpandCell(const CellPos& cell);
 
 // With ByDist, the candidates among items 1..4 at the smallest Dist, in their order;
-// otherwise the first of items 1..Count with the largest Bends, alone.
+// otherwise the first of items 1..Count (at most 15) with the largest Bends, alone.
+// Every item is a cell of the grid: a board cell or one of the border ring.
 PosList PickNeighbour(const PosList& list, bool ByDist);
 
 // Clears the grid to its contents at program start.

@@ -95,7 +95,7 @@ ParsedLine ParseBoardLine(std::string_view line) {
 
     // Board 0 serves as scratch for the parity test; the solver overwrites it anyway.
     for (int i = 0; i < 16; ++i) Table(i % 4, i / 4, 0) = parsed.Cells[i];
-    if (SnakeInversions(0) % 2 == 0)
+    if (!IsSolvable(0))
         return Rejected("position is not solvable (two tiles would have to be exchanged)");
     return parsed;
 }

@@ -25,7 +25,8 @@ struct ParsedLine {
 // Parses one line without its line end. Blank lines and lines whose first
 // non-blank character is '#' are skipped; otherwise the line must hold the
 // 16 values 0 to 15, each once, separated by spaces, tabs or commas, and
-// form a solvable position. A trailing carriage return is ignored.
+// form a solvable position. A trailing carriage return is ignored. The parity
+// test uses board 0 of the history as scratch: a parsed line leaves its cells there.
 ParsedLine ParseBoardLine(std::string_view line);
 
 // What ReadBoundedLine found.
@@ -37,6 +38,6 @@ enum class ReadStatus { Line, TooLong, End, Failed };
 ReadStatus ReadBoundedLine(std::FILE* file, char (&buffer)[MaxLineLength + 1], std::size_t& length);
 
 // Appends to letters the blank's direction for each move from board start to
-// board end of the history: U, D, L or R. Returns false if two consecutive
-// boards are not one move apart.
+// board end of the history: U, D, L or R. Returns false if the blank of two
+// consecutive boards is not one step apart.
 bool MovesToLetters(int start, int end, std::string& letters);

@@ -38,7 +38,7 @@ StreamCounts SolveStream(std::FILE* in, const char* name, std::FILE* out, std::F
         std::string message;
         ParsedLine parsed{LineKind::Skip, {}, {}};
         if (status == ReadStatus::TooLong) {
-            message = "line longer than " + std::to_string(MaxLineLength) + " characters";
+            message = "line longer than " + std::to_string(MaxLineLength) + " bytes";
         } else {
             parsed = ParseBoardLine(std::string_view(buffer, length));
             if (parsed.Kind == LineKind::Skip) continue;

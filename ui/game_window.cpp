@@ -169,8 +169,8 @@ void GameWindow::mouseReleaseEvent(QMouseEvent* event) {
     if (!counts) return;
     const float x = PixelsToTwips(event->position().x());
     const float y = PixelsToTwips(event->position().y());
-    // Mouse buttons and modifier keys as 1, 2, 4 bit sets.
+    // The button, and Shift, Ctrl and Alt, each as bits 1, 2 and 4.
     const auto button = static_cast<int16_t>(event->button());
-    const auto shift = static_cast<int16_t>(event->modifiers().toInt() >> 25);
+    const auto shift = static_cast<int16_t>((event->modifiers().toInt() >> 25) & 7);
     Form_MouseUp(button, shift, x, y);
 }

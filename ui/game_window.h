@@ -37,7 +37,8 @@ public:
     // The move counter text printed last.
     QString CounterText;
 
-    // Event handlers.
+    // Event handlers: manual play in game_window.cpp, the slide in slide.cpp, the
+    // solution playback in playback.cpp.
     void Form_Load();
     void cmdNewGame_Click();
     void cmdBack_Click();

@@ -9,8 +9,9 @@ QImage DrawIconImage(int size) {
     QImage image(size, size, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
 
-    // Tile side and ring width so that frame, ring, five grid lines and four tiles fill
-    // the picture but for one pixel.
+    // Across the picture: two frame lines, the grey ring on both sides, five grid lines and
+    // four tiles, with one pixel to spare. The tiles leave the ring about size / 16 - 1
+    // pixels a side, so a 16-pixel icon has none and is all tiles.
     const int inner = size - 1;
     const int tile = (inner - 7 - 2 * (size / 16 - 1)) / 4;
     const int ring = (inner - 7 - 4 * tile) / 2;

@@ -10,7 +10,7 @@
 
 namespace {
 
-// The last message of the platform plugin while the application starts; it says why
+// The first message of the platform plugin while the application starts; it says why
 // no display could be opened.
 QString PlatformReason;
 

@@ -15,7 +15,8 @@ void GameWindow::chkAuto_Click() {
         }
         ShownTurn = Turn;
         // A step back's slide reads the board above Turn, which Solve overwrites with its
-        // first move: draw its remaining frames now, while that board still holds the move.
+        // first move: draw its remaining frames now, while that board still holds the move
+        // (the slide goes on running when Solve fails and nothing is redrawn).
         if (SlideTurns[1] > Turn) FinishSlide();
         // No room for the solution: the box goes back and nothing else changes.
         if (!Solve()) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <utility>
 
 #include "core/history.h"
 #include "core/shuffle.h"
@@ -80,9 +81,16 @@ TEST_F(ShuffleTest, SnakeInversionsOfKnownBoards) {
     SetDrawSource(JustBelowOne);
     ShuffleTable(false);
     EXPECT_EQ(SnakeInversions(0), 96);
+    EXPECT_FALSE(IsSolvable(0));
     SetDrawSource(Zero);
     ShuffleTable(false);
     EXPECT_EQ(SnakeInversions(0), 12);
+    EXPECT_FALSE(IsSolvable(0));
+    // The goal, and one exchange of two tiles away from it.
+    for (int i = 0; i < 16; ++i) Table(i % 4, i / 4, 0) = static_cast<uint8_t>((i + 1) % 16);
+    EXPECT_TRUE(IsSolvable(0));
+    std::swap(Table(0, 0, 0), Table(1, 0, 0));
+    EXPECT_FALSE(IsSolvable(0));
 }
 
 TEST_F(ShuffleTest, EveryDealIsASolvablePermutation) {
@@ -98,7 +106,7 @@ TEST_F(ShuffleTest, EveryDealIsASolvablePermutation) {
         std::vector<int> seen(16, 0);
         for (int cell : Board0()) ++seen[cell];
         ASSERT_EQ(seen, std::vector<int>(16, 1)) << "deal " << deal;
-        ASSERT_EQ(SnakeInversions(0) % 2, 1) << "deal " << deal;
+        ASSERT_TRUE(IsSolvable(0)) << "deal " << deal;
     }
     EXPECT_TRUE(sawOdd && sawEven) << "both parities must occur before the fix";
 }

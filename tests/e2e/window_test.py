@@ -493,8 +493,19 @@ def check_button_new_game(game, dealt, board):
 def check_playback(game, dealt, board):
     # Tab takes the focus from New game to the check box, Space checks it.
     game.key("Tab")
-    time.sleep(0.2)
+    # The box's picture with the focus on it is the unchecked picture to come back to:
+    # wait until the focus is drawn (or a second has passed) and the picture holds still.
+    deadline = time.monotonic() + 1
     focused = game.shot()
+    while focused.block(CHECK_BOX) == dealt.block(CHECK_BOX) and time.monotonic() < deadline:
+        time.sleep(0.02)
+        focused = game.shot()
+    for _ in range(40):
+        time.sleep(0.05)
+        again = game.shot()
+        if again.data == focused.data:
+            break
+        focused = again
     unchecked_box = focused.block(CHECK_BOX)
     check(read_board(focused)[0] is not None and read_board(focused)[0].boxes == board.boxes,
           "Tab changed the board", before=dealt, after=focused)
@@ -566,7 +577,8 @@ def check_playback(game, dealt, board):
     check(0.25 <= first <= 1.5, "the first move came %.2f s after checking the box" % first)
     check(0.42 <= mean <= 0.60, "moves came %.3f s apart on average" % mean)
     check(all(0.2 <= g <= 1.2 for g in gaps),
-          "moves came between %.2f and %.2f s apart" % (min(gaps), max(gaps)))
+          "moves came between %.2f and %.2f s apart" %
+          (min(gaps, default=mean), max(gaps, default=mean)))
     check(checked_box != unchecked_box, "the checked box looks unchecked")
     # A slide lasts about 180 ms and shots come every few tens of milliseconds.
     check(2 * slides_seen >= moves, "only %d of %d moves were seen sliding" % (slides_seen, moves))

@@ -113,7 +113,7 @@ TEST_F(EndGameTest, EveryArrangementOfTheBottomRows) {
     int mostCandidates = 0;
     do {
         StartAt(0, WithBottomRows(rows));
-        if (SnakeInversions(0) % 2 == 1) {
+        if (IsSolvable(0)) {
             ++solvable;
             ASSERT_TRUE(Solve()) << ::testing::PrintToString(rows);
             ASSERT_TRUE(IsSolved(Turn)) << ::testing::PrintToString(rows);

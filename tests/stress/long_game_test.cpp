@@ -17,7 +17,7 @@
 
 namespace {
 
-// Turns played by MakeTurn before the last moves are clicked.
+// Moves clicked at the end of the history, after the rest was filled by MakeTurn.
 constexpr int ClickedMoves = 200;
 
 class LongGameTest : public ::testing::Test {
@@ -51,8 +51,13 @@ protected:
         ASSERT_FALSE(window->tmrMove.isActive());
     }
 
-    // A tile next to the blank whose move does not complete the puzzle.
+    // A tile next to the blank whose move does not complete the puzzle; the history
+    // must have room for the trial move.
     CellPos TileToMove(std::mt19937& random) {
+        if (Turn >= MaxTurn) {
+            ADD_FAILURE() << "no room left for a trial move";
+            return FindBlank(Turn);
+        }
         for (;;) {
             const CellPos tile = Neighbour(FindBlank(Turn), 1 + static_cast<int>(random() % 4));
             if (!OnBoard(tile)) continue;

@@ -182,12 +182,13 @@ public:
         const bool sliding = window->tmrMove.isActive();
         const QImage picture = window->Surf.Image();
         const int16_t turnBefore = Turn;
+        const int drawsBefore = DealDraws;
         std::memcpy(history.data(), Boards, (turnBefore + 1) * sizeof(Board));
         Apply(e);
         std::string why = Check(e, before, sliding, picture);
-        // Only a deal rewrites a board of the game, and it leaves Turn at 0.
+        // Only a deal rewrites a board of the game, and it draws.
         const int kept = std::min(turnBefore, Turn);
-        if (why.empty() && Turn > 0 &&
+        if (why.empty() && DealDraws == drawsBefore &&
             std::memcmp(history.data(), Boards, (kept + 1) * sizeof(Board)))
             why = "history: a board of turns 0 to " + std::to_string(kept) + " changed";
         return why;

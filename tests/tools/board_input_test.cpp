@@ -80,7 +80,10 @@ TEST(ParseBoardLine, RejectsEachFaultWithItsMessage) {
 // Reads every line of text through ReadBoundedLine and records what came back.
 std::string ReadAll(const std::string& text) {
     std::FILE* file = fmemopen(const_cast<char*>(text.data()), text.size(), "r");
-    EXPECT_NE(file, nullptr);
+    if (file == nullptr) {
+        ADD_FAILURE() << "fmemopen failed";
+        return {};
+    }
     std::string record;
     char buffer[MaxLineLength + 1];
     std::size_t length = 0;

@@ -127,7 +127,7 @@ TEST(SlideSolveTool, AnswersEachBoardAndReportsEachFault) {
          {a, b, GoalLine, c},
          1,
          "line 2: expected 16 numbers, found 3\n"
-         "line 5: line longer than 1024 characters\n"
+         "line 5: line longer than 1024 bytes\n"
          "line 7: position is not solvable (two tiles would have to be exchanged)\n"
          "line 8: '\\x00\\xff' is not a number\n"},
         {"files in order, a missing one reported",

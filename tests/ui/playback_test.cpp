@@ -12,8 +12,8 @@
 
 namespace {
 
-// Turn numbers at or above End count from the last turn of the solution: End - 1 is
-// the turn before it.
+// Turn numbers at or above End / 2 count from End at the last turn of the solution:
+// End - 1 is the turn before it.
 constexpr int End = 100000;
 
 enum class Act { Moves12, Check, Uncheck, Tick, TickToEnd, Back, NewGame, Click };
@@ -318,18 +318,26 @@ TEST_F(PlaybackTest, TickStartsTheSlideOfTheNextMove) {
 }
 
 // The box changed while a slide runs: the slide ends at once, and what stays on the
-// surface is the board the box change drew, not a tile painted over it.
+// surface is the board the box change drew, not a tile painted over it. Without room
+// for the solution nothing is redrawn, and a step back's slide must still slide the
+// tile it took back, although the failed solution wrote over the board above Turn.
 enum class BeforeBox { Click, Back, PlaybackTick };
 struct SlideUnderBoxCase {
     const char* name;
     BeforeBox before;
+    int16_t start; // the turn of the ordered board the twelve clicks start from
 };
+
+void PrintTo(const SlideUnderBoxCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 using SlideUnderBoxTest = WindowFixture<SlideUnderBoxCase>;
 
 TEST_P(SlideUnderBoxTest, SlideEndsBeforeTheBoardIsDrawn) {
     const SlideUnderBoxCase& c = GetParam();
-    SetOrderedBoard(0, 15);
+    SetOrderedBoard(c.start, 15);
+    Turn = c.start;
     for (const auto& cell : Walk) Click(cell[0], cell[1]);
     for (int s = 0; s < 6; ++s) window->tmrMove_Timer();
     if (c.before == BeforeBox::Click) Click(1, 0);
@@ -344,17 +352,20 @@ TEST_P(SlideUnderBoxTest, SlideEndsBeforeTheBoardIsDrawn) {
 
     window->chkAuto->setChecked(c.before != BeforeBox::PlaybackTick);
     EXPECT_FALSE(window->tmrMove.isActive());
-    const QString counter = c.before == BeforeBox::PlaybackTick
-                                ? CounterFor(Turn)
-                                : CounterFor(window->ShownTurn, Turn);
-    EXPECT_EQ(window->Surf.Image(), Reference(window->ShownTurn, counter));
+    const bool playing = window->chkAuto->isChecked();
+    EXPECT_EQ(playing, c.before != BeforeBox::PlaybackTick && c.start == 0);
+    const int shown = playing ? window->ShownTurn : Turn;
+    const QString counter = playing ? CounterFor(shown, Turn) : CounterFor(Turn);
+    EXPECT_EQ(window->Surf.Image(), Reference(shown, counter));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     BoxChanges, SlideUnderBoxTest,
-    ::testing::Values(SlideUnderBoxCase{"CheckedDuringAClick", BeforeBox::Click},
-                      SlideUnderBoxCase{"CheckedDuringAStepBack", BeforeBox::Back},
-                      SlideUnderBoxCase{"UncheckedDuringAPlaybackMove", BeforeBox::PlaybackTick}),
+    ::testing::Values(SlideUnderBoxCase{"CheckedDuringAClick", BeforeBox::Click, 0},
+                      SlideUnderBoxCase{"CheckedDuringAStepBack", BeforeBox::Back, 0},
+                      SlideUnderBoxCase{"UncheckedDuringAPlaybackMove", BeforeBox::PlaybackTick, 0},
+                      SlideUnderBoxCase{"CheckedDuringAStepBackWithoutRoom", BeforeBox::Back,
+                                        MaxTurn - 20}),
     [](const ::testing::TestParamInfo<SlideUnderBoxCase>& info) {
         return std::string(info.param.name);
     });

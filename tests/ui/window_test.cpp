@@ -68,7 +68,7 @@ TEST_F(WindowTest, LayoutAndStart) {
     // Start-up dealt a solvable board 0 and drew it with "Ход 0".
     EXPECT_EQ(Turn, 0);
     EXPECT_FALSE(w.BoardLocked);
-    EXPECT_EQ(SnakeInversions(0) % 2, 1);
+    EXPECT_TRUE(IsSolvable(0));
     EXPECT_EQ(w.CounterText, QStringLiteral("Ход 0"));
     EXPECT_EQ(w.Surf.Image(), Reference(0, QStringLiteral("Ход 0")));
 }
