@@ -18,7 +18,7 @@ Board Deals[DealCount];
 // Draws for ShuffleTable from a fixed seed, so every run solves the same boards.
 std::mt19937_64 Generator;
 double SeededDraw() {
-    return static_cast<double>(Generator() >> 11) * 0x1.0p-53;
+    return UnitDraw(Generator());
 }
 
 void DealBoards() {

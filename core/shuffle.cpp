@@ -17,14 +17,9 @@ DrawSource Source = nullptr;
 constexpr int SnakeX[16] = {0, 1, 2, 3, 3, 2, 1, 0, 0, 1, 2, 3, 3, 2, 1, 0};
 constexpr int SnakeY[16] = {0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3};
 
-// A uniform double in [0, 1) from the top 53 bits of the generator.
-double GeneratorDraw() {
-    return static_cast<double>(Generator() >> 11) * 0x1.0p-53;
-}
-
 // The next draw in [0, 1): from the tests' source when one is set.
 double Draw() {
-    return Source ? Source() : GeneratorDraw();
+    return Source ? Source() : UnitDraw(Generator());
 }
 
 // Every deal starts the generator afresh from the high-resolution clock, whose ticks are

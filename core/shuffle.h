@@ -16,6 +16,11 @@ int SnakeInversions(int t);
 // True when board t can be brought to the goal: its snake inversion count is odd.
 bool IsSolvable(int t);
 
+// A uniform double in [0, 1) from the top 53 bits of a 64-bit random number.
+constexpr double UnitDraw(uint64_t bits) {
+    return static_cast<double>(bits >> 11) * 0x1.0p-53;
+}
+
 // A source of uniform draws in [0, 1); a value outside that range is a fault of the source.
 using DrawSource = double (*)();
 

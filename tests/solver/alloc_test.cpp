@@ -38,7 +38,7 @@ namespace {
 
 std::mt19937_64 DrawGenerator(1234);
 double SeededDraw() {
-    return static_cast<double>(DrawGenerator() >> 11) * 0x1.0p-53;
+    return UnitDraw(DrawGenerator());
 }
 
 TEST(SolveAllocation, SolveAllocatesNothing) {

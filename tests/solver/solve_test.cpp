@@ -129,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Seeded draws for ShuffleTable.
 std::mt19937_64 DrawGenerator;
 double SeededDraw() {
-    return static_cast<double>(DrawGenerator() >> 11) * 0x1.0p-53;
+    return UnitDraw(DrawGenerator());
 }
 
 // Deals board 0 from the seeded draws and makes it the current board.

@@ -29,10 +29,7 @@ protected:
     }
 
     // A release in the middle of cell (x, y).
-    void Click(const CellPos& cell) {
-        window->Form_MouseUp(1, 0, static_cast<float>(1140 + 600 * cell.X),
-                             static_cast<float>(1140 + 600 * cell.Y));
-    }
+    void Click(const CellPos& cell) { ClickCell(*window, cell.X, cell.Y); }
 
     // A press and release of the left button in the middle of cell (x, y), as mouse events.
     void MouseClick(const CellPos& cell) {

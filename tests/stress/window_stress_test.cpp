@@ -126,7 +126,7 @@ double DealDraw() {
     const int k = DealDraws++ % 15;
     if (k == 0) GoalDeal = DealGenerator() % 8 == 0;
     if (GoalDeal) return 1.5 / (16 - k);
-    return static_cast<double>(DealGenerator() >> 11) * 0x1.0p-53;
+    return UnitDraw(DealGenerator());
 }
 
 // Device pixels of the cell square (x, y), lines included, at the surface's ratio.

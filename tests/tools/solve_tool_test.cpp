@@ -24,7 +24,7 @@ const std::string GoalLine = "1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 0";
 // Draws for ShuffleTable from a fixed seed, so the dealt boards are the same every run.
 std::mt19937_64 Generator;
 double SeededDraw() {
-    return static_cast<double>(Generator() >> 11) * 0x1.0p-53;
+    return UnitDraw(Generator());
 }
 
 // Deals count boards and writes each as a line of 16 numbers.

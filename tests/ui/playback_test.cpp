@@ -54,10 +54,7 @@ protected:
         ResetSolver();
         window = std::make_unique<GameWindow>();
     }
-    void Click(int x, int y) {
-        window->Form_MouseUp(1, 0, static_cast<float>(1140 + 600 * x),
-                             static_cast<float>(1140 + 600 * y));
-    }
+    void Click(int x, int y) { ClickCell(*window, x, y); }
     // Resolves a turn of the table against the solution's last turn.
     int Resolve(int t) const { return t >= End / 2 ? last + (t - End) : t; }
 
@@ -292,8 +289,7 @@ TEST_F(PlaybackTest, ClickAfterUncheckOverwritesTheNextBoard) {
     for (int d = DirRight; d <= DirDown; ++d) {
         const CellPos tile = Neighbour(blank, d);
         if (!OnBoard(tile)) continue;
-        window->Form_MouseUp(1, 0, static_cast<float>(1140 + 600 * tile.X),
-                             static_cast<float>(1140 + 600 * tile.Y));
+        ClickCell(*window, tile.X, tile.Y);
         if (std::memcmp(Boards[18], solverNext, sizeof(Board)) != 0) break;
         window->cmdBack_Click();
     }

@@ -22,10 +22,7 @@ protected:
         DrawTable(window->Surf, 0);
         window->PrintCounter(CounterFor(0));
     }
-    void Click(int x, int y) {
-        window->Form_MouseUp(1, 0, static_cast<float>(1140 + 600 * x),
-                             static_cast<float>(1140 + 600 * y));
-    }
+    void Click(int x, int y) { ClickCell(*window, x, y); }
     void Frames(int count) {
         for (int i = 0; i < count; ++i) window->tmrMove_Timer();
     }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/history.h"
+#include "ui/game_window.h"
 #include "ui/render.h"
 #include "ui/surface.h"
 
@@ -21,6 +22,12 @@ inline QColor Back() {
 }
 inline QColor Fore() {
     return QApplication::palette().color(QPalette::ButtonText);
+}
+
+// A left-button release at the middle of board cell (x, y), as the window's handler gets it.
+inline void ClickCell(GameWindow& window, int x, int y) {
+    window.Form_MouseUp(1, 0, static_cast<float>(1140 + 600 * x),
+                        static_cast<float>(1140 + 600 * y));
 }
 
 // A surface at 100 % in the window's colours.

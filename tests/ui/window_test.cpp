@@ -32,10 +32,7 @@ protected:
     }
 
     // A release at the middle of cell (x, y).
-    void Click(int x, int y) {
-        window->Form_MouseUp(1, 0, static_cast<float>(1140 + 600 * x),
-                             static_cast<float>(1140 + 600 * y));
-    }
+    void Click(int x, int y) { ClickCell(*window, x, y); }
 
     std::unique_ptr<GameWindow> window;
 };
