@@ -22,11 +22,19 @@ bool MakeTurn(const CellPos& Cell) {
     return false;
 }
 
-CellPos FindBlank(int t) {
+CellPos FindTile(uint8_t value, int t) {
     for (int16_t y = 0; y < 4; ++y)
         for (int16_t x = 0; x < 4; ++x)
-            if (Table(x, y, t) == 0) return MakePos(x, y);
+            if (Table(x, y, t) == value) return MakePos(x, y);
     return MakePos(-1, -1);
+}
+
+CellPos FindBlank(int t) {
+    return FindTile(0, t);
+}
+
+void SetBoard(int t, const uint8_t (&cells)[16]) {
+    for (int i = 0; i < 16; ++i) Table(i % 4, i / 4, t) = cells[i];
 }
 
 bool IsSolved(int t) {

@@ -61,8 +61,15 @@ inline uint8_t& Table(const CellPos& cell, int t) {
 // Cell is off the board or holds the blank, or when no neighbour holds the blank.
 bool MakeTurn(const CellPos& Cell);
 
-// The cell of the blank on board t, scanning rows top to bottom, each left to right.
+// The first cell of board t that holds value, scanning rows top to bottom, each left
+// to right; (-1, -1) when the board does not hold it.
+CellPos FindTile(uint8_t value, int t);
+
+// The cell of the blank on board t, found as FindTile finds it.
 CellPos FindBlank(int t);
+
+// Writes 16 values in reading order into board t.
+void SetBoard(int t, const uint8_t (&cells)[16]);
 
 // True when board t is the goal: tiles 1 to 15 in reading order, the blank last.
 bool IsSolved(int t);

@@ -16,14 +16,6 @@ constexpr CellPos Home(int s) {
     return MakePos(static_cast<int16_t>(s % 4), static_cast<int16_t>(s / 4));
 }
 
-// The cell holding tile on board Turn, scanning rows top to bottom, each left to right.
-CellPos FindTile(uint8_t tile) {
-    for (int16_t y = 0; y <= 3; ++y)
-        for (int16_t x = 0; x <= 3; ++x)
-            if (Table(x, y, Turn) == tile) return MakePos(x, y);
-    return MakePos(-1, -1);
-}
-
 // The last tile of row r comes in from below: T is carried to (2, n) in the row
 // n = r + 1 under it, the blank to (0, n), and ten moves lift T into the corner.
 bool PlaceRowEnd(int16_t r) {
@@ -71,7 +63,7 @@ void BuildFixed(uint8_t Step) {
 bool PlaceTile(uint8_t Step) {
     if (Step > 7) return false;
     BuildFixed(Step);
-    Places[1] = FindTile(static_cast<uint8_t>(Step + 1));
+    Places[1] = FindTile(static_cast<uint8_t>(Step + 1), Turn);
     if (Step == 3 || Step == 7) return PlaceRowEnd(static_cast<int16_t>(Step / 4));
     Places[2] = Home(Step);
     return MoveTile(Places[1], Places[2]);

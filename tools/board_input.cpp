@@ -94,7 +94,7 @@ ParsedLine ParseBoardLine(std::string_view line) {
     if (count < 16) return Rejected("expected 16 numbers, found " + std::to_string(count));
 
     // Board 0 serves as scratch for the parity test; the solver overwrites it anyway.
-    for (int i = 0; i < 16; ++i) Table(i % 4, i / 4, 0) = parsed.Cells[i];
+    SetBoard(0, parsed.Cells);
     if (!IsSolvable(0))
         return Rejected("position is not solvable (two tiles would have to be exchanged)");
     return parsed;

@@ -9,7 +9,7 @@
 
 bool SolveCells(const uint8_t (&cells)[16], std::string& letters) {
     // Each board is solved as a game of its own, starting at board 0.
-    for (int i = 0; i < 16; ++i) Table(i % 4, i / 4, 0) = cells[i];
+    SetBoard(0, cells);
     Turn = 0;
     letters.clear();
     if (!Solve()) return false;

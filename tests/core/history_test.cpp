@@ -10,7 +10,7 @@ namespace {
 // Rows of a board, each written left to right.
 using Rows = std::array<std::array<uint8_t, 4>, 4>;
 
-void SetBoard(int t, const Rows& rows) {
+void SetRows(int t, const Rows& rows) {
     std::memcpy(Boards[t], rows.data(), sizeof(Board));
 }
 
@@ -60,7 +60,7 @@ TEST_F(MakeTurnTest, SwapsTileAndBlankAndAppendsOneBoard) {
     for (const MoveCase& c : Moves) {
         SCOPED_TRACE(c.name);
         ResetHistory();
-        SetBoard(0, c.before);
+        SetRows(0, c.before);
         ASSERT_TRUE(MakeTurn(c.cell));
         EXPECT_EQ(Turn, 1);
         EXPECT_TRUE(SameBoard(1, c.after));
@@ -69,7 +69,7 @@ TEST_F(MakeTurnTest, SwapsTileAndBlankAndAppendsOneBoard) {
 }
 
 TEST_F(MakeTurnTest, MoveAfterStepBackOverwritesAbandonedBoardWhole) {
-    SetBoard(0, Goal);
+    SetRows(0, Goal);
     ASSERT_TRUE(MakeTurn(MakePos(3, 2))); // blank up
     ASSERT_TRUE(MakeTurn(MakePos(2, 2))); // blank left
     Turn = 1;                             // step back
@@ -93,7 +93,7 @@ const RefusedCase Refused[] = {
 TEST_F(MakeTurnTest, RefusesImpossibleMovesWithoutChange) {
     for (const RefusedCase& c : Refused) {
         SCOPED_TRACE(c.name);
-        SetBoard(0, Goal);
+        SetRows(0, Goal);
         std::memset(Boards[1], 0xAA, sizeof(Board));
         EXPECT_FALSE(MakeTurn(c.cell));
         EXPECT_EQ(Turn, 0);
@@ -104,20 +104,21 @@ TEST_F(MakeTurnTest, RefusesImpossibleMovesWithoutChange) {
 
 TEST_F(MakeTurnTest, RefusesWhenHistoryIsFull) {
     Turn = MaxTurn;
-    SetBoard(MaxTurn, Goal);
+    SetRows(MaxTurn, Goal);
     EXPECT_FALSE(MakeTurn(MakePos(2, 3)));
     EXPECT_EQ(Turn, MaxTurn);
     EXPECT_TRUE(SameBoard(MaxTurn, Goal));
 
     Turn = MaxTurn - 1;
-    SetBoard(MaxTurn - 1, Goal);
+    SetRows(MaxTurn - 1, Goal);
     EXPECT_TRUE(MakeTurn(MakePos(2, 3))) << "the last board must still be usable";
     EXPECT_EQ(Turn, MaxTurn);
 }
 
 TEST_F(MakeTurnTest, FindBlankAndIsSolved) {
-    SetBoard(0, Goal);
+    SetRows(0, Goal);
     EXPECT_EQ(FindBlank(0), MakePos(3, 3));
+    EXPECT_EQ(FindTile(7, 0), MakePos(2, 1));
     EXPECT_TRUE(IsSolved(0));
     ASSERT_TRUE(MakeTurn(MakePos(3, 2)));
     EXPECT_EQ(FindBlank(1), MakePos(3, 2));

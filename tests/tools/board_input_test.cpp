@@ -118,7 +118,7 @@ TEST(ReadBoundedLine, SplitsLinesAndBoundsTheirLength) {
 
 TEST(MovesToLetters, NamesTheDirectionInWhichTheBlankMoves) {
     ResetHistory();
-    for (int i = 0; i < 16; ++i) Table(i % 4, i / 4, 0) = Goal[i];
+    SetBoard(0, Goal);
     // Each move slides the named tile into the blank; the blank goes the other way.
     const CellPos tiles[] = {MakePos(3, 2), MakePos(2, 2), MakePos(2, 3), MakePos(3, 3)};
     for (const CellPos& tile : tiles) ASSERT_TRUE(MakeTurn(tile));
