@@ -104,12 +104,8 @@ void GameWindow::Form_MouseUp(int16_t Button, int16_t Shift, float X, float Y) {
     if (!(X > 840 && X < 3240 && Y > 840 && Y < 3240)) return;
     const CellPos clicked = MakePos(static_cast<int16_t>(std::floor((X - 840) / 600)),
                                     static_cast<int16_t>(std::floor((Y - 840) / 600)));
-    if (Table(clicked, Turn) == 0) return;
-    // Only a tile straight next to the blank may move.
-    const CellPos blank = FindBlank(Turn);
-    const int dx = clicked.X - blank.X, dy = clicked.Y - blank.Y;
-    if (dx * dx + dy * dy > 1) return;
-    // A full history takes no more moves.
+    // Only a tile straight next to the blank moves: MakeTurn refuses the blank itself, any
+    // other tile, and every move once the history is full.
     if (!MakeTurn(clicked)) return;
 
     DrawTable(Surf, static_cast<int16_t>(Turn - 1));
