@@ -36,6 +36,6 @@ QImage DrawIconImage(int size) {
 
 QIcon GameIcon() {
     QIcon icon;
-    for (int size : {16, 32, 48}) icon.addPixmap(QPixmap::fromImage(DrawIconImage(size)));
+    for (int size : IconSizes) icon.addPixmap(QPixmap::fromImage(DrawIconImage(size)));
     return icon;
 }

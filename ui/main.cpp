@@ -1,6 +1,5 @@
 // The game: one window, closed to end the program.
 #include "ui/game_window.h"
-#include "ui/icon.h"
 
 #include <QApplication>
 #include <QByteArray>
@@ -54,7 +53,6 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("slide15"));
     QApplication::setApplicationDisplayName(QStringLiteral("Сдвигайка"));
     QGuiApplication::setDesktopFileName(QStringLiteral("slide15"));
-    QApplication::setWindowIcon(GameIcon());
 
     GameWindow window;
     window.show();

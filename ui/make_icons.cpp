@@ -9,7 +9,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: slide15_make_icons <output folder>\n");
         return 2;
     }
-    for (int size : {16, 32, 48}) {
+    for (int size : IconSizes) {
         const QString path = QString::fromLocal8Bit(argv[1]) + QStringLiteral("/%1.png").arg(size);
         if (!DrawIconImage(size).save(path, "PNG")) {
             std::fprintf(stderr, "slide15_make_icons: cannot write %s\n", qPrintable(path));
