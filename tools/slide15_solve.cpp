@@ -14,7 +14,7 @@ constexpr const char* HelpText =
     "\n"
     "A board is 16 numbers 0 to 15 in reading order, 0 for the blank, separated\n"
     "by spaces, tabs or commas. Blank lines and lines starting with '#' are\n"
-    "skipped. Lines may be at most 1024 characters long.\n"
+    "skipped. Lines may be at most 1024 bytes long.\n"
     "\n"
     "For each board one line is printed: the moves of the solution as the\n"
     "directions in which the blank moves, U, D, L and R, with no separators;\n"
@@ -34,18 +34,15 @@ static_assert(MaxLineLength == 1024, "the help text names the line bound");
 // Solves the boards of one named file, or of standard input for "-"; messages
 // name standard input only when it is one of several inputs named.
 bool SolveFile(const char* name, bool named) {
-    if (std::strcmp(name, "-") == 0) {
-        const StreamCounts counts =
-            SolveStream(stdin, named ? "standard input" : nullptr, stdout, stderr, nullptr);
-        return counts.Rejected == 0 && !counts.ReadFailed;
-    }
-    std::FILE* file = std::fopen(name, "rb");
+    const bool standardInput = std::strcmp(name, "-") == 0;
+    std::FILE* file = standardInput ? stdin : std::fopen(name, "rb");
     if (!file) {
         std::fprintf(stderr, "%s: cannot open: %s\n", name, std::strerror(errno));
         return false;
     }
-    const StreamCounts counts = SolveStream(file, name, stdout, stderr, nullptr);
-    std::fclose(file);
+    const char* shownName = !standardInput ? name : named ? "standard input" : nullptr;
+    const StreamCounts counts = SolveStream(file, shownName, stdout, stderr, nullptr);
+    if (!standardInput) std::fclose(file);
     return counts.Rejected == 0 && !counts.ReadFailed;
 }
 
