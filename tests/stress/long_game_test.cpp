@@ -116,7 +116,7 @@ TEST_F(LongGameTest, FullHistoryRefusesMovesAndTheSolutionThenBackReachesTheStar
         const int16_t before = Turn;
         window->cmdBack->click();
         ASSERT_EQ(Turn, before - 1);
-        ASSERT_TRUE(HoldsEachValueOnce(Turn));
+        ASSERT_TRUE(IsValidBoard(Turn));
         ASSERT_EQ(std::memcmp(Boards[Turn], &history[Turn * sizeof(Board)], sizeof(Board)), 0);
         // The blank of one board is the moved tile's cell in the other.
         const CellPos was = FindBlank(before), now = FindBlank(Turn);
@@ -137,7 +137,7 @@ TEST_F(LongGameTest, FullHistoryRefusesMovesAndTheSolutionThenBackReachesTheStar
     window->cmdNewGame->click();
     EXPECT_EQ(Turn, 0);
     EXPECT_EQ(StateOf(*window), WindowState::Playing);
-    EXPECT_TRUE(HoldsEachValueOnce(0));
+    EXPECT_TRUE(IsValidBoard(0));
     EXPECT_EQ(window->CounterText, CounterFor(0));
     EXPECT_FALSE(window->tmrMove.isActive());
     EXPECT_EQ(window->Surf.Image(), FreshPicture(*window, 0, CounterFor(0)));

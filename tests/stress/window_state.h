@@ -53,19 +53,7 @@ inline QString ExpectedCounter(const GameWindow& w, WindowState state) {
     }
 }
 
-// True when board t holds each of the values 0 to 15 exactly once.
-inline bool HoldsEachValueOnce(int t) {
-    int seen[16] = {};
-    for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 4; ++x)
-            if (Table(x, y, t) > 15 || seen[Table(x, y, t)]++ > 0) return false;
-    return true;
-}
-
 // A fresh drawing of board t with the counter text, at the window's pixel ratio.
 inline QImage FreshPicture(const GameWindow& w, int t, const QString& counter) {
-    Surface surface(w.Surf.Ratio(), Back(), Fore());
-    DrawTable(surface, static_cast<int16_t>(t));
-    surface.Print(counter);
-    return surface.Image();
+    return Reference(t, counter, w.Surf.Ratio());
 }

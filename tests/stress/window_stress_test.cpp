@@ -276,7 +276,7 @@ private:
             why << "turn range: Turn is " << Turn;
             return why.str();
         }
-        if (!HoldsEachValueOnce(Turn)) {
+        if (!IsValidBoard(Turn)) {
             why << "board: board " << Turn << " does not hold 0 to 15 once each";
             return why.str();
         }

@@ -35,9 +35,10 @@ inline Surface PlainSurface() {
     return Surface(1.0, Back(), Fore());
 }
 
-// What the window shows after drawing turn t and printing the counter text.
-inline QImage Reference(int t, const QString& counter) {
-    Surface surface = PlainSurface();
+// What the window shows after drawing turn t and printing the counter text, drawn at
+// ratio device pixels per logical pixel.
+inline QImage Reference(int t, const QString& counter, qreal ratio = 1.0) {
+    Surface surface(ratio, Back(), Fore());
     DrawTable(surface, static_cast<int16_t>(t));
     surface.Print(counter);
     return surface.Image();
