@@ -58,12 +58,12 @@ public:
     int FontSize() const { return CurrentFontSize; }
     int CurrentX() const { return PrintX; }
     int CurrentY() const { return PrintY; }
+    // The device pixels covered from the pixel of twip a to the pixel of twip b, both included.
+    QRect DeviceSpan(int xa, int ya, int xb, int yb) const;
 
 private:
     // The first device pixel of the logical pixel that holds twip coordinate t.
     int Device(int twips) const;
-    // The device pixels covered from the pixel of twip a to the pixel of twip b, both included.
-    QRect DeviceSpan(int xa, int ya, int xb, int yb) const;
     // The current font at device resolution.
     QFont DeviceFont() const;
     void MarkDirty(const QRect& deviceRect);

@@ -131,13 +131,8 @@ double DealDraw() {
 
 // Device pixels of the cell square (x, y), lines included, at the surface's ratio.
 QRect CellSquare(const Surface& surface, const CellPos& cell) {
-    const qreal ratio = surface.Ratio();
-    auto first = [ratio](int twips) {
-        return static_cast<int>(std::floor(TwipsToPixels(twips) * ratio + 1e-6));
-    };
     const int left = 840 + 600 * cell.X, top = 840 + 600 * cell.Y;
-    return QRect(QPoint(first(left), first(top)), QPoint(first(left + 600 + TwipsPerPixel) - 1,
-                                                         first(top + 600 + TwipsPerPixel) - 1));
+    return surface.DeviceSpan(left, top, left + 600, top + 600);
 }
 
 // The first pixel that differs between two pictures outside both squares, or (-1, -1).
