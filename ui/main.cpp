@@ -100,7 +100,7 @@ int main(int argc, char** argv) {
 
     QApplication::setApplicationName(QStringLiteral("slide15"));
     QApplication::setApplicationDisplayName(QStringLiteral("Сдвигайка"));
-    QGuiApplication::setDesktopFileName(QStringLiteral("slide15"));
+    QGuiApplication::setDesktopFileName(QStringLiteral(SLIDE15_APP_ID));
 
     GameWindow window;
     window.show();
