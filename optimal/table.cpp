@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <thread>
 #include <vector>
@@ -68,6 +70,9 @@ struct Build {
     std::atomic<uint64_t> NextChunk;
     std::atomic<uint64_t> Reached; // placements with a value
     std::atomic<uint64_t> NewStates;
+    std::mutex Lock;
+    std::condition_variable WorkerDone;
+    int Working;
 };
 
 int PatternDistance(const Pattern& pattern, const uint8_t* cells) {
@@ -141,6 +146,9 @@ void RunWorker(Build& build) {
         build.Reached.fetch_add(reached, std::memory_order_relaxed);
     }
     build.NewStates.fetch_add(newStates, std::memory_order_relaxed);
+    const std::lock_guard<std::mutex> hold(build.Lock);
+    --build.Working;
+    build.WorkerDone.notify_one();
 }
 
 } // namespace
@@ -165,17 +173,20 @@ bool BuildPatternTable(const Pattern& pattern, uint64_t* words, int threads, Bui
     const uint64_t goal = RankPlacement(home, pattern.TileCount);
     seen[goal] = current[goal] = static_cast<uint8_t>(1u << RegionOf(AllCells & ~held, 15));
 
-    Build build{&pattern, words, seen.get(), current.get(), next.get(), total, 0, {0}, {1}, {0}};
+    Build build{&pattern, words, seen.get(), current.get(), next.get(), total, 0, {0}, {1}, {0},
+                {},       {},    0};
     for (;; ++build.Depth) {
         build.NextChunk = 0;
         build.NewStates = 0;
+        build.Working = threads;
         std::vector<std::thread> workers;
         for (int t = 0; t < threads; ++t) workers.emplace_back([&build] { RunWorker(build); });
-        // Report while the level runs; one level can take seconds.
-        while (progress && build.NextChunk.load(std::memory_order_relaxed) < total) {
-            progress(build.Reached.load(std::memory_order_relaxed), total, context);
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
+        // Report while the level runs, a tenth of a second apart; one level can take seconds.
+        std::unique_lock<std::mutex> hold(build.Lock);
+        while (!build.WorkerDone.wait_for(hold, std::chrono::milliseconds(100),
+                                          [&build] { return build.Working == 0; }))
+            if (progress) progress(build.Reached.load(std::memory_order_relaxed), total, context);
+        hold.unlock();
         for (std::thread& worker : workers) worker.join();
         if (progress) progress(build.Reached.load(), total, context);
         if (build.NewStates.load() == 0) break;

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -77,6 +78,16 @@ bool LoadOrBuildTable(const std::string& folder, const Pattern& pattern, int thr
         error = "cannot read " + path + ": " + problem;
         return false;
     }
+
+    // Find out before a long build that the folder takes no file.
+    std::string probe = folder + "/.probe-XXXXXX";
+    const int probeFile = ::mkstemp(probe.data());
+    if (probeFile < 0) {
+        error = "cannot create a file in " + folder + ": " + std::strerror(errno);
+        return false;
+    }
+    ::close(probeFile);
+    ::unlink(probe.c_str());
 
     if (!memory.Allocate(TableWords(pattern.TileCount))) {
         error = "not enough memory to build the table of tiles " + tiles;
