@@ -670,20 +670,20 @@ TEST(WindowStressTest, FoundSequencesKeepEveryInvariant) {
         // The box checked during a step back's slide: Solve wrote its first move over the
         // board the slide was still reading, and the next frame slid another tile. The
         // step back takes back tile 8, which the solver never moves on this board.
-        {"BoxCheckedDuringBackSlide",
-         {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 0, 13, 14, 15, 12},
-         {{Kind::Release, 1, 0, 2940, 1740},
-          {Kind::MoveTick},
-          {Kind::MoveTick},
-          {Kind::MoveTick},
-          {Kind::MoveTick},
-          {Kind::MoveTick},
-          {Kind::MoveTick},
-          {Kind::Back},
-          {Kind::MoveTick},
-          {Kind::BoxCheck},
-          {Kind::MoveTick},
-          {Kind::MoveTick}}},
+        {.name = "BoxCheckedDuringBackSlide",
+         .start = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 0, 13, 14, 15, 12},
+         .events = {{.kind = Kind::Release, .button = 1, .shift = 0, .x = 2940, .y = 1740},
+                    {Kind::MoveTick},
+                    {Kind::MoveTick},
+                    {Kind::MoveTick},
+                    {Kind::MoveTick},
+                    {Kind::MoveTick},
+                    {Kind::MoveTick},
+                    {Kind::Back},
+                    {Kind::MoveTick},
+                    {Kind::BoxCheck},
+                    {Kind::MoveTick},
+                    {Kind::MoveTick}}},
     };
     for (const FoundCase& c : cases) {
         StressRun run(1);
