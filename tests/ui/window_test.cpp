@@ -1,6 +1,7 @@
 // The window, its controls and manual play: clicks, Back and New game.
 #include "core/history.h"
 #include "core/shuffle.h"
+#include "core/solvability.h"
 #include "ui/game_window.h"
 #include "ui_test_support.h"
 
