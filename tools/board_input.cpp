@@ -4,8 +4,10 @@
 #include "core/history.h"
 #include "core/solvability.h"
 
+#include <cerrno>
 #include <cstring>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -116,42 +118,61 @@ ParsedLine ParseBoardLine(std::string_view line) {
     if (anyComma && !numberSinceComma) return Rejected("empty field after the last comma");
     if (count < 16) return Rejected("expected 16 numbers, found " + std::to_string(count));
 
-    SetBoard(0, parsed.Cells);
-    if (!IsSolvable(0))
+    if (!IsSolvable(parsed.Cells))
         return Rejected("position is not solvable (two tiles would have to be exchanged)");
     return parsed;
 }
 
+namespace {
+
+// Makes sure the reader holds a byte, reading more when its buffer is empty; false
+// at the end of the file or on a read error.
+bool Fill(LineReader& reader) {
+    if (reader.Begin < reader.End) return true;
+    if (reader.Error != 0) return false;
+    ssize_t got;
+    do got = read(reader.Fd, reader.Buffer, sizeof reader.Buffer);
+    while (got < 0 && errno == EINTR);
+    if (got < 0) reader.Error = errno;
+    if (got <= 0) return false;
+    reader.Begin = 0;
+    reader.End = static_cast<std::size_t>(got);
+    return true;
+}
+
+} // namespace
+
 ReadStatus ReadBoundedLine(LineReader& reader, char (&buffer)[MaxLineLength + 1],
                            std::size_t& length) {
-    std::FILE* const file = reader.File;
     length = 0;
     bool tooLong = false;
     bool anyByte = false;
     bool markPossible = reader.LineNumber == 0;
-    int c;
-    while ((c = std::getc(file)) != EOF) {
+    while (Fill(reader)) {
+        const char c = reader.Buffer[reader.Begin++];
         anyByte = true;
         if (c == '\n') break;
         // A carriage return ending the line belongs to the line end, not the line.
         if (c == '\r') {
-            const int next = std::getc(file);
-            if (next == '\n' || next == EOF) break;
-            std::ungetc(next, file);
+            if (!Fill(reader)) break;
+            if (reader.Buffer[reader.Begin] == '\n') {
+                ++reader.Begin;
+                break;
+            }
         }
         // Past the bound the rest of the line is consumed and dropped.
         if (length == MaxLineLength) {
             tooLong = true;
             continue;
         }
-        buffer[length++] = static_cast<char>(c);
+        buffer[length++] = c;
         if (markPossible && length == 3) {
             if (std::memcmp(buffer, ByteOrderMark, 3) == 0) length = 0;
             markPossible = false;
         }
     }
     buffer[length] = '\0';
-    if (std::ferror(file)) return ReadStatus::Failed;
+    if (reader.Error != 0) return ReadStatus::Failed;
     if (!anyByte) return ReadStatus::End;
     ++reader.LineNumber;
     return tooLong ? ReadStatus::TooLong : ReadStatus::Line;
@@ -178,7 +199,7 @@ bool MovesToLetters(int start, int end, std::string& letters) {
     return true;
 }
 
-bool AppendAnswer(AnswerFormat format, const uint8_t (&cells)[16], std::string_view letters,
+bool AppendAnswer(AnswerFormat format, const BoardCells& cells, std::string_view letters,
                   std::string& line) {
     if (format == AnswerFormat::Letters) {
         line += letters;
@@ -190,8 +211,7 @@ bool AppendAnswer(AnswerFormat format, const uint8_t (&cells)[16], std::string_v
     }
 
     // The tile moved by each letter is the one in the cell the blank moves into.
-    uint8_t board[16];
-    std::memcpy(board, cells, sizeof board);
+    BoardCells board = cells;
     int blank = 0;
     while (blank < 16 && board[blank] != 0) ++blank;
     if (blank == 16) return false;
@@ -213,7 +233,7 @@ bool AppendAnswer(AnswerFormat format, const uint8_t (&cells)[16], std::string_v
     return true;
 }
 
-void AppendCells(const uint8_t (&cells)[16], std::string& line) {
+void AppendCells(const BoardCells& cells, std::string& line) {
     for (int i = 0; i < 16; ++i) {
         if (i) line += ',';
         line += std::to_string(cells[i]);

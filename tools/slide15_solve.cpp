@@ -88,8 +88,8 @@ int AvailableCpus() {
 // The value of the option at argv[i] when it is longName, as "--name=V" or
 // "--name V", or shortName, as "-xV" or "-x V"; i moves past a separate value.
 // Sets missing when the option has no value; null when argv[i] is another option.
-const char* OptionValue(int argc, char** argv, int& i, const char* longName,
-                        const char* shortName, bool& missing) {
+const char* OptionValue(int argc, char** argv, int& i, const char* longName, const char* shortName,
+                        bool& missing) {
     const char* arg = argv[i];
     const char* rest = nullptr;
     const std::size_t longLength = std::strlen(longName);
@@ -171,11 +171,12 @@ int main(int argc, char** argv) {
 
     std::vector<BatchInput> inputs;
     bool readsStandardInput = firstFile == argc;
-    if (firstFile == argc) inputs.push_back(BatchInput{stdin, nullptr});
+    if (firstFile == argc) inputs.push_back(BatchInput{STDIN_FILENO, nullptr});
     for (int i = firstFile; i < argc; ++i) {
         const bool dash = std::strcmp(argv[i], "-") == 0;
         readsStandardInput = readsStandardInput || dash;
-        inputs.push_back(dash ? BatchInput{stdin, "standard input"} : BatchInput{nullptr, argv[i]});
+        inputs.push_back(dash ? BatchInput{STDIN_FILENO, "standard input"}
+                              : BatchInput{-1, argv[i]});
     }
 
     options.Jobs = jobs > 0 ? jobs : AvailableCpus();

@@ -11,12 +11,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <fcntl.h>
 #include <mutex>
 #include <string_view>
 #include <thread>
 #include <unistd.h>
 
-bool SolveCells(const uint8_t (&cells)[16], std::string& letters) {
+bool SolveCells(const BoardCells& cells, std::string& letters) {
     // Each board is solved as a game of its own, starting at board 0.
     SetBoard(0, cells);
     Turn = 0;
@@ -46,7 +47,7 @@ struct Item {
     // Done when the item may be written; a board is done once a worker solved it.
     bool Done;
     bool Solved;
-    uint8_t Cells[16];
+    BoardCells Cells;
     // The escaped name of the input, or null; and the line's number in it.
     const std::string* Name;
     long Line;
@@ -80,48 +81,70 @@ struct Batch {
     long LinesWritten = 0;
 };
 
+// Boards a worker takes at once at most: taking several at a time saves waking
+// threads for every board when boards are quick to solve.
+constexpr std::size_t MaxTaken = 64;
+
 void Work(Batch& batch) {
+    const BatchOptions& options = batch.Options;
     std::string letters;
+    Item* taken[MaxTaken];
     std::unique_lock lock(batch.Lock);
     while (true) {
         ++batch.IdleWorkers;
         batch.WorkReady.wait(lock, [&] { return !batch.Unsolved.empty() || batch.ReadingDone; });
         --batch.IdleWorkers;
         if (batch.Unsolved.empty()) return;
-        Item& item = *batch.Unsolved.front();
-        batch.Unsolved.pop_front();
+        // An even share of the waiting boards, so that the other workers get some too.
+        const std::size_t jobs = static_cast<std::size_t>(options.Jobs);
+        const std::size_t share = (batch.Unsolved.size() + jobs - 1) / jobs;
+        const std::size_t count = std::min(share, MaxTaken);
+        for (std::size_t i = 0; i < count; ++i) {
+            taken[i] = batch.Unsolved.front();
+            batch.Unsolved.pop_front();
+        }
         lock.unlock();
 
-        // The item is this worker's alone until it is marked done.
-        const BatchOptions& options = batch.Options;
-        item.Solved = options.Solver(item.Cells, letters) &&
-                      AppendAnswer(options.Format, item.Cells, letters, item.Answer);
-        item.Text = item.Solved ? letters : "the solver could not solve this board";
+        // The items are this worker's alone until they are marked done.
+        for (std::size_t i = 0; i < count; ++i) {
+            Item& item = *taken[i];
+            item.Solved = options.Solver(item.Cells, letters) &&
+                          AppendAnswer(options.Format, item.Cells, letters, item.Answer);
+            item.Text = item.Solved ? letters : "the solver could not solve this board";
+        }
         lock.lock();
-        item.Done = true;
-        if (&item == &batch.Window.front()) batch.FrontDone.notify_one();
+        for (std::size_t i = 0; i < count; ++i) taken[i]->Done = true;
+        if (taken[0] == &batch.Window.front()) batch.FrontDone.notify_one();
     }
 }
 
-// Adds an item to the window, waiting for room; a board goes to a worker, and a
-// new worker starts when every started one is busy and the jobs allow one more.
-void Push(Batch& batch, Item&& item) {
+// Lines the reader gathers before handing them over together; it hands over
+// fewer when the next line would have to wait for input.
+constexpr std::size_t MaxGroup = 64;
+
+// Moves a group of items to the window, waiting for room; the boards go to the
+// workers, and a new worker starts when every started one is busy and the jobs
+// allow one more.
+void Publish(Batch& batch, std::vector<Item>& group) {
+    if (group.empty()) return;
     std::unique_lock lock(batch.Lock);
-    batch.SpaceFree.wait(lock, [&] { return batch.Window.size() < MaxAhead; });
-    batch.Window.push_back(std::move(item));
-    Item& pushed = batch.Window.back();
-    if (pushed.Kind != ItemKind::Notice) ++batch.LinesRead;
-    if (pushed.Kind != ItemKind::Board) {
-        pushed.Done = true;
-        if (batch.Window.size() == 1) batch.FrontDone.notify_one();
-        return;
+    batch.SpaceFree.wait(lock, [&] { return batch.Window.size() + group.size() <= MaxAhead; });
+    for (Item& item : group) {
+        batch.Window.push_back(std::move(item));
+        Item& pushed = batch.Window.back();
+        if (pushed.Kind != ItemKind::Notice) ++batch.LinesRead;
+        if (pushed.Kind == ItemKind::Board)
+            batch.Unsolved.push_back(&pushed);
+        else
+            pushed.Done = true;
     }
-    batch.Unsolved.push_back(&pushed);
-    const bool allBusy = batch.IdleWorkers < static_cast<int>(batch.Unsolved.size());
-    if (allBusy && static_cast<int>(batch.Workers.size()) < batch.Options.Jobs)
+    group.clear();
+    if (batch.Window.front().Done) batch.FrontDone.notify_one();
+
+    const int unsolved = static_cast<int>(batch.Unsolved.size());
+    if (batch.IdleWorkers < unsolved && static_cast<int>(batch.Workers.size()) < batch.Options.Jobs)
         batch.Workers.emplace_back(Work, std::ref(batch));
-    else
-        batch.WorkReady.notify_one();
+    for (int i = 0; i < std::min(batch.IdleWorkers, unsolved); ++i) batch.WorkReady.notify_one();
 }
 
 Item Notice(std::string text) {
@@ -131,22 +154,25 @@ Item Notice(std::string text) {
 void Read(Batch& batch, const std::vector<BatchInput>& inputs,
           const std::vector<std::string>& names) {
     char buffer[MaxLineLength + 1];
+    std::vector<Item> group;
     for (std::size_t i = 0; i < inputs.size(); ++i) {
+        // Opening may wait, for a named pipe for instance: what was read goes first.
+        Publish(batch, group);
         const BatchInput& input = inputs[i];
         const std::string* name = input.Name ? &names[i] : nullptr;
-        std::FILE* file = input.File ? input.File : std::fopen(input.Name, "rb");
-        if (!file) {
-            Push(batch, Notice(names[i] + ": cannot open: " + std::strerror(errno)));
+        LineReader reader;
+        reader.Fd = input.Fd >= 0 ? input.Fd : open(input.Name, O_RDONLY | O_CLOEXEC);
+        if (reader.Fd < 0) {
+            group.push_back(Notice(names[i] + ": cannot open: " + std::strerror(errno)));
             continue;
         }
-        LineReader reader{file, 0};
         while (true) {
             std::size_t length = 0;
             const ReadStatus status = ReadBoundedLine(reader, buffer, length);
             if (status == ReadStatus::End) break;
             if (status == ReadStatus::Failed) {
-                Push(batch, Notice((name ? *name : "standard input") +
-                                   ": read error: " + std::strerror(errno)));
+                group.push_back(Notice((name ? *name : "standard input") +
+                                       ": read error: " + std::strerror(reader.Error)));
                 break;
             }
             Item item{ItemKind::Rejected, false, false, {}, name, reader.LineNumber, {}, {}};
@@ -154,17 +180,19 @@ void Read(Batch& batch, const std::vector<BatchInput>& inputs,
                 item.Text = "line longer than " + std::to_string(MaxLineLength) + " bytes";
             } else {
                 ParsedLine parsed = ParseBoardLine(std::string_view(buffer, length));
-                if (parsed.Kind == LineKind::Skip) continue;
                 if (parsed.Kind == LineKind::Board) {
                     item.Kind = ItemKind::Board;
-                    std::memcpy(item.Cells, parsed.Cells, sizeof item.Cells);
+                    item.Cells = parsed.Cells;
                 }
                 item.Text = std::move(parsed.Message);
+                if (parsed.Kind == LineKind::Skip) continue;
             }
-            Push(batch, std::move(item));
+            group.push_back(std::move(item));
+            if (group.size() == MaxGroup || !HasBufferedBytes(reader)) Publish(batch, group);
         }
-        if (!input.File) std::fclose(file);
+        if (input.Fd < 0) close(reader.Fd);
     }
+    Publish(batch, group);
     const std::lock_guard lock(batch.Lock);
     batch.ReadingDone = true;
     batch.WorkReady.notify_all();
@@ -247,9 +275,8 @@ void WriteItem(const Item& item, const BatchOptions& options, ProgressBar& bar, 
         if (options.OnSolved) options.OnSolved(item.Cells, item.Text);
     } else {
         // Every message names the line, and the input when it has a name.
-        std::string message =
-            item.Name ? *item.Name + ":" + std::to_string(item.Line) + ": "
-                      : "line " + std::to_string(item.Line) + ": ";
+        std::string message = item.Name ? *item.Name + ":" + std::to_string(item.Line) + ": "
+                                        : "line " + std::to_string(item.Line) + ": ";
         message += item.Text;
         WipeBar(bar, err);
         std::fprintf(err, "%s\n", message.c_str());
@@ -282,17 +309,23 @@ BatchCounts SolveBatch(const std::vector<BatchInput>& inputs, const BatchOptions
     std::string line;
     std::thread reader(Read, std::ref(batch), std::cref(inputs), std::cref(names));
 
-    // This thread writes: each item in input order, as soon as it and all before it are done.
+    // This thread writes: each item in input order, as soon as it and all before it
+    // are done; all that are done at once are taken together.
+    std::vector<Item> ready;
     std::unique_lock lock(batch.Lock);
     while (true) {
-        if (!batch.Window.empty() && batch.Window.front().Done) {
-            const Item item = std::move(batch.Window.front());
+        while (!batch.Window.empty() && batch.Window.front().Done) {
+            ready.push_back(std::move(batch.Window.front()));
             batch.Window.pop_front();
-            if (item.Kind != ItemKind::Notice) ++batch.LinesWritten;
+        }
+        if (!ready.empty()) {
             batch.SpaceFree.notify_one();
             lock.unlock();
-            WriteItem(item, options, bar, out, err, counts, line);
+            for (const Item& item : ready) WriteItem(item, options, bar, out, err, counts, line);
             lock.lock();
+            for (const Item& item : ready)
+                if (item.Kind != ItemKind::Notice) ++batch.LinesWritten;
+            ready.clear();
         } else if (batch.ReadingDone && batch.Window.empty()) {
             break;
         } else if (bar.Enabled) {

@@ -14,19 +14,19 @@
 // order) to the goal and returns true, or returns false when it cannot. The batch
 // calls it from several threads at once, so it may use only per-thread state or
 // state that it reads without changing.
-using BoardSolver = bool (*)(const uint8_t (&cells)[16], std::string& letters);
+using BoardSolver = bool (*)(const BoardCells& cells, std::string& letters);
 
 // The game's own solver: puts cells into board 0 of the calling thread's history
 // and solves them there.
-bool SolveCells(const uint8_t (&cells)[16], std::string& letters);
+bool SolveCells(const BoardCells& cells, std::string& letters);
 
 // Called on the writing thread for every solved board, with its cells and letters.
-using SolvedHook = void (*)(const uint8_t (&cells)[16], const std::string& letters);
+using SolvedHook = void (*)(const BoardCells& cells, const std::string& letters);
 
-// One input of a batch: an open File, or the file called Name when File is null.
-// Messages show Name (escaped), or "line N" alone when Name is null.
+// One input of a batch: an open file descriptor Fd, or the file called Name when
+// Fd is -1. Messages show Name (escaped), or "line N" alone when Name is null.
 struct BatchInput {
-    std::FILE* File;
+    int Fd;
     const char* Name;
 };
 

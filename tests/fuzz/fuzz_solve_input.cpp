@@ -15,7 +15,7 @@ namespace {
 // Boards the hook has seen solved during the current input.
 long HookedBoards = 0;
 
-void CheckSolved(const uint8_t (&cells)[16], const std::string& letters) {
+void CheckSolved(const BoardCells& cells, const std::string& letters) {
     ++HookedBoards;
     if (!ReplayReachesGoal(cells, letters)) std::abort();
 }
