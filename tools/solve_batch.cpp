@@ -231,11 +231,11 @@ void DrawBar(ProgressBar& bar, std::FILE* err, long written, long read, bool rea
         char cells[BarWidth + 1];
         for (int i = 0; i < BarWidth; ++i) cells[i] = i < filled ? '#' : '-';
         cells[BarWidth] = '\0';
-        length = std::snprintf(text, sizeof text, "[%s] %ld/%ld boards, %.1f/s", cells, written,
-                               read, written / seconds);
+        length = std::snprintf(text, sizeof text, "[%s] boards: %ld done of %ld, %.1f/s", cells,
+                               written, read, written / seconds);
     } else {
-        length = std::snprintf(text, sizeof text, "%ld boards done, %ld read, %.1f/s", written,
-                               read, written / seconds);
+        length = std::snprintf(text, sizeof text, "boards: %ld done of %ld read so far, %.1f/s",
+                               written, read, written / seconds);
     }
     // Spaces cover what is left of a longer previous drawing.
     const int cover = std::max(0, static_cast<int>(bar.DrawnLength) - length);

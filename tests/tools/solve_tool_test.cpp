@@ -9,13 +9,18 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <poll.h>
+#include <pty.h>
 #include <random>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -408,6 +413,116 @@ TEST(SlideSolveTool, AWriteErrorStopsAtOnce) {
     ASSERT_EQ(std::system(command.c_str()), 0);
     EXPECT_EQ(ReadFile(dir / "status.txt"), "1\n");
     EXPECT_EQ(ReadFile(dir / "stderr.txt"), "slide15-solve: write error: Broken pipe\n");
+    std::filesystem::remove_all(dir);
+}
+
+// The tool running with its standard input a pipe that the test writes and closes.
+struct LiveTool {
+    pid_t Pid;
+    int Input;
+};
+
+// Starts the tool with args, its standard output and error on out and err.
+LiveTool StartTool(std::vector<std::string> args, int out, int err) {
+    int input[2];
+    if (pipe2(input, O_CLOEXEC) != 0) return {-1, -1};
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(input[0], STDIN_FILENO);
+        dup2(out, STDOUT_FILENO);
+        dup2(err, STDERR_FILENO);
+        std::vector<char*> argv{const_cast<char*>(SLIDE15_SOLVE_PATH)};
+        for (std::string& arg : args) argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    close(input[0]);
+    return {pid, input[1]};
+}
+
+void Send(const LiveTool& tool, const std::string& text) {
+    ASSERT_EQ(write(tool.Input, text.data(), text.size()), ssize_t(text.size()));
+}
+
+// Ends the tool's input and returns its exit status.
+int Finish(const LiveTool& tool) {
+    close(tool.Input);
+    int status = 0;
+    waitpid(tool.Pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Reads fd into text until it holds needle, the file ends or the seconds pass;
+// true when needle came.
+bool ReadUntil(int fd, std::string& text, const std::string& needle, int seconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (text.find(needle) == std::string::npos) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        pollfd ready{fd, POLLIN, 0};
+        if (left.count() <= 0 || poll(&ready, 1, static_cast<int>(left.count())) <= 0) return false;
+        char buffer[4096];
+        const ssize_t got = read(fd, buffer, sizeof buffer);
+        // A pseudo-terminal's reading side reports EIO once the other side is closed.
+        if (got <= 0) return false;
+        text.append(buffer, static_cast<std::size_t>(got));
+    }
+    return true;
+}
+
+const std::string TwoMoves = "1 2 3 4 5 6 7 8 9 10 0 11 13 14 15 12\n";
+
+TEST(SlideSolveTool, OnATerminalAnswersAtOnceAndShowsProgress) {
+    int terminal = -1, side = -1;
+    ASSERT_EQ(openpty(&terminal, &side, nullptr, nullptr, nullptr), 0);
+    fcntl(terminal, F_SETFD, FD_CLOEXEC);
+    fcntl(side, F_SETFD, FD_CLOEXEC);
+    const LiveTool tool = StartTool({}, side, side);
+    close(side);
+
+    // The answer shows while the input is still open; then, the batch running on,
+    // the progress bar.
+    std::string shown;
+    Send(tool, TwoMoves);
+    EXPECT_TRUE(ReadUntil(terminal, shown, "RD\r\n", 20)) << shown;
+    EXPECT_TRUE(ReadUntil(terminal, shown, "boards: 1 done of 1 read so far", 20)) << shown;
+    Send(tool, TwoMoves);
+    EXPECT_TRUE(ReadUntil(terminal, shown, "boards: 2 done of 2 read so far", 20)) << shown;
+
+    // At the end the bar is wiped: nothing is left after the last carriage return.
+    EXPECT_EQ(Finish(tool), 0);
+    ReadUntil(terminal, shown, "never shown", 20);
+    const std::size_t lastBar = shown.rfind("boards: ");
+    ASSERT_NE(lastBar, std::string::npos);
+    const std::string end = shown.substr(lastBar);
+    const std::size_t lastReturn = end.rfind('\r');
+    ASSERT_NE(lastReturn, std::string::npos) << end;
+    EXPECT_EQ(lastReturn, end.size() - 1) << end;
+    EXPECT_EQ(end.find_first_not_of(' ', end.find('\r') + 1), lastReturn) << end;
+    close(terminal);
+}
+
+TEST(SlideSolveTool, OffATerminalShowsNoProgressAndFlushesOnRequest) {
+    const std::filesystem::path dir = FreshFolder();
+    const int err = open((dir / "stderr.txt").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    int out[2];
+    ASSERT_GE(err, 0);
+    ASSERT_EQ(pipe2(out, O_CLOEXEC), 0);
+    const LiveTool tool = StartTool({"--line-buffered"}, out[1], err);
+    close(out[1]);
+    close(err);
+
+    std::string answers;
+    Send(tool, TwoMoves);
+    EXPECT_TRUE(ReadUntil(out[0], answers, "RD\n", 20)) << answers;
+    // Past the progress bar's delay, standard error still holds nothing.
+    std::this_thread::sleep_for(std::chrono::seconds(ProgressDelaySeconds + 1));
+    Send(tool, TwoMoves);
+    EXPECT_TRUE(ReadUntil(out[0], answers, "RD\nRD\n", 20)) << answers;
+    EXPECT_EQ(Finish(tool), 0);
+    EXPECT_EQ(ReadFile(dir / "stderr.txt"), "");
+    close(out[0]);
     std::filesystem::remove_all(dir);
 }
 
