@@ -2,16 +2,20 @@
 
 #include "core/history.h"
 #include "core/shuffle.h"
+#include "ui/accessible.h"
 #include "ui/icon.h"
 #include "ui/render.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPalette>
 #include <QPushButton>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -53,6 +57,10 @@ GameWindow::GameWindow(QWidget* parent)
     setTabOrder(cmdNewGame, chkAuto);
     setTabOrder(chkAuto, cmdBack);
     cmdNewGame->setFocus();
+    for (QWidget* control : {static_cast<QWidget*>(cmdNewGame), static_cast<QWidget*>(chkAuto),
+                             static_cast<QWidget*>(cmdBack)})
+        control->installEventFilter(this);
+    MakeAccessible(*this);
 
     tmrMove.setInterval(30);
     tmrMove.setTimerType(Qt::PreciseTimer);
@@ -78,6 +86,7 @@ void GameWindow::cmdNewGame_Click() {
     // A slide of the previous game must not paint over the new board.
     tmrMove.stop();
     Turn = 0;
+    RedoLimit = 0;
     BoardLocked = false;
     ShuffleTable(true);
     DrawTable(Surf, 0);
@@ -87,6 +96,7 @@ void GameWindow::cmdNewGame_Click() {
 
 void GameWindow::cmdBack_Click() {
     if (Turn <= 0 || chkAuto->isChecked()) return;
+    RedoLimit = std::max(RedoLimit, Turn);
     --Turn;
     BoardLocked = false;
     DrawTable(Surf, static_cast<int16_t>(Turn + 1));
@@ -99,14 +109,19 @@ void GameWindow::Form_MouseUp(int16_t Button, int16_t Shift, float X, float Y) {
     // Every mouse button and shift state slides tiles alike.
     (void)Button;
     (void)Shift;
-    if (BoardLocked) return;
     // Only inside the inner frame; a release on its line does nothing.
     if (!(X > 840 && X < 3240 && Y > 840 && Y < 3240)) return;
-    const CellPos clicked = MakePos(static_cast<int16_t>(std::floor((X - 840) / 600)),
-                                    static_cast<int16_t>(std::floor((Y - 840) / 600)));
+    SlideTile(MakePos(static_cast<int16_t>(std::floor((X - 840) / 600)),
+                      static_cast<int16_t>(std::floor((Y - 840) / 600))));
+}
+
+bool GameWindow::SlideTile(CellPos cell) {
+    if (BoardLocked) return false;
     // Only a tile straight next to the blank moves: MakeTurn refuses the blank itself, any
-    // other tile, and every move once the history is full.
-    if (!MakeTurn(clicked)) return;
+    // other tile, a cell off the board, and every move once the history is full.
+    if (!MakeTurn(cell)) return false;
+    // A new move leaves nothing to step forward to.
+    RedoLimit = Turn;
 
     DrawTable(Surf, static_cast<int16_t>(Turn - 1));
     if (IsSolved(Turn)) {
@@ -118,6 +133,42 @@ void GameWindow::Form_MouseUp(int16_t Button, int16_t Shift, float X, float Y) {
     }
     StartSlide(static_cast<int16_t>(Turn - 1), Turn);
     ShowChanges();
+    return true;
+}
+
+void GameWindow::Redo() {
+    if (Turn >= RedoLimit) return;
+    const int16_t limit = RedoLimit;
+    // The tile to move stands where the next board has its blank.
+    if (SlideTile(FindBlank(Turn + 1))) RedoLimit = limit;
+}
+
+void GameWindow::Form_KeyDown(KeyAction action) {
+    switch (action) {
+    case KeyAction::SlideLeft:
+    case KeyAction::SlideRight:
+    case KeyAction::SlideUp:
+    case KeyAction::SlideDown:
+        SlideTile(TileForArrow(FindBlank(Turn), action));
+        break;
+    case KeyAction::NewGame:
+        cmdNewGame_Click();
+        break;
+    case KeyAction::Back:
+        cmdBack_Click();
+        break;
+    case KeyAction::Redo:
+        Redo();
+        break;
+    case KeyAction::StopPlayback:
+        if (tmrAutoPlay.isActive()) chkAuto->setChecked(false);
+        break;
+    case KeyAction::PressFocused:
+        if (auto* button = qobject_cast<QAbstractButton*>(focusWidget())) button->click();
+        break;
+    case KeyAction::None:
+        break;
+    }
 }
 
 void GameWindow::PrintCounter(const QString& text) {
@@ -139,6 +190,7 @@ void GameWindow::FinishSlide() {
 void GameWindow::ShowChanges() {
     const QRect changed = Surf.TakeDirty();
     if (!changed.isEmpty()) update(changed);
+    AnnounceChanges(*this);
 }
 
 void GameWindow::paintEvent(QPaintEvent* event) {
@@ -169,4 +221,18 @@ void GameWindow::mouseReleaseEvent(QMouseEvent* event) {
     const auto button = static_cast<int16_t>(event->button());
     const auto shift = static_cast<int16_t>((event->modifiers().toInt() >> 25) & 7);
     Form_MouseUp(button, shift, x, y);
+}
+
+void GameWindow::keyPressEvent(QKeyEvent* event) {
+    const KeyAction action = ActionForKey(*event);
+    if (action == KeyAction::None) return QWidget::keyPressEvent(event);
+    Form_KeyDown(action);
+}
+
+bool GameWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
+    const KeyAction action = ActionForKey(*static_cast<QKeyEvent*>(event));
+    if (action == KeyAction::None) return false;
+    Form_KeyDown(action);
+    return true;
 }

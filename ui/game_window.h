@@ -2,6 +2,7 @@
 // handlers that run the game.
 #pragma once
 
+#include "ui/keys.h"
 #include "ui/surface.h"
 
 #include <QString>
@@ -47,6 +48,14 @@ public:
     void chkAuto_Click();
     void tmrAutoPlay_Timer();
 
+    // The highest turn that Redo steps forward to: the boards above Turn up to it continue
+    // the game (those a step back left, or the rest of a stopped playback).
+    int16_t RedoLimit = 0;
+    // Steps forward to board Turn + 1 when it continues the game, as a click would.
+    void Redo();
+    // A key's action, whichever control has the focus.
+    void Form_KeyDown(KeyAction action);
+
     // Prints the move counter at the print position and remembers its text.
     void PrintCounter(const QString& text);
 
@@ -54,8 +63,13 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    // The controls' key presses come here first, so the game's keys work on each of them.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Slides the tile in cell into the blank as a click does; false when refused.
+    bool SlideTile(CellPos cell);
     // Starts the slide from the board just drawn (turn from) to the board of turn to.
     void StartSlide(int16_t from, int16_t to);
     // Draws the remaining frames of a running slide at once.

@@ -19,7 +19,11 @@ void GameWindow::chkAuto_Click() {
         // (the slide goes on running when Solve fails and nothing is redrawn).
         if (SlideTurns[1] > Turn) FinishSlide();
         // No room for the solution: the box goes back and nothing else changes.
-        if (!Solve()) {
+        const bool solved = Solve();
+        // The solution, or the trial boards of a failed one, overwrote what lay above Turn;
+        // once stopped, the rest of the solution is what Redo steps through.
+        RedoLimit = Turn;
+        if (!solved) {
             chkAuto->setChecked(false);
             return;
         }
