@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-Board Boards[MaxTurn + 1];
-int16_t Turn = 0;
+constinit thread_local Board Boards[MaxTurn + 1]{};
+constinit thread_local int16_t Turn = 0;
 
 bool MakeTurn(const CellPos& Cell) {
     if (Turn >= MaxTurn || !OnBoard(Cell) || Table(Cell, Turn) == 0) return false;
@@ -31,6 +31,12 @@ CellPos FindTile(uint8_t value, int t) {
 
 CellPos FindBlank(int t) {
     return FindTile(0, t);
+}
+
+BoardCells CellsOf(int t) {
+    BoardCells cells;
+    for (int i = 0; i < 16; ++i) cells[i] = Table(i % 4, i / 4, t);
+    return cells;
 }
 
 void SetBoard(int t, const uint8_t (&cells)[16]) {

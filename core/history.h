@@ -2,6 +2,7 @@
 // the four neighbour directions and the single move operation.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 // Highest turn the history can hold; boards 0 to MaxTurn exist.
@@ -40,11 +41,16 @@ constexpr bool OnBoard(const CellPos& cell) {
 // One board: 16 cells stored row by row, 0 for the blank, 1 to 15 for the tiles.
 using Board = uint8_t[4][4];
 
+// The program-wide state of the core and the solver is thread_local: the game runs on
+// one thread, and a tool that solves boards on several threads gives each its own
+// history and working data. constinit, since all of it starts zero-filled, lets every
+// access skip the check for a per-thread constructor.
+
 // The history's storage, one board per turn, indexed [turn][y][x]; read it through Table().
-extern Board Boards[MaxTurn + 1];
+extern constinit thread_local Board Boards[MaxTurn + 1];
 
 // The index of the newest board; boards 0 to Turn are the current game.
-extern int16_t Turn;
+extern constinit thread_local int16_t Turn;
 
 // Cell (x, y) of board t of the history.
 inline uint8_t& Table(int x, int y, int t) {
@@ -67,6 +73,12 @@ CellPos FindTile(uint8_t value, int t);
 
 // The cell of the blank on board t, found as FindTile finds it.
 CellPos FindBlank(int t);
+
+// The 16 cells of one board in reading order, 0 for the blank.
+using BoardCells = std::array<uint8_t, 16>;
+
+// The cells of board t in reading order.
+BoardCells CellsOf(int t);
 
 // Writes 16 values in reading order into board t.
 void SetBoard(int t, const uint8_t (&cells)[16]);

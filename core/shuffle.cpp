@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/shuffle.h"
 
 #include <chrono>
@@ -5,17 +6,15 @@
 #include <random>
 
 #include "core/history.h"
-
-uint8_t ShuffleList[17];
+#include "core/solvability.h"
 
 namespace {
 
-std::mt19937_64 Generator;
-DrawSource Source = nullptr;
-
-// The snake: row 0 left to right, row 1 right to left, row 2 left to right, row 3 right to left.
-constexpr int SnakeX[16] = {0, 1, 2, 3, 3, 2, 1, 0, 0, 1, 2, 3, 3, 2, 1, 0};
-constexpr int SnakeY[16] = {0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3};
+// Per thread, as the history is: each thread deals into its own board 0.
+// The deal's list: slots 0 to 15 the values still to be dealt, slot 16 the current pick.
+thread_local uint8_t ShuffleList[17];
+thread_local std::mt19937_64 Generator;
+thread_local DrawSource Source = nullptr;
 
 // The next draw in [0, 1): from the tests' source when one is set.
 double Draw() {
@@ -27,24 +26,6 @@ double Draw() {
 void Reseed() {
     Generator.seed(static_cast<uint64_t>(
         std::chrono::high_resolution_clock::now().time_since_epoch().count()));
-}
-
-// Reads board t in snake order into slots 0 to 14, the blank dropped;
-// slot 16 ends with the blank's snake position.
-void ReadSnakeTiles(int t) {
-    for (int k = 0; k < 16; ++k) ShuffleList[k] = Table(SnakeX[k], SnakeY[k], t);
-    for (int k = 0; k < 16; ++k)
-        if (ShuffleList[k] == 0) ShuffleList[16] = static_cast<uint8_t>(k);
-    for (int k = ShuffleList[16]; k <= 14; ++k) ShuffleList[k] = ShuffleList[k + 1];
-}
-
-// Counts inversions among slots 0 to 14 into slot 16; at most 105, so it fits.
-void CountInversions() {
-    uint8_t count = 0;
-    for (int a = 0; a <= 13; ++a)
-        for (int b = a + 1; b <= 14; ++b)
-            if (ShuffleList[a] > ShuffleList[b]) ++count;
-    ShuffleList[16] = count;
 }
 
 // Swaps two cells of board 0.
@@ -60,7 +41,7 @@ void SetDrawSource(DrawSource source) {
     Source = source;
 }
 
-void ShuffleTable(const bool& FixParity) {
+void ShuffleTable(bool FixParity) {
     Reseed();
     for (int i = 0; i < 16; ++i) ShuffleList[i] = static_cast<uint8_t>(i);
 
@@ -73,23 +54,11 @@ void ShuffleTable(const bool& FixParity) {
     }
     Table(3, 3, 0) = ShuffleList[0];
 
-    if (!FixParity) return;
-
-    if (IsSolvable(0)) return;
+    if (!FixParity || IsSolvable(0)) return;
 
     // An even count: exchanging two tiles, never the blank, makes it odd.
     if (Table(0, 0, 0) == 0 || Table(1, 0, 0) == 0)
         Exchange(2, 3, 3, 3);
     else
         Exchange(0, 0, 1, 0);
-}
-
-int SnakeInversions(int t) {
-    ReadSnakeTiles(t);
-    CountInversions();
-    return ShuffleList[16];
-}
-
-bool IsSolvable(int t) {
-    return SnakeInversions(t) % 2 == 1;
 }

@@ -4,8 +4,8 @@
 
 #include "solver/rotate.h"
 
-RingRating RingScores[9][3];
-uint8_t EndGameCandidates;
+constinit thread_local RingRating RingScores[9][3]{};
+constinit thread_local uint8_t EndGameCandidates{};
 
 void ResetEndGame() {
     std::memset(RingScores, 0, sizeof(RingScores));

@@ -10,10 +10,10 @@
 // RingScores[v][k]: rating of the candidate of row v (1 to 7) and column k (1, 2).
 // Row 8 is the choice's working row: [8][1] the highest gains so far, [8][2] the
 // candidates at which they were found. Row 0 and column 0 are unused.
-extern RingRating RingScores[9][3];
+extern constinit thread_local RingRating RingScores[9][3];
 
 // Number of candidates the last end game carried out.
-extern uint8_t EndGameCandidates;
+extern constinit thread_local uint8_t EndGameCandidates;
 
 // Most candidates one end game may carry out. Every solvable arrangement of rows 2
 // and 3 needs at most five; an arrangement that needs more can never be finished.

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-uint8_t Ring[8][2];
+constinit thread_local uint8_t Ring[8][2]{};
 
 namespace {
 

@@ -18,7 +18,7 @@ inline constexpr uint8_t GoalPairs[7][2] = {{9, 10},  {10, 11}, {11, 12}, {12, 1
 
 // Ring[p][c], positions p 1 to 7 (row 0 unused): column 0 is the current ring, the
 // seven tiles in ring order with the blank left out; column 1 is the candidate.
-extern uint8_t Ring[8][2];
+extern constinit thread_local uint8_t Ring[8][2];
 
 // A rating: for a candidate, its gain in best run and in goal pairs over column 0;
 // for the solved test, RunGain 1 when column 0 is a turning of the goal cycle.

@@ -1,13 +1,13 @@
 #include "solver/solve.h"
 
 #include "core/history.h"
-#include "core/shuffle.h"
+#include "core/solvability.h"
 #include "solver/endgame.h"
 #include "solver/ring.h"
 #include "solver/transport.h"
 #include "solver/wave.h"
 
-uint8_t SolveStep;
+constinit thread_local uint8_t SolveStep{};
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <cstdint>
 
 // Number of tiles the first phase has placed; tile SolveStep + 1 is being placed.
-extern uint8_t SolveStep;
+extern constinit thread_local uint8_t SolveStep;
 
 // Appends a complete solution of board Turn to the history through MakeTurn and
 // returns true; board Turn is then the goal. Returns false, with Turn back where it

@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-PosList Fixed;
-PosList TileWay;
-PosList BlankWay;
-CellPos Places[3];
+constinit thread_local PosList Fixed{};
+constinit thread_local PosList TileWay{};
+constinit thread_local PosList BlankWay{};
+constinit thread_local CellPos Places[3]{};
 
 void ResetTransport() {
     std::memset(&Fixed, 0, sizeof(Fixed));

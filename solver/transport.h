@@ -6,17 +6,17 @@
 #include "solver/wave.h"
 
 // Cells whose tiles must not move (a cell list, items 1..Count): the placed tiles.
-extern PosList Fixed;
+extern constinit thread_local PosList Fixed;
 
 // The way along which MoveTile carries its tile.
-extern PosList TileWay;
+extern constinit thread_local PosList TileWay;
 
 // MoveBlank's list: first the blank's walls, then the blank's way.
-extern PosList BlankWay;
+extern constinit thread_local PosList BlankWay;
 
 // Places[0]: the blank when MoveBlank began; Places[1]: the tile being carried;
 // Places[2]: the cell it is carried to.
-extern CellPos Places[3];
+extern constinit thread_local CellPos Places[3];
 
 // Walks the blank to `target` along a shortest way that enters no cell of Fixed
 // and not `avoid`. Returns false, after making no move, when no such way exists,

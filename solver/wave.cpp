@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-WaveCell WaveGrid[6][6];
+constinit thread_local WaveCell WaveGrid[6][6]{};
 
 namespace {
 

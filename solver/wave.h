@@ -28,7 +28,7 @@ struct WaveCell {
 inline constexpr uint8_t Unreached = 200;
 
 // The grid, X and Y from -1 to 4, stored as [Y + 1][X + 1]; the outer ring is border.
-extern WaveCell WaveGrid[6][6];
+extern constinit thread_local WaveCell WaveGrid[6][6];
 
 // The grid cell at (x, y), x and y from -1 to 4.
 inline WaveCell& Wave(int x, int y) {

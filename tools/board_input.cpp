@@ -1,7 +1,7 @@
 #include "tools/board_input.h"
 
 #include "core/history.h"
-#include "core/shuffle.h"
+#include "core/solvability.h"
 
 #include <string>
 

@@ -3,59 +3,39 @@
 
 #include "core/history.h"
 #include "ui/game_window.h"
+#include "ui/geometry.h"
 #include "ui/surface.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QPointer>
-#include <QTimer>
 
 namespace {
 
-// The window as the accessible objects read it.
-enum class Shown { Playing, Solved, Playback };
-
-Shown ModeOf(const GameWindow& window) {
-    if (window.tmrAutoPlay.isActive()) return Shown::Playback;
-    return window.BoardLocked ? Shown::Solved : Shown::Playing;
+// Cell i in reading order.
+CellPos CellAt(int i) {
+    return MakePos(static_cast<int16_t>(i % 4), static_cast<int16_t>(i / 4));
 }
 
-// The turn whose board the window shows: the playback's, or the newest one.
-int ShownBoard(const GameWindow& window) {
-    return ModeOf(window) == Shown::Playback ? window.ShownTurn : Turn;
-}
-
-// Cell i's tile box in window pixels.
-QRect CellPixels(int cell) {
-    const int left = 855 + 600 * (cell % 4), top = 855 + 600 * (cell / 4);
-    return QRect(QPoint(TwipsToPixels(left), TwipsToPixels(top)),
-                 QPoint(TwipsToPixels(left + 570), TwipsToPixels(top + 570)));
-}
-
-// The cell under a window pixel, as a click there would find it; -1 off the cells.
-int CellAtPixel(QPoint pixel) {
-    const float x = PixelsToTwips(pixel.x()), y = PixelsToTwips(pixel.y());
-    if (!(x > 840 && x < 3240 && y > 840 && y < 3240)) return -1;
-    return static_cast<int>((y - 840) / 600) * 4 + static_cast<int>((x - 840) / 600);
+uint8_t ShownTile(const GameWindow& window, int cell) {
+    return window.ShownBoard()[cell / 4][cell % 4];
 }
 
 QString CellName(uint8_t tile) {
     return tile == 0 ? QStringLiteral("пусто") : QString::number(tile);
 }
 
-QString BoardDescription(Shown mode) {
+QString BoardDescription(WindowMode mode) {
     switch (mode) {
-    case Shown::Solved:
+    case WindowMode::Solved:
         return QStringLiteral("Собрано, поле заблокировано");
-    case Shown::Playback:
+    case WindowMode::Playback:
         return QStringLiteral("Идёт автоматическое решение");
-    case Shown::Playing:
+    case WindowMode::Playing:
         break;
     }
     return QString();
 }
-
-class WindowAccessible;
 
 // A part of the window that is no widget of its own: the board, a cell, the counter.
 class Part : public QAccessibleInterface {
@@ -93,9 +73,9 @@ public:
     int indexOfChild(const QAccessibleInterface*) const override { return -1; }
     QString text(QAccessible::Text t) const override {
         if (t != QAccessible::Name || !Window) return QString();
-        return CellName(Table(Cell % 4, Cell / 4, ShownBoard(*Window)));
+        return CellName(ShownTile(*Window, Cell));
     }
-    QRect rect() const override { return OnScreen(CellPixels(Cell)); }
+    QRect rect() const override { return OnScreen(GameWindow::CellRect(CellAt(Cell))); }
     QAccessible::Role role() const override { return QAccessible::Cell; }
     void* interface_cast(QAccessible::InterfaceType t) override {
         return t == QAccessible::TableCellInterface
@@ -135,8 +115,10 @@ public:
 
     QAccessibleInterface* childAt(int x, int y) const override {
         if (!Window) return nullptr;
-        const int cell = CellAtPixel(Window->mapFromGlobal(QPoint(x, y)));
-        return cell < 0 ? nullptr : Cells[cell];
+        const QPoint pixel = Window->mapFromGlobal(QPoint(x, y));
+        for (int i = 0; i < 16; ++i)
+            if (GameWindow::CellRect(CellAt(i)).contains(pixel)) return Cells[i];
+        return nullptr;
     }
     QAccessibleInterface* parent() const override { return Parent; }
     QAccessibleInterface* child(int index) const override {
@@ -150,13 +132,14 @@ public:
     }
     QString text(QAccessible::Text t) const override {
         if (t == QAccessible::Name) return QStringLiteral("Поле");
-        if (t == QAccessible::Description && Window) return BoardDescription(ModeOf(*Window));
+        if (t == QAccessible::Description && Window) return BoardDescription(Window->Mode());
         return QString();
     }
     // The outer frame, ring included.
     QRect rect() const override {
-        return OnScreen(QRect(QPoint(TwipsToPixels(600), TwipsToPixels(600)),
-                              QPoint(TwipsToPixels(3480), TwipsToPixels(3480))));
+        return OnScreen(
+            QRect(QPoint(TwipsToPixels(OuterFrameLow), TwipsToPixels(OuterFrameLow)),
+                  QPoint(TwipsToPixels(OuterFrameHigh), TwipsToPixels(OuterFrameHigh))));
     }
     QAccessible::Role role() const override { return QAccessible::Table; }
     void* interface_cast(QAccessible::InterfaceType t) override {
@@ -249,7 +232,7 @@ public:
     }
 
 private:
-    QString Counter() const { return Window ? Window->CounterText : QString(); }
+    QString Counter() const { return Window ? Window->CounterText() : QString(); }
     QAccessibleInterface* Parent;
 };
 
@@ -291,13 +274,13 @@ public:
     // Sends an event for each object whose text differs from what was last told.
     void Announce() {
         for (int i = 0; i < 16; ++i) {
-            const uint8_t tile = ShownTile(i);
+            const uint8_t tile = ShownTile(*Game, i);
             if (tile == ToldTiles[i]) continue;
             ToldTiles[i] = tile;
             QAccessibleEvent event(Board->CellInterface(i), QAccessible::NameChanged);
             QAccessible::updateAccessibility(&event);
         }
-        const QString counter = Game->CounterText;
+        const QString counter = Game->CounterText();
         if (counter != ToldCounter) {
             QAccessibleEvent named(Counter, QAccessible::NameChanged);
             QAccessible::updateAccessibility(&named);
@@ -305,7 +288,7 @@ public:
             QAccessible::updateAccessibility(&text);
             ToldCounter = counter;
         }
-        const Shown mode = ModeOf(*Game);
+        const WindowMode mode = Game->Mode();
         if (mode != ToldMode) {
             ToldMode = mode;
             QAccessibleEvent event(Board, QAccessible::DescriptionChanged);
@@ -314,11 +297,10 @@ public:
     }
 
 private:
-    uint8_t ShownTile(int cell) const { return Table(cell % 4, cell / 4, ShownBoard(*Game)); }
     void Remember() {
-        for (int i = 0; i < 16; ++i) ToldTiles[i] = ShownTile(i);
-        ToldCounter = Game->CounterText;
-        ToldMode = ModeOf(*Game);
+        for (int i = 0; i < 16; ++i) ToldTiles[i] = ShownTile(*Game, i);
+        ToldCounter = Game->CounterText();
+        ToldMode = Game->Mode();
     }
 
     GameWindow* Game;
@@ -326,7 +308,7 @@ private:
     CounterAccessible* Counter;
     uint8_t ToldTiles[16] = {};
     QString ToldCounter;
-    Shown ToldMode = Shown::Playing;
+    WindowMode ToldMode = WindowMode::Playing;
 };
 
 QAccessibleInterface* WindowFactory(const QString& className, QObject* object) {
@@ -341,7 +323,8 @@ void MakeAccessible(GameWindow& window) {
     static bool installed = false;
     if (!installed) QAccessible::installFactory(WindowFactory);
     installed = true;
-    (void)window;
+    QObject::connect(&window, &GameWindow::shownChanged, &window,
+                     [&window] { AnnounceChanges(window); });
 }
 
 void AnnounceChanges(GameWindow& window) {

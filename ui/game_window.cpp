@@ -1,6 +1,8 @@
+// SPDX-License-Identifier: MIT
+// The game window's controls, its mode and every handler: manual play, the slide's
+// ticks and the solution playback, each change of the shown position in one order.
 #include "ui/game_window.h"
 
-#include "core/history.h"
 #include "core/shuffle.h"
 #include "ui/accessible.h"
 #include "ui/icon.h"
@@ -15,6 +17,8 @@
 #include <QPainter>
 #include <QPalette>
 #include <QPushButton>
+#include <QSignalBlocker>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 
@@ -24,6 +28,20 @@ namespace {
 void PlaceControl(QWidget* control, int left, int top, int width, int height) {
     control->setGeometry(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width),
                          TwipsToPixels(height));
+}
+
+// A surface for the client area in the window's default colours.
+Surface WindowSurface(qreal ratio) {
+    return Surface(ratio, QApplication::palette().color(QPalette::Button),
+                   QApplication::palette().color(QPalette::ButtonText));
+}
+
+QTimer* MakeTimer(QObject* owner, const char* name, int interval) {
+    auto* timer = new QTimer(owner);
+    timer->setObjectName(QLatin1String(name));
+    timer->setInterval(interval);
+    timer->setTimerType(Qt::PreciseTimer);
+    return timer;
 }
 
 } // namespace
@@ -40,8 +58,7 @@ GameWindow::GameWindow(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint),
-      Surf(devicePixelRatioF(), QApplication::palette().color(QPalette::Button),
-           QApplication::palette().color(QPalette::ButtonText)) {
+      Surf(WindowSurface(devicePixelRatioF())) {
     setWindowTitle(QStringLiteral("Сдвигайка"));
     setWindowIcon(GameIcon());
     setFixedSize(TwipsToPixels(ClientTwips), TwipsToPixels(ClientTwips));
@@ -49,30 +66,28 @@ GameWindow::GameWindow(QWidget* parent)
     setFont(StandInFont(QStringLiteral("MS Sans Serif"), PointsToPixels(8, 1)));
 
     cmdNewGame = new QPushButton(QStringLiteral("Новая игра"), this);
+    cmdNewGame->setObjectName(QStringLiteral("cmdNewGame"));
     PlaceControl(cmdNewGame, 120, 120, 1455, 375);
     chkAuto = new QCheckBox(QStringLiteral("Автоматическое решение"), this);
+    chkAuto->setObjectName(QStringLiteral("chkAuto"));
     PlaceControl(chkAuto, 1680, 180, 2295, 255);
     cmdBack = new QPushButton(QStringLiteral("Назад"), this);
+    cmdBack->setObjectName(QStringLiteral("cmdBack"));
     PlaceControl(cmdBack, 840, 3600, 1455, 375);
     setTabOrder(cmdNewGame, chkAuto);
     setTabOrder(chkAuto, cmdBack);
     cmdNewGame->setFocus();
-    for (QWidget* control : {static_cast<QWidget*>(cmdNewGame), static_cast<QWidget*>(chkAuto),
-                             static_cast<QWidget*>(cmdBack)})
-        control->installEventFilter(this);
-    MakeAccessible(*this);
 
-    tmrMove.setInterval(30);
-    tmrMove.setTimerType(Qt::PreciseTimer);
-    tmrAutoPlay.setInterval(500);
-    tmrAutoPlay.setTimerType(Qt::PreciseTimer);
+    tmrMove = MakeTimer(this, "tmrMove", 30);
+    tmrAutoPlay = MakeTimer(this, "tmrAutoPlay", 500);
 
     connect(cmdNewGame, &QPushButton::clicked, this, &GameWindow::cmdNewGame_Click);
     connect(cmdBack, &QPushButton::clicked, this, &GameWindow::cmdBack_Click);
-    // toggled also runs, nested, when the program sets the box itself.
     connect(chkAuto, &QCheckBox::toggled, this, &GameWindow::chkAuto_Click);
-    connect(&tmrMove, &QTimer::timeout, this, &GameWindow::tmrMove_Timer);
-    connect(&tmrAutoPlay, &QTimer::timeout, this, &GameWindow::tmrAutoPlay_Timer);
+    connect(tmrMove, &QTimer::timeout, this, &GameWindow::tmrMove_Timer);
+    connect(tmrAutoPlay, &QTimer::timeout, this, &GameWindow::tmrAutoPlay_Timer);
+    for (QWidget* control : findChildren<QAbstractButton*>()) control->installEventFilter(this);
+    MakeAccessible(*this);
 
     Form_Load();
 }
@@ -82,26 +97,24 @@ void GameWindow::Form_Load() {
 }
 
 void GameWindow::cmdNewGame_Click() {
-    if (chkAuto->isChecked()) return;
+    if (CurrentMode == WindowMode::Playback) return;
     // A slide of the previous game must not paint over the new board.
-    tmrMove.stop();
+    tmrMove->stop();
     Turn = 0;
     RedoLimit = 0;
-    BoardLocked = false;
+    CurrentMode = WindowMode::Playing;
     ShuffleTable(true);
-    DrawTable(Surf, 0);
-    PrintCounter(CounterFor(0));
+    ShowBoard(0, CounterFor(0));
     ShowChanges();
 }
 
 void GameWindow::cmdBack_Click() {
-    if (Turn <= 0 || chkAuto->isChecked()) return;
+    if (Turn <= 0 || CurrentMode == WindowMode::Playback) return;
     RedoLimit = std::max(RedoLimit, Turn);
     --Turn;
-    BoardLocked = false;
-    DrawTable(Surf, static_cast<int16_t>(Turn + 1));
-    PrintCounter(CounterFor(Turn));
-    StartSlide(static_cast<int16_t>(Turn + 1), Turn);
+    CurrentMode = WindowMode::Playing;
+    ShowBoard(static_cast<int16_t>(Turn + 1), CounterFor(Turn));
+    StartSlide(Turn);
     ShowChanges();
 }
 
@@ -109,29 +122,27 @@ void GameWindow::Form_MouseUp(int16_t Button, int16_t Shift, float X, float Y) {
     // Every mouse button and shift state slides tiles alike.
     (void)Button;
     (void)Shift;
+    if (BoardLocked()) return;
     // Only inside the inner frame; a release on its line does nothing.
-    if (!(X > 840 && X < 3240 && Y > 840 && Y < 3240)) return;
-    SlideTile(MakePos(static_cast<int16_t>(std::floor((X - 840) / 600)),
-                      static_cast<int16_t>(std::floor((Y - 840) / 600))));
+    if (!(X > CellsLow && X < CellsHigh && Y > CellsLow && Y < CellsHigh)) return;
+    SlideCell(MakePos(static_cast<int16_t>(std::floor((X - CellsLow) / CellTwips)),
+                      static_cast<int16_t>(std::floor((Y - CellsLow) / CellTwips))));
 }
 
-bool GameWindow::SlideTile(CellPos cell) {
-    if (BoardLocked) return false;
+bool GameWindow::SlideCell(CellPos cell) {
+    if (BoardLocked()) return false;
     // Only a tile straight next to the blank moves: MakeTurn refuses the blank itself, any
-    // other tile, a cell off the board, and every move once the history is full.
+    // other tile, and every move once the history is full.
     if (!MakeTurn(cell)) return false;
-    // A new move leaves nothing to step forward to.
     RedoLimit = Turn;
-
-    DrawTable(Surf, static_cast<int16_t>(Turn - 1));
     if (IsSolved(Turn)) {
-        ShownTurn = Turn;
-        PrintCounter(CounterFor(ShownTurn, Turn));
-        BoardLocked = true;
+        Play.SolvedAt(Turn);
+        CurrentMode = WindowMode::Solved;
+        ShowBoard(static_cast<int16_t>(Turn - 1), CounterFor(Turn, Turn));
     } else {
-        PrintCounter(CounterFor(Turn));
+        ShowBoard(static_cast<int16_t>(Turn - 1), CounterFor(Turn));
     }
-    StartSlide(static_cast<int16_t>(Turn - 1), Turn);
+    StartSlide(Turn);
     ShowChanges();
     return true;
 }
@@ -140,7 +151,7 @@ void GameWindow::Redo() {
     if (Turn >= RedoLimit) return;
     const int16_t limit = RedoLimit;
     // The tile to move stands where the next board has its blank.
-    if (SlideTile(FindBlank(Turn + 1))) RedoLimit = limit;
+    if (SlideCell(FindBlank(Turn + 1))) RedoLimit = limit;
 }
 
 void GameWindow::Form_KeyDown(KeyAction action) {
@@ -149,7 +160,7 @@ void GameWindow::Form_KeyDown(KeyAction action) {
     case KeyAction::SlideRight:
     case KeyAction::SlideUp:
     case KeyAction::SlideDown:
-        SlideTile(TileForArrow(FindBlank(Turn), action));
+        SlideCell(TileForArrow(FindBlank(Turn), action));
         break;
     case KeyAction::NewGame:
         cmdNewGame_Click();
@@ -160,8 +171,9 @@ void GameWindow::Form_KeyDown(KeyAction action) {
     case KeyAction::Redo:
         Redo();
         break;
+    // As the player's uncheck: the box's handler stops the playback.
     case KeyAction::StopPlayback:
-        if (tmrAutoPlay.isActive()) chkAuto->setChecked(false);
+        if (CurrentMode == WindowMode::Playback) chkAuto->setChecked(false);
         break;
     case KeyAction::PressFocused:
         if (auto* button = qobject_cast<QAbstractButton*>(focusWidget())) button->click();
@@ -171,29 +183,162 @@ void GameWindow::Form_KeyDown(KeyAction action) {
     }
 }
 
-void GameWindow::PrintCounter(const QString& text) {
-    Surf.Print(text);
-    CounterText = text;
+void GameWindow::tmrMove_Timer() {
+    if (!Move.Tick(Surf)) tmrMove->stop();
+    RepaintChanges();
 }
 
-void GameWindow::StartSlide(int16_t from, int16_t to) {
-    SlideTurns[1] = from;
-    SlideTurns[2] = to;
-    SlideStep = 0;
-    tmrMove.start();
+void GameWindow::chkAuto_Click() {
+    const bool checked = chkAuto->isChecked();
+    if (checked && CurrentMode == WindowMode::Playing) {
+        StartPlayback();
+    } else if (checked && CurrentMode == WindowMode::Solved) {
+        // A solved board has nothing to play.
+        SetAutoBox(false);
+    } else if (!checked && CurrentMode == WindowMode::Playback) {
+        StopPlayback();
+    }
+}
+
+void GameWindow::tmrAutoPlay_Timer() {
+    if (CurrentMode != WindowMode::Playback) return;
+    const int16_t shown = Play.Advance();
+    ShowBoard(static_cast<int16_t>(shown - 1), CounterFor(shown, Turn));
+    StartSlide(shown);
+    // The goal is on the board: the window stays locked in the solved mode.
+    if (Play.AtGoal()) {
+        tmrAutoPlay->stop();
+        CurrentMode = WindowMode::Solved;
+        SetAutoBox(false);
+    }
+    ShowChanges();
+}
+
+void GameWindow::StartPlayback() {
+    // A step back's slide reads the board above Turn, which the solution overwrites with
+    // its first move: draw its remaining frames now, while that board still holds the move
+    // (the slide goes on running when there is no room and nothing is redrawn).
+    if (Move.From() > Turn) FinishSlide();
+    const bool fits = Play.Begin();
+    // The solution, or what was tried of it, overwrote the boards above the turn it started
+    // from; once the player stops it, the rest of the solution is the line to step along.
+    RedoLimit = Turn;
+    if (!fits) {
+        // No room for the solution: the box goes back and nothing else changes.
+        SetAutoBox(false);
+        return;
+    }
+    // The frames of a slide still running would paint its tile over the board drawn now.
+    FinishSlide();
+    const int16_t shown = Play.Shown();
+    ShowBoard(shown, CounterFor(shown, Turn));
+    if (Play.AtGoal()) {
+        // The position was the goal already: solved at once, nothing to play.
+        CurrentMode = WindowMode::Solved;
+        SetAutoBox(false);
+    } else {
+        CurrentMode = WindowMode::Playback;
+        tmrAutoPlay->start();
+    }
+    ShowChanges();
+}
+
+void GameWindow::StopPlayback() {
+    // The moves not yet shown leave the history.
+    tmrAutoPlay->stop();
+    // The slide of the move shown ends before the board is drawn whole.
+    FinishSlide();
+    Play.Cut();
+    CurrentMode = WindowMode::Playing;
+    ShowBoard(Turn, CounterFor(Turn));
+    ShowChanges();
+}
+
+void GameWindow::SetAutoBox(bool checked) {
+    // Qt runs the box's toggled signal, and so chkAuto_Click, nested inside setChecked,
+    // while the handler that changes the box is still at work. The program's own changes
+    // hold the signal back instead: chkAuto_Click runs for the player's changes alone,
+    // and the mode that the caller sets stays as it is.
+    const QSignalBlocker quiet(chkAuto);
+    chkAuto->setChecked(checked);
+}
+
+void GameWindow::ResumeAt(int16_t t) {
+    tmrMove->stop();
+    tmrAutoPlay->stop();
+    SetAutoBox(false);
+    Turn = t;
+    RedoLimit = t;
+    CurrentMode = WindowMode::Playing;
+    ShowBoard(t, CounterFor(t));
+    ShowChanges();
+}
+
+QRect GameWindow::CellRect(CellPos cell) {
+    const int left = TileOrigin(cell.X), top = TileOrigin(cell.Y);
+    return QRect(QPoint(TwipsToPixels(left), TwipsToPixels(top)),
+                 QPoint(TwipsToPixels(left + TileTwips), TwipsToPixels(top + TileTwips)));
+}
+
+bool GameWindow::Sliding() const {
+    return tmrMove->isActive();
+}
+
+void GameWindow::ShowBoard(int16_t t, const QString& counter) {
+    DrawTable(Surf, t);
+    Surf.Print(counter);
+    Counter = counter;
+    PictureTurn = t;
+    SlideOnPicture = false;
+}
+
+void GameWindow::StartSlide(int16_t to) {
+    Move.Start(PictureTurn, to);
+    SlideOnPicture = true;
+    tmrMove->start();
 }
 
 void GameWindow::FinishSlide() {
-    while (tmrMove.isActive()) tmrMove_Timer();
+    if (!Sliding()) return;
+    Move.Finish(Surf);
+    tmrMove->stop();
+    RepaintChanges();
+}
+
+void GameWindow::RepaintChanges() {
+    const QRect changed = Surf.TakeDirty();
+    if (!changed.isEmpty()) update(changed);
 }
 
 void GameWindow::ShowChanges() {
-    const QRect changed = Surf.TakeDirty();
-    if (!changed.isEmpty()) update(changed);
-    AnnounceChanges(*this);
+    RepaintChanges();
+    emit shownChanged();
+}
+
+void GameWindow::MatchRatio() {
+    const qreal ratio = devicePixelRatioF();
+    if (ratio == Surf.Ratio()) return;
+    // The picture is drawn again at the new ratio from the history: the board drawn last
+    // with its counter, and the frames of its slide so far. A finished slide has left
+    // exactly the board it ended at.
+    Surf = WindowSurface(ratio);
+    const bool finished = SlideOnPicture && Move.Done();
+    DrawTable(Surf, finished ? Move.To() : PictureTurn);
+    Surf.Print(Counter);
+    if (SlideOnPicture && !finished) Move.Replay(Surf);
+    Surf.TakeDirty();
+    update();
+}
+
+bool GameWindow::event(QEvent* event) {
+    // Qt 6.4 tells a widget that its window moved to another screen by this event alone.
+    if (event->type() == QEvent::ScreenChangeInternal) MatchRatio();
+    return QWidget::event(event);
 }
 
 void GameWindow::paintEvent(QPaintEvent* event) {
+    // A ratio that changed without a change of screen shows first here.
+    MatchRatio();
     QPainter painter(this);
     const qreal ratio = Surf.Ratio();
     // Each logical pixel is copied from its device pixels of the surface, so nothing is scaled

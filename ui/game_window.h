@@ -1,17 +1,29 @@
-// The game window: the board, two buttons, the check box, two timers and the
-// handlers that run the game.
+// SPDX-License-Identifier: MIT
+// The game window: the board, two buttons, the check box, two timers, and the handlers
+// that run the game in one of three modes.
 #pragma once
 
+#include "core/history.h"
 #include "ui/keys.h"
+#include "ui/playback.h"
+#include "ui/slide.h"
 #include "ui/surface.h"
 
+#include <QRect>
 #include <QString>
-#include <QTimer>
 #include <QWidget>
 #include <cstdint>
 
 class QCheckBox;
 class QPushButton;
+class QTimer;
+
+// What the window is doing, which decides what each event may do.
+enum class WindowMode {
+    Playing,  // the player moves tiles; the board takes clicks
+    Solved,   // the goal is on the board, which takes no clicks until Back or New game
+    Playback, // the box is checked and the solution plays; only unchecking it acts
+};
 
 class GameWindow : public QWidget {
     Q_OBJECT
@@ -19,27 +31,8 @@ class GameWindow : public QWidget {
 public:
     explicit GameWindow(QWidget* parent = nullptr);
 
-    // Controls and timers.
-    QPushButton* cmdNewGame;
-    QCheckBox* chkAuto;
-    QPushButton* cmdBack;
-    QTimer tmrMove;
-    QTimer tmrAutoPlay;
-
-    // Window state. SlideTurns is indexed 1 (turn shown when the slide starts) and 2
-    // (turn it ends at); slot 0 is unused.
-    int16_t SlideTurns[3] = {0, 0, 0};
-    int16_t ShownTurn = 0;
-    bool BoardLocked = false;
-    uint8_t SlideStep = 0;
-
-    // What the window shows; it repaints itself from here.
-    Surface Surf;
-    // The move counter text printed last.
-    QString CounterText;
-
-    // Event handlers: manual play in game_window.cpp, the slide in slide.cpp, the
-    // solution playback in playback.cpp.
+    // The event handlers. The controls and timers call them; tests and key handling may
+    // call them as the events would.
     void Form_Load();
     void cmdNewGame_Click();
     void cmdBack_Click();
@@ -48,34 +41,95 @@ public:
     void chkAuto_Click();
     void tmrAutoPlay_Timer();
 
-    // The highest turn that Redo steps forward to: the boards above Turn up to it continue
-    // the game (those a step back left, or the rest of a stopped playback).
-    int16_t RedoLimit = 0;
-    // Steps forward to board Turn + 1 when it continues the game, as a click would.
+    // Slides the tile in cell into the blank next to it, as a click on it does; false,
+    // changing nothing, when the board takes no moves or the tile cannot move.
+    bool SlideCell(CellPos cell);
+    // Steps forward again to board Turn + 1 when it continues the game, sliding and counting
+    // as a click does: after Back, the boards it stepped over; after the player stopped a
+    // playback, the rest of the solution.
     void Redo();
-    // A key's action, whichever control has the focus.
+    // What a key asks for, whichever control has the focus.
     void Form_KeyDown(KeyAction action);
 
-    // Prints the move counter at the print position and remembers its text.
-    void PrintCounter(const QString& text);
+    // What the window shows, for tests and assistive code; none of it changes anything.
+    WindowMode Mode() const { return CurrentMode; }
+    // The board takes no clicks.
+    bool BoardLocked() const { return CurrentMode != WindowMode::Playing; }
+    // The turn the playback showed last, or the turn at which the player solved the puzzle.
+    int16_t ShownTurn() const { return Play.Shown(); }
+    // The turn whose board is on the window once the running slide, if any, has ended.
+    int16_t BoardTurn() const { return SlideOnPicture ? Move.To() : PictureTurn; }
+    // The board of BoardTurn().
+    const Board& ShownBoard() const { return Boards[BoardTurn()]; }
+    // The tile box of a board cell in widget pixels; a release anywhere in it hits the cell.
+    static QRect CellRect(CellPos cell);
+    // The move counter text printed last.
+    const QString& CounterText() const { return Counter; }
+    // The picture the window repaints itself from.
+    const Surface& Picture() const { return Surf; }
+    // The slide started last.
+    const Slide& CurrentSlide() const { return Move; }
+    // A slide is running.
+    bool Sliding() const;
+
+    // Shows board t whole, ready for play there: Turn becomes t, the counter reads "Ход t"
+    // and the mode is Playing. For tests that wrote the history themselves.
+    void ResumeAt(int16_t t);
+
+signals:
+    // The shown position, the counter or the mode changed.
+    void shownChanged();
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    // The controls' key presses come here first, so the game's keys work on each of them.
+    // The controls' key presses come here first, so that the game's keys work on each of
+    // them and the arrows no longer move the focus.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // Slides the tile in cell into the blank as a click does; false when refused.
-    bool SlideTile(CellPos cell);
-    // Starts the slide from the board just drawn (turn from) to the board of turn to.
-    void StartSlide(int16_t from, int16_t to);
+    // Draws board t whole and prints the counter under it.
+    void ShowBoard(int16_t t, const QString& counter);
+    // Starts the slide from the board just drawn to the board of turn to.
+    void StartSlide(int16_t to);
     // Draws the remaining frames of a running slide at once.
     void FinishSlide();
-    // Asks for a repaint of what the surface changed.
+    // The program's own change of the box; see the definition for the nested handler run.
+    void SetAutoBox(bool checked);
+    // The player's check of the box on a board in play: the solution is appended and shown.
+    void StartPlayback();
+    // The player's uncheck during the playback: it stops at the turn shown.
+    void StopPlayback();
+    // Repaints what the surface changed.
+    void RepaintChanges();
+    // Repaints what the surface changed and tells of the change of what is shown.
     void ShowChanges();
+    // Makes the surface anew when the window's pixel ratio has changed.
+    void MatchRatio();
+
+    QPushButton* cmdNewGame;
+    QCheckBox* chkAuto;
+    QPushButton* cmdBack;
+    QTimer* tmrMove;
+    QTimer* tmrAutoPlay;
+
+    WindowMode CurrentMode = WindowMode::Playing;
+    // The highest turn Redo steps forward to; boards Turn + 1 to RedoLimit continue the game.
+    // Each of them is one move from the one before, which a new move, a deal or a solution
+    // would overwrite, so those end the line.
+    int16_t RedoLimit = 0;
+    Slide Move;
+    Playback Play;
+
+    // What the window shows; it repaints itself from here.
+    Surface Surf;
+    QString Counter;
+    // The turn last drawn whole, and whether the slide started from it since.
+    int16_t PictureTurn = 0;
+    bool SlideOnPicture = false;
 
     // A mouse button went down on the client area itself and has not all come up again.
     bool PressOnClient = false;

@@ -1,13 +1,49 @@
+// SPDX-License-Identifier: MIT
 // The game: one window, closed to end the program.
 #include "ui/game_window.h"
+#include "version.h"
 
 #include <QApplication>
 #include <QByteArray>
 #include <QString>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
+
+constexpr const char* HelpText =
+    "Usage: slide15 [OPTION]\n"
+    "Play the sliding 15-tile puzzle in a window: click a tile next to the blank\n"
+    "to slide it into the gap, or check the box to watch the computer solve the\n"
+    "board move by move.\n"
+    "\n"
+    "Options:\n"
+    "  -h, --help  show this help and exit\n"
+    "  --version   show the version and exit\n";
+
+// What the command line asks for: the window, or an answer printed without one.
+enum class Request { Play, Help, Version, Bad };
+
+// Reads the command line before Qt does, so that no display is needed to answer it.
+Request ReadArguments(int argc, char** argv) {
+    if (argc == 1) return Request::Play;
+    for (int i = 1; i < argc; ++i) {
+        const char* argument = argv[i];
+        const bool help = std::strcmp(argument, "-h") == 0 || std::strcmp(argument, "--help") == 0;
+        const bool version = std::strcmp(argument, "--version") == 0;
+        if ((help || version) && argc == 2) return help ? Request::Help : Request::Version;
+        if (help || version) continue;
+        if (argument[0] == '-')
+            std::fprintf(stderr, "slide15: unknown option '%s'\n", argument);
+        else
+            std::fprintf(stderr, "slide15: unexpected argument '%s'\n", argument);
+        std::fprintf(stderr, "Try 'slide15 --help'.\n");
+        return Request::Bad;
+    }
+    std::fprintf(stderr, "slide15: one option at most\nTry 'slide15 --help'.\n");
+    return Request::Bad;
+}
 
 // The first message of the platform plugin while the application starts; it says why
 // no display could be opened.
@@ -41,6 +77,18 @@ bool DisplayNamed() {
 } // namespace
 
 int main(int argc, char** argv) {
+    switch (ReadArguments(argc, argv)) {
+    case Request::Help:
+        std::fputs(HelpText, stdout);
+        return 0;
+    case Request::Version:
+        std::printf("slide15 %s\n", Slide15Version);
+        return 0;
+    case Request::Bad:
+        return 2;
+    case Request::Play:
+        break;
+    }
     if (!DisplayNamed()) {
         std::fprintf(stderr, "slide15: cannot open the game window: no display (DISPLAY and "
                              "WAYLAND_DISPLAY are not set)\n");

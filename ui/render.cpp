@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Drawing the board on the surface, in the order the picture is built up.
 #include "ui/render.h"
 
 #include "core/history.h"
@@ -37,44 +39,44 @@ void DrawTable(Surface& surface, int16_t TurnInfo) {
     surface.Cls();
 
     // Outer frame.
-    surface.Line(600, 600, 3480, 600);
-    surface.Line(3480, 600, 3480, 3480);
-    surface.Line(3480, 3480, 600, 3480);
-    surface.Line(600, 3480, 600, 600);
+    constexpr int lo = OuterFrameLow, hi = OuterFrameHigh;
+    surface.Line(lo, lo, hi, lo);
+    surface.Line(hi, lo, hi, hi);
+    surface.Line(hi, hi, lo, hi);
+    surface.Line(lo, hi, lo, lo);
 
     // Inner frame around the cells.
-    surface.Line(840, 840, 3240, 840);
-    surface.Line(3240, 840, 3240, 3240);
-    surface.Line(3240, 3240, 840, 3240);
-    surface.Line(840, 3240, 840, 840);
+    surface.Line(CellsLow, CellsLow, CellsHigh, CellsLow);
+    surface.Line(CellsHigh, CellsLow, CellsHigh, CellsHigh);
+    surface.Line(CellsHigh, CellsHigh, CellsLow, CellsHigh);
+    surface.Line(CellsLow, CellsHigh, CellsLow, CellsLow);
 
     // Grid: each vertical line, then the horizontal one at the same offset.
     for (int i = 1; i <= 3; ++i) {
-        surface.Line(840 + 600 * i, 840, 840 + 600 * i, 3240);
-        surface.Line(840, 840 + 600 * i, 3240, 840 + 600 * i);
+        surface.Line(CellOrigin(i), CellsLow, CellOrigin(i), CellsHigh);
+        surface.Line(CellsLow, CellOrigin(i), CellsHigh, CellOrigin(i));
     }
 
     // Grey ring between the frames: top, bottom, left, right.
-    surface.FillBox(615, 615, 3465, 825, BlankGrey);
-    surface.FillBox(615, 3255, 3465, 3465, BlankGrey);
-    surface.FillBox(615, 840, 825, 3240, BlankGrey);
-    surface.FillBox(3255, 840, 3465, 3240, BlankGrey);
+    surface.FillBox(RingLow, RingLow, RingHigh, RingInnerLow, BlankGrey);
+    surface.FillBox(RingLow, RingInnerHigh, RingHigh, RingHigh, BlankGrey);
+    surface.FillBox(RingLow, CellsLow, RingInnerLow, CellsHigh, BlankGrey);
+    surface.FillBox(RingInnerHigh, CellsLow, RingHigh, CellsHigh, BlankGrey);
 
     // Tiles row by row, each row left to right.
     for (int y = 0; y <= 3; ++y)
         for (int x = 0; x <= 3; ++x)
-            DrawNum(surface, static_cast<int16_t>(855 + 600 * x),
-                    static_cast<int16_t>(855 + 600 * y), Table(x, y, TurnInfo));
+            DrawNum(surface, static_cast<int16_t>(TileOrigin(x)),
+                    static_cast<int16_t>(TileOrigin(y)), Table(x, y, TurnInfo));
 }
 
 void DrawNum(Surface& surface, int16_t LeftNum, int16_t TopNum, uint8_t Num) {
-    surface.FillBox(LeftNum, TopNum, LeftNum + 570, TopNum + 570, TileColor(Num));
+    surface.FillBox(LeftNum, TopNum, LeftNum + TileTwips, TopNum + TileTwips, TileColor(Num));
 
     surface.SetFontName(QStringLiteral("Times New Roman"));
     surface.SetFontSize(22);
-    // One-digit numbers sit further in so that both kinds look centred.
     if (Num != 0) {
-        surface.SetPrintPos(LeftNum + (Num < 10 ? 180 : 60), TopNum + 45);
+        surface.SetPrintPos(LeftNum + (Num < 10 ? OneDigitLeft : TwoDigitLeft), TopNum + NumberTop);
         surface.Print(QString::number(Num));
     }
 

@@ -1,5 +1,8 @@
+// SPDX-License-Identifier: MIT
 // Drawing the board: the whole board of one turn, and one tile anywhere.
 #pragma once
+
+#include "ui/geometry.h"
 
 #include <QColor>
 #include <cstdint>
@@ -8,10 +11,6 @@ class Surface;
 
 // The grey of the blank and of the ring around the cells.
 inline const QColor BlankGrey(128, 128, 128);
-
-// Where DrawNum leaves the print position: the move counter goes there.
-inline constexpr int CounterX = 2400;
-inline constexpr int CounterY = 3690;
 
 // The colour of tile Num; 0 is the blank.
 QColor TileColor(uint8_t Num);

@@ -1,7 +1,10 @@
+// SPDX-License-Identifier: MIT
+// The slide animation: each frame moves the tile one step and greys what it uncovers.
 #include "ui/slide.h"
+
 #include "core/history.h"
-#include "ui/game_window.h"
 #include "ui/render.h"
+#include "ui/surface.h"
 
 #include <cstdlib>
 
@@ -13,33 +16,50 @@ void DrawSlideFrame(Surface& surface, int16_t FromTurn, int16_t ToTurn, int s) {
     const int DX = N.X - O.X, DY = N.Y - O.Y;
     const uint8_t num = Table(O, FromTurn);
 
-    // Corner of the moving square, 100 twips further on each frame.
-    const int CX = 840 + 600 * O.X + 100 * s * DX;
-    const int CY = 840 + 600 * O.Y + 100 * s * DY;
+    // Corner of the moving square, one step further on each frame.
+    const int CX = CellOrigin(O.X) + SlideStepTwips * s * DX;
+    const int CY = CellOrigin(O.Y) + SlideStepTwips * s * DY;
 
-    DrawNum(surface, static_cast<int16_t>(CX + 15), static_cast<int16_t>(CY + 15), num);
+    DrawNum(surface, static_cast<int16_t>(CX + LineGap), static_cast<int16_t>(CY + LineGap), num);
 
     // Outline of the moving square.
-    surface.Line(CX, CY, CX + 600, CY);
-    surface.Line(CX + 600, CY, CX + 600, CY + 600);
-    surface.Line(CX + 600, CY + 600, CX, CY + 600);
-    surface.Line(CX, CY + 600, CX, CY);
+    surface.Line(CX, CY, CX + CellTwips, CY);
+    surface.Line(CX + CellTwips, CY, CX + CellTwips, CY + CellTwips);
+    surface.Line(CX + CellTwips, CY + CellTwips, CX, CY + CellTwips);
+    surface.Line(CX, CY + CellTwips, CX, CY);
 
-    // The part of the old tile box that the tile has uncovered turns blank.
-    const int EX = DX * (6 - s) * 50, EY = DY * (6 - s) * 50;
-    surface.FillBox(600 * O.X + 855 + std::abs(EX) - EX, 600 * O.Y + 855 + std::abs(EY) - EY,
-                    600 * O.X + 1425 - std::abs(EX) - EX, 600 * O.Y + 1425 - std::abs(EY) - EY,
+    // The part of the old tile box that the tile has uncovered turns blank: the old box
+    // cut short, on the side the tile moves towards, by the way it still has to go.
+    const int EX = DX * (SlideFrames - s) * SlideStepTwips / 2;
+    const int EY = DY * (SlideFrames - s) * SlideStepTwips / 2;
+    const int left = TileOrigin(O.X), top = TileOrigin(O.Y);
+    surface.FillBox(left + std::abs(EX) - EX, top + std::abs(EY) - EY,
+                    left + TileTwips - std::abs(EX) - EX, top + TileTwips - std::abs(EY) - EY,
                     BlankGrey);
 }
 
-void GameWindow::tmrMove_Timer() {
-    // A finished slide draws nothing more.
-    if (SlideStep >= 6) {
-        tmrMove.stop();
-        return;
-    }
+void Slide::Start(int16_t from, int16_t to) {
+    SlideTurns[0] = from;
+    SlideTurns[1] = to;
+    SlideStep = 0;
+}
+
+bool Slide::Done() const {
+    return SlideStep >= SlideFrames;
+}
+
+bool Slide::Tick(Surface& surface) {
+    if (Done()) return false;
     ++SlideStep;
-    DrawSlideFrame(Surf, SlideTurns[1], SlideTurns[2], SlideStep);
-    if (SlideStep == 6) tmrMove.stop();
-    ShowChanges();
+    DrawSlideFrame(surface, SlideTurns[0], SlideTurns[1], SlideStep);
+    return !Done();
+}
+
+void Slide::Finish(Surface& surface) {
+    while (Tick(surface)) {
+    }
+}
+
+void Slide::Replay(Surface& surface) const {
+    for (int s = 1; s <= SlideStep; ++s) DrawSlideFrame(surface, SlideTurns[0], SlideTurns[1], s);
 }

@@ -1,11 +1,37 @@
-// One frame of the slide of a tile between two boards that differ by one move.
+// SPDX-License-Identifier: MIT
+// The slide of a tile between two boards that differ by one move: its state, its start,
+// one frame per tick, and its finish, each frame drawn on the surface.
 #pragma once
 
 #include <cstdint>
 
 class Surface;
 
-// Draws frame s (1 to 6) of the slide from board FromTurn to board ToTurn: the tile
-// box, the outline of its square and the uncovered strip of the old cell. Frame 6
-// leaves exactly what DrawTable draws of these two cells for board ToTurn.
+// Draws frame s (1 to SlideFrames) of the slide from board FromTurn to board ToTurn: the
+// tile box, the outline of its square and the uncovered strip of the old cell. The last
+// frame leaves exactly what DrawTable draws of these two cells for board ToTurn.
 void DrawSlideFrame(Surface& surface, int16_t FromTurn, int16_t ToTurn, int s);
+
+class Slide {
+public:
+    // Starts the slide from the board just drawn whole, turn from, to the board of turn to.
+    void Start(int16_t from, int16_t to);
+    // Draws the next frame; false once the last frame is drawn. A tick after the last
+    // frame draws nothing.
+    bool Tick(Surface& surface);
+    // Draws the frames not drawn yet.
+    void Finish(Surface& surface);
+    // Draws frames 1 to Step() again, on a surface just drawn whole with board From().
+    void Replay(Surface& surface) const;
+
+    int16_t From() const { return SlideTurns[0]; }
+    int16_t To() const { return SlideTurns[1]; }
+    // Frames drawn so far.
+    uint8_t Step() const { return SlideStep; }
+    bool Done() const;
+
+private:
+    // The turn shown when the slide starts, then the turn it ends at.
+    int16_t SlideTurns[2] = {0, 0};
+    uint8_t SlideStep = 0;
+};

@@ -5,6 +5,7 @@
 
 #include "core/history.h"
 #include "core/shuffle.h"
+#include "core/solvability.h"
 
 namespace {
 
@@ -80,11 +81,11 @@ TEST_F(ShuffleTest, FixedDrawsDealKnownBoards) {
 TEST_F(ShuffleTest, SnakeInversionsOfKnownBoards) {
     SetDrawSource(JustBelowOne);
     ShuffleTable(false);
-    EXPECT_EQ(SnakeInversions(0), 96);
+    EXPECT_EQ(SnakeInversions(CellsOf(0)), 96);
     EXPECT_FALSE(IsSolvable(0));
     SetDrawSource(Zero);
     ShuffleTable(false);
-    EXPECT_EQ(SnakeInversions(0), 12);
+    EXPECT_EQ(SnakeInversions(CellsOf(0)), 12);
     EXPECT_FALSE(IsSolvable(0));
     // The goal, and one exchange of two tiles away from it.
     for (int i = 0; i < 16; ++i) Table(i % 4, i / 4, 0) = static_cast<uint8_t>((i + 1) % 16);
@@ -100,7 +101,7 @@ TEST_F(ShuffleTest, EveryDealIsASolvablePermutation) {
     bool sawEven = false;
     for (int deal = 0; deal < 5000; ++deal) {
         ShuffleTable(false);
-        (SnakeInversions(0) % 2 ? sawOdd : sawEven) = true;
+        (SnakeInversions(CellsOf(0)) % 2 ? sawOdd : sawEven) = true;
 
         ShuffleTable(true);
         std::vector<int> seen(16, 0);

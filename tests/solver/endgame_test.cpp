@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "board_helpers.h"
-#include "core/shuffle.h"
+#include "core/solvability.h"
 #include "solver/solve.h"
 
 namespace {

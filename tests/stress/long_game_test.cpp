@@ -1,9 +1,10 @@
+// SPDX-License-Identifier: MIT
 // A game that fills the whole history: the window refuses what no longer fits, steps
 // back through every move, and deals a clean new game afterwards.
 #include "core/history.h"
 #include "solver/solve.h"
 #include "ui/game_window.h"
-#include "window_state.h"
+#include "window_support.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -33,7 +34,7 @@ protected:
 
     // A press and release of the left button in the middle of cell (x, y), as mouse events.
     void MouseClick(const CellPos& cell) {
-        const QPointF pos(76 + 40 * cell.X, 76 + 40 * cell.Y);
+        const QPointF pos = QRectF(GameWindow::CellRect(cell)).center();
         QMouseEvent press(QEvent::MouseButtonPress, pos, pos, Qt::LeftButton, Qt::LeftButton,
                           Qt::NoModifier);
         QApplication::sendEvent(window.get(), &press);
@@ -44,8 +45,8 @@ protected:
 
     // Ticks tmrMove until the slide has ended.
     void FinishSlide() {
-        for (int i = 0; i < 6 && window->tmrMove.isActive(); ++i) window->tmrMove_Timer();
-        ASSERT_FALSE(window->tmrMove.isActive());
+        for (int i = 0; i < SlideFrames && window->Sliding(); ++i) window->tmrMove_Timer();
+        ASSERT_FALSE(window->Sliding());
     }
 
     // A tile next to the blank whose move does not complete the puzzle; the history
@@ -66,6 +67,11 @@ protected:
         }
     }
 
+    // A fresh drawing of board t with the counter text, at the window's pixel ratio.
+    QImage Picture(int t, const QString& counter) const {
+        return Reference(t, counter, window->Picture().Ratio());
+    }
+
     std::unique_ptr<GameWindow> window;
 };
 
@@ -77,24 +83,24 @@ TEST_F(LongGameTest, FullHistoryRefusesMovesAndTheSolutionThenBackReachesTheStar
         const int16_t before = Turn;
         Click(TileToMove(random));
         ASSERT_EQ(Turn, before + 1);
-        ASSERT_EQ(window->CounterText, CounterFor(Turn));
+        ASSERT_EQ(window->CounterText(), CounterFor(Turn));
     }
     FinishSlide();
-    ASSERT_EQ(StateOf(*window), WindowState::Playing);
-    ASSERT_EQ(window->Surf.Image(), FreshPicture(*window, Turn, CounterFor(Turn)));
+    ASSERT_EQ(window->Mode(), WindowMode::Playing);
+    ASSERT_EQ(window->Picture().Image(), Picture(Turn, CounterFor(Turn)));
 
     // Everything the full history must refuse, by every way in.
     std::vector<uint8_t> history(sizeof(Boards));
     std::memcpy(history.data(), Boards, sizeof(Boards));
-    const QImage picture = window->Surf.Image();
+    const QImage picture = window->Picture().Image();
     auto unchanged = [&](const char* what) {
         SCOPED_TRACE(what);
         EXPECT_EQ(Turn, MaxTurn);
-        EXPECT_EQ(StateOf(*window), WindowState::Playing);
-        EXPECT_FALSE(window->chkAuto->isChecked());
-        EXPECT_EQ(window->CounterText, CounterFor(MaxTurn));
-        EXPECT_EQ(window->Surf.Image(), picture);
-        EXPECT_FALSE(window->tmrMove.isActive());
+        EXPECT_EQ(window->Mode(), WindowMode::Playing);
+        EXPECT_FALSE(AutoBox(*window)->isChecked());
+        EXPECT_EQ(window->CounterText(), CounterFor(MaxTurn));
+        EXPECT_EQ(window->Picture().Image(), picture);
+        EXPECT_FALSE(window->Sliding());
         EXPECT_EQ(std::memcmp(history.data(), Boards, sizeof(Boards)), 0);
     };
     const CellPos blank = FindBlank(Turn);
@@ -106,15 +112,15 @@ TEST_F(LongGameTest, FullHistoryRefusesMovesAndTheSolutionThenBackReachesTheStar
         MouseClick(tile);
         unchanged("mouse click");
     }
-    window->chkAuto->click();
+    AutoBox(*window)->click();
     unchanged("box clicked");
-    window->chkAuto->setChecked(true);
+    AutoBox(*window)->setChecked(true);
     unchanged("box set");
 
     // Back walks the whole game backwards, one move per step.
     while (Turn > 0) {
         const int16_t before = Turn;
-        window->cmdBack->click();
+        BackButton(*window)->click();
         ASSERT_EQ(Turn, before - 1);
         ASSERT_TRUE(IsValidBoard(Turn));
         ASSERT_EQ(std::memcmp(Boards[Turn], &history[Turn * sizeof(Board)], sizeof(Board)), 0);
@@ -122,28 +128,28 @@ TEST_F(LongGameTest, FullHistoryRefusesMovesAndTheSolutionThenBackReachesTheStar
         const CellPos was = FindBlank(before), now = FindBlank(Turn);
         ASSERT_EQ(std::abs(was.X - now.X) + std::abs(was.Y - now.Y), 1) << "at turn " << Turn;
         ASSERT_EQ(Table(was, Turn), Table(now, before));
-        ASSERT_EQ(window->CounterText, CounterFor(Turn));
+        ASSERT_EQ(window->CounterText(), CounterFor(Turn));
         if (Turn % 5000 == 0) {
             FinishSlide();
-            ASSERT_EQ(window->Surf.Image(), FreshPicture(*window, Turn, CounterFor(Turn)));
+            ASSERT_EQ(window->Picture().Image(), Picture(Turn, CounterFor(Turn)));
         }
     }
     FinishSlide();
-    window->cmdBack->click();
+    BackButton(*window)->click();
     EXPECT_EQ(Turn, 0);
-    EXPECT_FALSE(window->tmrMove.isActive());
+    EXPECT_FALSE(window->Sliding());
 
     // A new game: turn 0 of a fresh deal, and play goes on.
-    window->cmdNewGame->click();
+    NewGameButton(*window)->click();
     EXPECT_EQ(Turn, 0);
-    EXPECT_EQ(StateOf(*window), WindowState::Playing);
+    EXPECT_EQ(window->Mode(), WindowMode::Playing);
     EXPECT_TRUE(IsValidBoard(0));
-    EXPECT_EQ(window->CounterText, CounterFor(0));
-    EXPECT_FALSE(window->tmrMove.isActive());
-    EXPECT_EQ(window->Surf.Image(), FreshPicture(*window, 0, CounterFor(0)));
+    EXPECT_EQ(window->CounterText(), CounterFor(0));
+    EXPECT_FALSE(window->Sliding());
+    EXPECT_EQ(window->Picture().Image(), Picture(0, CounterFor(0)));
     Click(TileToMove(random));
     EXPECT_EQ(Turn, 1);
-    EXPECT_EQ(window->CounterText, CounterFor(1));
+    EXPECT_EQ(window->CounterText(), CounterFor(1));
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Seeded random sequences of everything the player and the two timers can do to the
 // window, in any interleaving, with the window's invariants checked after every event.
 // A failure names its seed and the shortest failing sequence found by deleting events.
@@ -11,7 +12,7 @@
 #include "core/shuffle.h"
 #include "solver/solve.h"
 #include "ui/game_window.h"
-#include "window_state.h"
+#include "window_support.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -131,8 +132,8 @@ double DealDraw() {
 
 // Device pixels of the cell square (x, y), lines included, at the surface's ratio.
 QRect CellSquare(const Surface& surface, const CellPos& cell) {
-    const int left = 840 + 600 * cell.X, top = 840 + 600 * cell.Y;
-    return surface.DeviceSpan(left, top, left + 600, top + 600);
+    const int left = CellOrigin(cell.X), top = CellOrigin(cell.Y);
+    return surface.DeviceSpan(left, top, left + CellTwips, top + CellTwips);
 }
 
 // The first pixel that differs between two pictures outside both squares, or (-1, -1).
@@ -144,6 +145,36 @@ QPoint ChangeOutside(const QImage& before, const QImage& after, const QRect& a, 
             if (was[x] != now[x] && !a.contains(x, y) && !b.contains(x, y)) return QPoint(x, y);
     }
     return QPoint(-1, -1);
+}
+
+const char* ModeName(WindowMode mode) {
+    switch (mode) {
+    case WindowMode::Playing:
+        return "Playing";
+    case WindowMode::Solved:
+        return "Solved";
+    case WindowMode::Playback:
+        return "Playback";
+    }
+    return "?";
+}
+
+// The turn whose board the mode calls for once no slide runs.
+int ExpectedBoard(const GameWindow& w) {
+    return w.Mode() == WindowMode::Playback ? w.ShownTurn() : Turn;
+}
+
+// The counter text the mode calls for.
+QString ExpectedCounter(const GameWindow& w) {
+    switch (w.Mode()) {
+    case WindowMode::Solved:
+        return CounterFor(Turn, Turn);
+    case WindowMode::Playback:
+        return CounterFor(w.ShownTurn(), Turn);
+    case WindowMode::Playing:
+        break;
+    }
+    return CounterFor(Turn);
 }
 
 // One run from a fresh start: the history, the solver and the window as at program start,
@@ -166,16 +197,14 @@ public:
     // Deals the given board, cells in reading order, in place of the seed's first deal.
     void Deal(const std::vector<uint8_t>& cells) {
         for (int i = 0; i < 16; ++i) Table(i % 4, i / 4, 0) = cells[i];
-        Turn = 0;
-        DrawTable(window->Surf, 0);
-        window->PrintCounter(CounterFor(0));
+        window->ResumeAt(0);
     }
 
     // Applies one event and returns what it broke, or an empty text.
     std::string Step(const Event& e) {
-        const WindowState before = StateOf(*window);
-        const bool sliding = window->tmrMove.isActive();
-        const QImage picture = window->Surf.Image();
+        const WindowMode before = window->Mode();
+        const bool sliding = window->Sliding();
+        const QImage picture = window->Picture().Image();
         const int16_t turnBefore = Turn;
         const int drawsBefore = DealDraws;
         std::memcpy(history.data(), Boards, (turnBefore + 1) * sizeof(Board));
@@ -200,9 +229,7 @@ private:
             // A move into the goal would have locked the board; take another.
             if (MakeTurn(tile) && IsSolved(Turn)) --Turn;
         }
-        window->tmrMove.stop();
-        DrawTable(window->Surf, Turn);
-        window->PrintCounter(CounterFor(Turn));
+        window->ResumeAt(Turn);
     }
 
     void Send(QEvent::Type type, float x, float y, int16_t button) {
@@ -238,33 +265,33 @@ private:
             Send(QEvent::MouseButtonRelease, e.x, e.y, e.button);
             break;
         case Kind::Back:
-            w.cmdBack->click();
+            BackButton(w)->click();
             break;
         case Kind::NewGame:
-            w.cmdNewGame->click();
+            NewGameButton(w)->click();
             break;
         case Kind::BoxClick:
-            w.chkAuto->click();
+            AutoBox(w)->click();
             break;
         case Kind::BoxCheck:
-            w.chkAuto->setChecked(true);
+            AutoBox(w)->setChecked(true);
             break;
         case Kind::BoxUncheck:
-            w.chkAuto->setChecked(false);
+            AutoBox(w)->setChecked(false);
             break;
         case Kind::MoveTick:
-            if (w.tmrMove.isActive()) w.tmrMove_Timer();
+            if (w.Sliding()) w.tmrMove_Timer();
             break;
         case Kind::MoveTickIdle:
-            if (w.tmrMove.isActive() || w.SlideStep >= 6) w.tmrMove_Timer();
+            if (w.Sliding() || w.CurrentSlide().Done()) w.tmrMove_Timer();
             break;
         case Kind::AutoTick:
-            if (w.tmrAutoPlay.isActive()) w.tmrAutoPlay_Timer();
+            if (AutoPlayTimer(w)->isActive()) w.tmrAutoPlay_Timer();
             break;
         }
     }
 
-    std::string Check(const Event& e, WindowState before, bool sliding, const QImage& picture) {
+    std::string Check(const Event& e, WindowMode before, bool sliding, const QImage& picture) {
         GameWindow& w = *window;
         std::ostringstream why;
         if (Turn < 0 || Turn > MaxTurn) {
@@ -275,65 +302,78 @@ private:
             why << "board: board " << Turn << " does not hold 0 to 15 once each";
             return why.str();
         }
-        const WindowState state = StateOf(w);
-        if (state == WindowState::None) {
-            why << "state: BoardLocked " << w.BoardLocked << ", box checked "
-                << w.chkAuto->isChecked() << ", tmrAutoPlay running " << w.tmrAutoPlay.isActive();
+        const WindowMode mode = w.Mode();
+        // The controls agree with the mode: the box is checked and its timer runs during
+        // the playback alone, and only the playing board takes clicks.
+        const bool playback = mode == WindowMode::Playback;
+        if (AutoBox(w)->isChecked() != playback || AutoPlayTimer(w)->isActive() != playback ||
+            w.BoardLocked() != (mode != WindowMode::Playing)) {
+            why << "state: mode " << ModeName(mode) << ", box checked " << AutoBox(w)->isChecked()
+                << ", tmrAutoPlay running " << AutoPlayTimer(w)->isActive() << ", board locked "
+                << w.BoardLocked();
             return why.str();
         }
-        if (state == WindowState::Playback && !(w.ShownTurn >= 0 && w.ShownTurn < Turn)) {
-            why << "playback turns: ShownTurn " << w.ShownTurn << " with Turn " << Turn;
+        if (playback && !(w.ShownTurn() >= 0 && w.ShownTurn() < Turn)) {
+            why << "playback turns: ShownTurn " << w.ShownTurn() << " with Turn " << Turn;
             return why.str();
         }
-        if (state == WindowState::Solved && !IsSolved(Turn)) {
+        if (mode == WindowMode::Solved && !IsSolved(Turn)) {
             why << "solved state: board " << Turn << " is not the goal";
             return why.str();
         }
-        const QString counter = ExpectedCounter(w, state);
-        if (w.CounterText != counter) {
-            why << "counter: reads \"" << w.CounterText.toStdString() << "\" in state "
-                << StateName(state) << ", expected \"" << counter.toStdString() << "\"";
+        const QString counter = ExpectedCounter(w);
+        if (w.CounterText() != counter) {
+            why << "counter: reads \"" << w.CounterText().toStdString() << "\" in state "
+                << ModeName(mode) << ", expected \"" << counter.toStdString() << "\"";
             return why.str();
         }
-        if (before == WindowState::Playback && state == WindowState::Solved &&
-            !(w.ShownTurn == Turn && IsSolved(w.ShownTurn))) {
-            why << "playback end: it stopped at turn " << w.ShownTurn << " of " << Turn
+        if (w.BoardTurn() != ExpectedBoard(w)) {
+            why << "board shown: the window names turn " << w.BoardTurn() << " while turn "
+                << ExpectedBoard(w) << " is shown";
+            return why.str();
+        }
+        if (before == WindowMode::Playback && mode == WindowMode::Solved &&
+            !(w.ShownTurn() == Turn && IsSolved(w.ShownTurn()))) {
+            why << "playback end: it stopped at turn " << w.ShownTurn() << " of " << Turn
                 << " without the goal";
             return why.str();
         }
         const bool asked = e.kind == Kind::BoxClick || e.kind == Kind::BoxCheck;
-        if (asked && before == WindowState::Playing && state == WindowState::Playing &&
+        if (asked && before == WindowMode::Playing && mode == WindowMode::Playing &&
             Turn <= RoomyTurn) {
             why << "solution refused: at turn " << Turn << " with room to spare";
             return why.str();
         }
 
         if (e.kind == Kind::MoveTick && sliding) {
+            const Surface& surface = w.Picture();
             const QPoint changed =
-                ChangeOutside(picture, w.Surf.Image(), CellSquare(w.Surf, slideFrom),
-                              CellSquare(w.Surf, slideTo));
+                ChangeOutside(picture, surface.Image(), CellSquare(surface, slideFrom),
+                              CellSquare(surface, slideTo));
             if (changed.x() >= 0) {
-                why << "slide frame: frame " << int(w.SlideStep) << " of the move from cell ("
-                    << slideFrom.X << ", " << slideFrom.Y << ") to (" << slideTo.X << ", "
-                    << slideTo.Y << ") changed pixel (" << changed.x() << ", " << changed.y()
-                    << ")";
+                why << "slide frame: frame " << int(w.CurrentSlide().Step())
+                    << " of the move from cell (" << slideFrom.X << ", " << slideFrom.Y << ") to ("
+                    << slideTo.X << ", " << slideTo.Y << ") changed pixel (" << changed.x() << ", "
+                    << changed.y() << ")";
                 return why.str();
             }
         }
-        if (w.tmrMove.isActive()) {
+        if (w.Sliding()) {
+            const Slide& slide = w.CurrentSlide();
             // A slide always leads to the board that the window shows.
-            if (w.SlideTurns[2] != ShownBoard(w, state)) {
-                why << "slide target: the slide leads to turn " << w.SlideTurns[2] << " while turn "
-                    << ShownBoard(w, state) << " is shown";
+            if (slide.To() != ExpectedBoard(w)) {
+                why << "slide target: the slide leads to turn " << slide.To() << " while turn "
+                    << ExpectedBoard(w) << " is shown";
                 return why.str();
             }
             // A slide that has just started: remember the cells of its move.
-            if (w.SlideStep == 0) {
-                slideFrom = FindBlank(w.SlideTurns[2]);
-                slideTo = FindBlank(w.SlideTurns[1]);
+            if (slide.Step() == 0) {
+                slideFrom = FindBlank(slide.To());
+                slideTo = FindBlank(slide.From());
             }
-        } else if (w.Surf.Image() != FreshPicture(w, ShownBoard(w, state), counter)) {
-            why << "picture: the surface is not board " << ShownBoard(w, state) << " with \""
+        } else if (w.Picture().Image() !=
+                   Reference(ExpectedBoard(w), counter, w.Picture().Ratio())) {
+            why << "picture: the surface is not board " << ExpectedBoard(w) << " with \""
                 << counter.toStdString() << "\"";
             return why.str();
         }
@@ -355,15 +395,15 @@ public:
     explicit EventSource(uint32_t seed) : random(seed), fullStart(seed % FullStartSeedStep == 0) {}
 
     Event Next(const GameWindow& w) {
-        const WindowState state = StateOf(w);
-        if (state == WindowState::Playback && lastState != WindowState::Playback) {
+        const WindowMode mode = w.Mode();
+        if (mode == WindowMode::Playback && lastMode != WindowMode::Playback) {
             // A new playback: run it to its end, or cut it after some ticks.
-            playbackStart = w.ShownTurn;
+            playbackStart = w.ShownTurn();
             cutAfter = Chance(50) ? -1 : Between(0, 150);
         }
-        lastState = state;
-        if (state == WindowState::Playback) {
-            if (cutAfter >= 0 && w.ShownTurn - playbackStart >= cutAfter && Chance(30))
+        lastMode = mode;
+        if (mode == WindowMode::Playback) {
+            if (cutAfter >= 0 && w.ShownTurn() - playbackStart >= cutAfter && Chance(30))
                 return Event{Chance(50) ? Kind::BoxClick : Kind::BoxUncheck};
             const int roll = Between(0, 99);
             if (roll < 35) return Event{Kind::AutoTick};
@@ -386,8 +426,8 @@ private:
         if (!OnBoard(cell))
             cell =
                 MakePos(static_cast<int16_t>(Between(0, 3)), static_cast<int16_t>(Between(0, 3)));
-        x = 840 + 600 * cell.X + Real(1, 599);
-        y = 840 + 600 * cell.Y + Real(1, 599);
+        x = CellOrigin(cell.X) + Real(1, CellTwips - 1);
+        y = CellOrigin(cell.Y) + Real(1, CellTwips - 1);
     }
 
     // A twip coordinate on or right beside a line of the board, or off it.
@@ -472,7 +512,7 @@ private:
 
     std::mt19937 random;
     const bool fullStart;
-    WindowState lastState = WindowState::Playing;
+    WindowMode lastMode = WindowMode::Playing;
     int playbackStart = 0;
     int cutAfter = -1;
 };

@@ -4,7 +4,7 @@
 #include "core/history.h"
 #include "solver/solve.h"
 #include "ui/game_window.h"
-#include "ui_test_support.h"
+#include "window_support.h"
 
 #include <QAccessible>
 #include <QCheckBox>
@@ -23,7 +23,7 @@ protected:
         window = std::make_unique<GameWindow>();
         // Tiles 1 to 15 in reading order with the blank in cell 14.
         SetOrderedBoard(0, 14);
-        Turn = 0;
+        window->ResumeAt(0);
         frame = QAccessible::queryAccessibleInterface(window.get());
         ASSERT_NE(frame, nullptr);
         for (int i = 0; i < frame->childCount(); ++i) {
@@ -125,16 +125,16 @@ TEST_F(AccessibleTest, AHitTestFindsTheCellUnderThePoint) {
         const QPoint onScreen = window->mapToGlobal(pixel);
         EXPECT_EQ(board->childAt(onScreen.x(), onScreen.y()), nullptr) << pixel.x();
     }
-    const QPoint onButton = window->mapToGlobal(window->cmdNewGame->geometry().center());
+    const QPoint onButton = window->mapToGlobal(NewGameButton(*window)->geometry().center());
     EXPECT_EQ(frame->childAt(onButton.x(), onButton.y()),
-              QAccessible::queryAccessibleInterface(window->cmdNewGame));
+              QAccessible::queryAccessibleInterface(NewGameButton(*window)));
 }
 
 // The names follow the board shown and the counter its text after every change.
 TEST_F(AccessibleTest, NamesFollowTheBoardShown) {
     auto expectShown = [&](int t, const char* after) {
         EXPECT_EQ(Names(), NamesOf(t)) << after;
-        EXPECT_EQ(counter->text(QAccessible::Name), window->CounterText) << after;
+        EXPECT_EQ(counter->text(QAccessible::Name), window->CounterText()) << after;
     };
     ClickCell(*window, 1, 3);
     expectShown(1, "a click");
@@ -148,7 +148,7 @@ TEST_F(AccessibleTest, NamesFollowTheBoardShown) {
 
     // During a playback the board shown is the one played back to, not the goal at its end.
     WalkedBoard(0);
-    window->chkAuto->setChecked(true);
+    AutoBox(*window)->setChecked(true);
     ASSERT_GT(Turn, 2);
     expectShown(0, "checking the box");
     window->tmrAutoPlay_Timer();
@@ -164,14 +164,14 @@ TEST_F(AccessibleTest, TheBoardSaysWhenItIsSolvedOrPlayingBack) {
     window->cmdBack_Click();
     EXPECT_EQ(Description(), QString());
     ClickCell(*window, 2, 3);
-    window->chkAuto->setChecked(true);
+    AutoBox(*window)->setChecked(true);
     EXPECT_EQ(Description(), QStringLiteral("Идёт автоматическое решение"));
-    while (window->tmrAutoPlay.isActive()) window->tmrAutoPlay_Timer();
+    while ((window->Mode() == WindowMode::Playback)) window->tmrAutoPlay_Timer();
     EXPECT_EQ(Description(), QStringLiteral("Собрано, поле заблокировано"));
 }
 
 TEST_F(AccessibleTest, TheButtonsKeepTheirActions) {
-    QAccessibleInterface* back = QAccessible::queryAccessibleInterface(window->cmdBack);
+    QAccessibleInterface* back = QAccessible::queryAccessibleInterface(BackButton(*window));
     ASSERT_NE(back->actionInterface(), nullptr);
     ASSERT_TRUE(
         back->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));

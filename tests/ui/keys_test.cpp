@@ -4,7 +4,7 @@
 #include "solver/solve.h"
 #include "ui/game_window.h"
 #include "ui/keys.h"
-#include "ui_test_support.h"
+#include "window_support.h"
 
 #include <QCheckBox>
 #include <QKeyEvent>
@@ -14,14 +14,6 @@
 #include <vector>
 
 namespace {
-
-// The window's state as the player sees it.
-enum class State { Playing, Solved, Playback };
-
-State StateOf(const GameWindow& window) {
-    if (window.tmrAutoPlay.isActive()) return State::Playback;
-    return window.BoardLocked ? State::Solved : State::Playing;
-}
 
 void SendKey(QWidget* target, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
              bool autoRepeat = false) {
@@ -80,7 +72,7 @@ protected:
     // Turn 0 holds tiles 1 to 15 in reading order with the blank in blankCell.
     void Start(int blankCell) {
         SetOrderedBoard(0, blankCell);
-        Turn = 0;
+        window->ResumeAt(0);
     }
     // A key pressed and released on the control that has the focus.
     void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, bool autoRepeat = false) {
@@ -89,7 +81,7 @@ protected:
     // Turn 0 holds a board many moves from the goal.
     void StartFar() {
         WalkedBoard(0);
-        Turn = 0;
+        window->ResumeAt(0);
     }
     void Redo() { Key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier); }
     void Back() { Key(Qt::Key_Backspace); }
@@ -101,7 +93,7 @@ protected:
         Key(Qt::Key_Right);
         ASSERT_EQ(Turn, 3);
     }
-    void Check() { window->chkAuto->setChecked(true); }
+    void Check() { AutoBox(*window)->setChecked(true); }
     // Board t of the history as 16 values in reading order.
     static std::vector<int> BoardAt(int t) {
         std::vector<int> cells;
@@ -133,16 +125,16 @@ TEST_P(ArrowTest, SlidesTheTileOnTheFarSideOfTheBlank) {
     Key(c.key, Qt::NoModifier, true);
     if (c.tileCell < 0) {
         EXPECT_EQ(Turn, 0);
-        EXPECT_EQ(window->CounterText, QStringLiteral("Ход 0"));
-        EXPECT_FALSE(window->tmrMove.isActive());
+        EXPECT_EQ(window->CounterText(), QStringLiteral("Ход 0"));
+        EXPECT_FALSE(window->Sliding());
         return;
     }
     ASSERT_EQ(Turn, 1);
     std::vector<int> expected = before;
     std::swap(expected[c.blankCell], expected[c.tileCell]);
     EXPECT_EQ(BoardAt(1), expected);
-    EXPECT_EQ(window->CounterText, QStringLiteral("Ход 1"));
-    EXPECT_TRUE(window->tmrMove.isActive());
+    EXPECT_EQ(window->CounterText(), QStringLiteral("Ход 1"));
+    EXPECT_TRUE(window->Sliding());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -161,8 +153,8 @@ TEST_F(KeysTest, KeysWorkOnEveryControlAndArrowsKeepTheFocus) {
     Start(14);
     int turn = 0;
     for (QWidget* control :
-         {static_cast<QWidget*>(window->cmdNewGame), static_cast<QWidget*>(window->chkAuto),
-          static_cast<QWidget*>(window->cmdBack)}) {
+         {static_cast<QWidget*>(NewGameButton(*window)), static_cast<QWidget*>(AutoBox(*window)),
+          static_cast<QWidget*>(BackButton(*window))}) {
         control->setFocus();
         // Down then Up: the tile slides down and back, and each counts.
         for (int key : {Qt::Key_Down, Qt::Key_Up}) {
@@ -172,19 +164,19 @@ TEST_F(KeysTest, KeysWorkOnEveryControlAndArrowsKeepTheFocus) {
         }
     }
     // Tab still walks the controls.
-    window->cmdNewGame->setFocus();
+    NewGameButton(*window)->setFocus();
     SendKey(QApplication::focusWidget(), Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget(), window->chkAuto);
+    EXPECT_EQ(QApplication::focusWidget(), AutoBox(*window));
 }
 
 // What each key does in each state: the same as the mouse and the buttons.
 struct StateCase {
     const char* name;
-    State state;
+    WindowMode state;
     int key;
     Qt::KeyboardModifiers modifiers;
     bool turnChanges;
-    State after;
+    WindowMode after;
 };
 
 void PrintTo(const StateCase& c, std::ostream* os) {
@@ -199,41 +191,41 @@ TEST_P(StateKeyTest, KeyObeysTheState) {
     Start(15);
     Key(Qt::Key_Right);
     ASSERT_EQ(Turn, 1);
-    if (c.state == State::Solved) Key(Qt::Key_Left);
-    if (c.state == State::Playback) Check();
-    ASSERT_EQ(StateOf(*window), c.state);
+    if (c.state == WindowMode::Solved) Key(Qt::Key_Left);
+    if (c.state == WindowMode::Playback) Check();
+    ASSERT_EQ(window->Mode(), c.state);
     const int16_t turn = Turn;
-    const QString counter = window->CounterText;
+    const QString counter = window->CounterText();
     const std::vector<int> shown = BoardAt(Turn);
 
     Key(c.key, c.modifiers);
-    EXPECT_EQ(StateOf(*window), c.after);
+    EXPECT_EQ(window->Mode(), c.after);
     EXPECT_EQ(Turn != turn || BoardAt(Turn) != shown, c.turnChanges);
     if (!c.turnChanges && c.state == c.after) {
-        EXPECT_EQ(window->CounterText, counter);
+        EXPECT_EQ(window->CounterText(), counter);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     States, StateKeyTest,
     ::testing::Values(
-        StateCase{"PlayingArrow", State::Playing, Qt::Key_Left, {}, true, State::Solved},
-        StateCase{"PlayingEscape", State::Playing, Qt::Key_Escape, {}, false, State::Playing},
-        StateCase{"PlayingBack", State::Playing, Qt::Key_Z, Qt::ControlModifier, true,
-                  State::Playing},
-        StateCase{"SolvedArrow", State::Solved, Qt::Key_Right, {}, false, State::Solved},
-        StateCase{"SolvedRedo", State::Solved, Qt::Key_Y, Qt::ControlModifier, false,
-                  State::Solved},
-        StateCase{"SolvedBack", State::Solved, Qt::Key_Backspace, {}, true, State::Playing},
-        StateCase{"SolvedNewGame", State::Solved, Qt::Key_F2, {}, true, State::Playing},
-        StateCase{"PlaybackArrow", State::Playback, Qt::Key_Left, {}, false, State::Playback},
-        StateCase{"PlaybackBack", State::Playback, Qt::Key_Backspace, {}, false, State::Playback},
-        StateCase{"PlaybackNewGame", State::Playback, Qt::Key_N, Qt::ControlModifier, false,
-                  State::Playback},
-        StateCase{"PlaybackRedo", State::Playback, Qt::Key_Y, Qt::ControlModifier, false,
-                  State::Playback},
+        StateCase{"PlayingArrow", WindowMode::Playing, Qt::Key_Left, {}, true, WindowMode::Solved},
+        StateCase{"PlayingEscape", WindowMode::Playing, Qt::Key_Escape, {}, false, WindowMode::Playing},
+        StateCase{"PlayingBack", WindowMode::Playing, Qt::Key_Z, Qt::ControlModifier, true,
+                  WindowMode::Playing},
+        StateCase{"SolvedArrow", WindowMode::Solved, Qt::Key_Right, {}, false, WindowMode::Solved},
+        StateCase{"SolvedRedo", WindowMode::Solved, Qt::Key_Y, Qt::ControlModifier, false,
+                  WindowMode::Solved},
+        StateCase{"SolvedBack", WindowMode::Solved, Qt::Key_Backspace, {}, true, WindowMode::Playing},
+        StateCase{"SolvedNewGame", WindowMode::Solved, Qt::Key_F2, {}, true, WindowMode::Playing},
+        StateCase{"PlaybackArrow", WindowMode::Playback, Qt::Key_Left, {}, false, WindowMode::Playback},
+        StateCase{"PlaybackBack", WindowMode::Playback, Qt::Key_Backspace, {}, false, WindowMode::Playback},
+        StateCase{"PlaybackNewGame", WindowMode::Playback, Qt::Key_N, Qt::ControlModifier, false,
+                  WindowMode::Playback},
+        StateCase{"PlaybackRedo", WindowMode::Playback, Qt::Key_Y, Qt::ControlModifier, false,
+                  WindowMode::Playback},
         // Escape drops the solution not yet shown, as unchecking the box does.
-        StateCase{"PlaybackEscape", State::Playback, Qt::Key_Escape, {}, true, State::Playing}),
+        StateCase{"PlaybackEscape", WindowMode::Playback, Qt::Key_Escape, {}, true, WindowMode::Playing}),
     [](const ::testing::TestParamInfo<StateCase>& info) { return std::string(info.param.name); });
 
 TEST_F(KeysTest, EscapeStopsThePlaybackAtTheMoveShown) {
@@ -242,33 +234,33 @@ TEST_F(KeysTest, EscapeStopsThePlaybackAtTheMoveShown) {
     window->tmrAutoPlay_Timer();
     window->tmrAutoPlay_Timer();
     Key(Qt::Key_Escape);
-    EXPECT_FALSE(window->chkAuto->isChecked());
+    EXPECT_FALSE(AutoBox(*window)->isChecked());
     EXPECT_EQ(Turn, 2);
-    EXPECT_EQ(window->CounterText, QStringLiteral("Ход 2"));
-    EXPECT_EQ(StateOf(*window), State::Playing);
+    EXPECT_EQ(window->CounterText(), QStringLiteral("Ход 2"));
+    EXPECT_EQ(window->Mode(), WindowMode::Playing);
 }
 
 TEST_F(KeysTest, ReturnPressesTheFocusedControl) {
     Start(15);
     Key(Qt::Key_Down);
-    window->cmdBack->setFocus();
+    BackButton(*window)->setFocus();
     Key(Qt::Key_Return);
     EXPECT_EQ(Turn, 0);
 
     Key(Qt::Key_Down);
-    window->cmdNewGame->setFocus();
+    NewGameButton(*window)->setFocus();
     Key(Qt::Key_Enter, Qt::KeypadModifier);
     EXPECT_EQ(Turn, 0);
     EXPECT_NE(BoardAt(0), BoardAt(1));
 
-    window->chkAuto->setFocus();
+    AutoBox(*window)->setFocus();
     Key(Qt::Key_Return);
-    EXPECT_TRUE(window->chkAuto->isChecked());
+    EXPECT_TRUE(AutoBox(*window)->isChecked());
     // Held down, Return does not toggle the box again.
     Key(Qt::Key_Return, Qt::NoModifier, true);
-    EXPECT_TRUE(window->chkAuto->isChecked());
+    EXPECT_TRUE(AutoBox(*window)->isChecked());
     Key(Qt::Key_Return);
-    EXPECT_FALSE(window->chkAuto->isChecked());
+    EXPECT_FALSE(AutoBox(*window)->isChecked());
 }
 
 TEST_F(KeysTest, RedoStepsForwardThroughTheBoardsBackSteppedOver) {
@@ -282,8 +274,8 @@ TEST_F(KeysTest, RedoStepsForwardThroughTheBoardsBackSteppedOver) {
         Redo();
         ASSERT_EQ(Turn, t);
         EXPECT_EQ(BoardAt(t), boards[t]);
-        EXPECT_EQ(window->CounterText, QStringLiteral("Ход %1").arg(t));
-        EXPECT_TRUE(window->tmrMove.isActive());
+        EXPECT_EQ(window->CounterText(), QStringLiteral("Ход %1").arg(t));
+        EXPECT_TRUE(window->Sliding());
     }
     Redo();
     EXPECT_EQ(Turn, 3);
@@ -312,10 +304,10 @@ TEST_P(RedoBreakTest, LeavesNothingToRedo) {
     Back();
     Key(GetParam().key);
     const int16_t turn = Turn;
-    const QString counter = window->CounterText;
+    const QString counter = window->CounterText();
     Redo();
     EXPECT_EQ(Turn, turn);
-    EXPECT_EQ(window->CounterText, counter);
+    EXPECT_EQ(window->CounterText(), counter);
 }
 
 INSTANTIATE_TEST_SUITE_P(Breaks, RedoBreakTest,
@@ -335,24 +327,24 @@ TEST_F(KeysTest, RedoAfterAStoppedPlaybackShowsTheRestOfTheSolution) {
     const int16_t last = Turn;
     const std::vector<int> goal = BoardAt(last);
     window->tmrAutoPlay_Timer();
-    window->chkAuto->setChecked(false);
+    AutoBox(*window)->setChecked(false);
     ASSERT_EQ(Turn, 1);
     for (int t = 2; t < last; ++t) Redo();
     EXPECT_EQ(Turn, last - 1);
-    EXPECT_EQ(StateOf(*window), State::Playing);
+    EXPECT_EQ(window->Mode(), WindowMode::Playing);
     // The last step reaches the goal and locks the board as a click would.
     Redo();
     EXPECT_EQ(Turn, last);
     EXPECT_EQ(BoardAt(last), goal);
-    EXPECT_EQ(window->CounterText, QStringLiteral("Ход %1/%1").arg(last));
-    EXPECT_EQ(StateOf(*window), State::Solved);
+    EXPECT_EQ(window->CounterText(), QStringLiteral("Ход %1/%1").arg(last));
+    EXPECT_EQ(window->Mode(), WindowMode::Solved);
 }
 
 TEST_F(KeysTest, APlaybackRunToItsEndLeavesNothingToRedo) {
     StartFar();
     Check();
-    while (window->tmrAutoPlay.isActive()) window->tmrAutoPlay_Timer();
-    ASSERT_EQ(StateOf(*window), State::Solved);
+    while ((window->Mode() == WindowMode::Playback)) window->tmrAutoPlay_Timer();
+    ASSERT_EQ(window->Mode(), WindowMode::Solved);
     const int16_t last = Turn;
     Redo();
     EXPECT_EQ(Turn, last);
@@ -363,7 +355,7 @@ TEST_F(KeysTest, APlaybackRunToItsEndLeavesNothingToRedo) {
     Redo();
     Redo();
     EXPECT_EQ(Turn, last);
-    EXPECT_EQ(StateOf(*window), State::Solved);
+    EXPECT_EQ(window->Mode(), WindowMode::Solved);
 }
 
 TEST_F(KeysTest, ASolutionWithoutRoomLeavesNothingToRedo) {
@@ -371,12 +363,12 @@ TEST_F(KeysTest, ASolutionWithoutRoomLeavesNothingToRedo) {
     // above Turn.
     const int16_t start = MaxTurn - 10;
     WalkedBoard(start);
-    Turn = start;
+    window->ResumeAt(start);
     Key(Qt::Key_Up);
     Key(Qt::Key_Left);
     Back();
     Check();
-    ASSERT_FALSE(window->chkAuto->isChecked());
+    ASSERT_FALSE(AutoBox(*window)->isChecked());
     ASSERT_EQ(Turn, start + 1);
     Redo();
     EXPECT_EQ(Turn, start + 1);

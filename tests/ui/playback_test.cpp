@@ -1,20 +1,38 @@
+// SPDX-License-Identifier: MIT
 // The automatic solution playback as sequences of events.
 #include "core/history.h"
 #include "solver/solve.h"
 #include "ui/game_window.h"
-#include "ui_test_support.h"
+#include "window_support.h"
 
 #include <QCheckBox>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <vector>
 
 namespace {
 
-// Turn numbers at or above End / 2 count from End at the last turn of the solution:
-// End - 1 is the turn before it.
-constexpr int End = 100000;
+// A turn of the history as a case names it: a number, or a count back from the last turn
+// of the solution, which the case cannot know beforehand.
+struct TurnRef {
+    int turn;
+    bool fromEnd;
+};
+constexpr TurnRef AtTurn(int t) {
+    return {t, false};
+}
+// Back turns before the solution's last turn; FromEnd(0) is the last turn itself.
+constexpr TurnRef FromEnd(int back) {
+    return {-back, true};
+}
+
+// The counter a case expects: "Ход " and shown, then "/" and last when there is one.
+struct CounterRef {
+    TurnRef shown;
+    std::optional<TurnRef> last = std::nullopt;
+};
 
 enum class Act { Moves12, Check, Uncheck, Tick, TickToEnd, Back, NewGame, Click };
 struct Action {
@@ -27,14 +45,12 @@ struct PlaybackCase {
     int blankCell; // the start: an ordered board with the blank here
     int16_t start; // at this turn
     std::vector<Action> actions;
-    int turn;         // then: Turn
-    int shownTurn;    //       ShownTurn
-    bool locked;      //       BoardLocked
-    bool checked;     //       the box
-    bool playing;     //       tmrAutoPlay runs
-    int counterShown; //      the counter: "Ход " shown, then "/" last unless last is -1
-    int counterLast;
-    int drawnTurn; //       the board drawn last (-1: nothing since the start)
+    // What follows.
+    TurnRef turn;
+    TurnRef shownTurn;
+    WindowMode mode;
+    CounterRef counter;
+    std::optional<TurnRef> drawnTurn = std::nullopt; // the board drawn last, if any was
 };
 
 // Names the case in test output.
@@ -56,7 +72,12 @@ protected:
     }
     void Click(int x, int y) { ClickCell(*window, x, y); }
     // Resolves a turn of the table against the solution's last turn.
-    int Resolve(int t) const { return t >= End / 2 ? last + (t - End) : t; }
+    int Resolve(TurnRef t) const { return t.fromEnd ? last + t.turn : t.turn; }
+    QString Resolve(const CounterRef& c) const {
+        return c.last ? CounterFor(Resolve(c.shown), Resolve(*c.last))
+                      : CounterFor(Resolve(c.shown));
+    }
+    QCheckBox* Box() { return AutoBox(*window); }
 
     std::unique_ptr<GameWindow> window;
     int last = 0;
@@ -67,11 +88,8 @@ using PlaybackTest = WindowFixture<PlaybackCase>;
 TEST_P(PlaybackTest, EndsAsExpected) {
     const PlaybackCase& c = GetParam();
     SetOrderedBoard(c.start, c.blankCell);
-    Turn = c.start;
-    DrawTable(window->Surf, Turn);
-    window->PrintCounter(CounterFor(Turn));
-    const QImage before = window->Surf.Image();
-    const QString counterBefore = window->CounterText;
+    window->ResumeAt(c.start);
+    const QImage before = window->Picture().Image();
 
     for (const Action& a : c.actions) {
         for (int i = 0; i < a.count; ++i) {
@@ -81,23 +99,23 @@ TEST_P(PlaybackTest, EndsAsExpected) {
                 ASSERT_EQ(Turn, c.start + 12);
                 break;
             case Act::Check:
-                window->chkAuto->setChecked(true);
+                Box()->setChecked(true);
                 last = Turn;
                 break;
             case Act::Uncheck:
-                window->chkAuto->setChecked(false);
+                Box()->setChecked(false);
                 break;
             case Act::Tick:
                 window->tmrAutoPlay_Timer();
                 break;
             case Act::TickToEnd:
                 // Each tick shows the next turn over the last one; the last tick stops.
-                while (window->tmrAutoPlay.isActive()) {
-                    const int shown = window->ShownTurn;
+                while (AutoPlayTimer(*window)->isActive()) {
+                    const int shown = window->ShownTurn();
                     window->tmrAutoPlay_Timer();
-                    ASSERT_EQ(window->ShownTurn, shown + 1);
-                    ASSERT_EQ(window->CounterText, CounterFor(shown + 1, Turn));
-                    ASSERT_LE(window->ShownTurn, Turn);
+                    ASSERT_EQ(window->ShownTurn(), shown + 1);
+                    ASSERT_EQ(window->CounterText(), CounterFor(shown + 1, Turn));
+                    ASSERT_LE(window->ShownTurn(), Turn);
                 }
                 break;
             case Act::Back:
@@ -120,156 +138,133 @@ TEST_P(PlaybackTest, EndsAsExpected) {
     }
 
     EXPECT_EQ(Turn, Resolve(c.turn));
-    EXPECT_EQ(window->ShownTurn, Resolve(c.shownTurn));
-    EXPECT_EQ(window->BoardLocked, c.locked);
-    EXPECT_EQ(window->chkAuto->isChecked(), c.checked);
-    EXPECT_EQ(window->tmrAutoPlay.isActive(), c.playing);
-    if (c.counterShown < 0) {
-        EXPECT_EQ(window->CounterText, counterBefore);
+    EXPECT_EQ(window->ShownTurn(), Resolve(c.shownTurn));
+    EXPECT_EQ(window->Mode(), c.mode);
+    // The box is checked and its timer runs during the playback alone.
+    EXPECT_EQ(Box()->isChecked(), c.mode == WindowMode::Playback);
+    EXPECT_EQ(AutoPlayTimer(*window)->isActive(), c.mode == WindowMode::Playback);
+    const QString counter = Resolve(c.counter);
+    EXPECT_EQ(window->CounterText(), counter);
+    if (c.drawnTurn) {
+        EXPECT_EQ(window->Picture().Image(), Reference(Resolve(*c.drawnTurn), counter));
     } else {
-        const QString counter = c.counterLast < 0
-                                    ? CounterFor(Resolve(c.counterShown))
-                                    : CounterFor(Resolve(c.counterShown), Resolve(c.counterLast));
-        EXPECT_EQ(window->CounterText, counter);
-        if (c.drawnTurn >= 0) {
-            EXPECT_EQ(window->Surf.Image(), Reference(Resolve(c.drawnTurn), counter));
-        }
-    }
-    if (c.drawnTurn < 0) {
-        EXPECT_EQ(window->Surf.Image(), before);
+        EXPECT_EQ(window->Picture().Image(), before);
     }
 }
+
+constexpr auto Playing = WindowMode::Playing;
+constexpr auto Solved = WindowMode::Solved;
+constexpr auto InPlayback = WindowMode::Playback;
 
 INSTANTIATE_TEST_SUITE_P(
     Playback, PlaybackTest,
     ::testing::Values(
         // Twelve moves, then the box: the solution is appended and shown from turn 12.
-        PlaybackCase{"CheckAfter12",
-                     15,
-                     0,
-                     {{Act::Moves12}, {Act::Check}},
-                     End,
-                     12,
-                     true,
-                     true,
-                     true,
-                     12,
-                     End,
-                     12},
-        PlaybackCase{"TicksToTheEnd",
-                     15,
-                     0,
-                     {{Act::Moves12}, {Act::Check}, {Act::TickToEnd}},
-                     End,
-                     End,
-                     true,
-                     false,
-                     false,
-                     End,
-                     End,
-                     End - 1},
-        PlaybackCase{"BackThroughTheSolution",
-                     15,
-                     0,
-                     {{Act::Moves12}, {Act::Check}, {Act::TickToEnd}, {Act::Back, 2}},
-                     End - 2,
-                     End,
-                     false,
-                     false,
-                     false,
-                     End - 2,
-                     -1,
-                     End - 1},
+        PlaybackCase{.name = "CheckAfter12",
+                     .blankCell = 15,
+                     .start = 0,
+                     .actions = {{Act::Moves12}, {Act::Check}},
+                     .turn = FromEnd(0),
+                     .shownTurn = AtTurn(12),
+                     .mode = InPlayback,
+                     .counter = {AtTurn(12), FromEnd(0)},
+                     .drawnTurn = AtTurn(12)},
+        PlaybackCase{.name = "TicksToTheEnd",
+                     .blankCell = 15,
+                     .start = 0,
+                     .actions = {{Act::Moves12}, {Act::Check}, {Act::TickToEnd}},
+                     .turn = FromEnd(0),
+                     .shownTurn = FromEnd(0),
+                     .mode = Solved,
+                     .counter = {FromEnd(0), FromEnd(0)},
+                     .drawnTurn = FromEnd(1)},
+        PlaybackCase{.name = "BackThroughTheSolution",
+                     .blankCell = 15,
+                     .start = 0,
+                     .actions = {{Act::Moves12}, {Act::Check}, {Act::TickToEnd}, {Act::Back, 2}},
+                     .turn = FromEnd(2),
+                     .shownTurn = FromEnd(0),
+                     .mode = Playing,
+                     .counter = {FromEnd(2)},
+                     .drawnTurn = FromEnd(1)},
         // Unchecking cuts the history back to the turn shown and unlocks the board.
-        PlaybackCase{"UncheckMidway",
-                     15,
-                     0,
-                     {{Act::Moves12}, {Act::Check}, {Act::Tick, 5}, {Act::Uncheck}},
-                     17,
-                     17,
-                     false,
-                     false,
-                     false,
-                     17,
-                     -1,
-                     17},
-        PlaybackCase{"ClickAfterUncheck",
-                     15,
-                     0,
-                     {{Act::Moves12}, {Act::Check}, {Act::Tick, 5}, {Act::Uncheck}, {Act::Click}},
-                     18,
-                     17,
-                     false,
-                     false,
-                     false,
-                     18,
-                     -1,
-                     17},
+        PlaybackCase{.name = "UncheckMidway",
+                     .blankCell = 15,
+                     .start = 0,
+                     .actions = {{Act::Moves12}, {Act::Check}, {Act::Tick, 5}, {Act::Uncheck}},
+                     .turn = AtTurn(17),
+                     .shownTurn = AtTurn(17),
+                     .mode = Playing,
+                     .counter = {AtTurn(17)},
+                     .drawnTurn = AtTurn(17)},
+        PlaybackCase{
+            .name = "ClickAfterUncheck",
+            .blankCell = 15,
+            .start = 0,
+            .actions = {{Act::Moves12}, {Act::Check}, {Act::Tick, 5}, {Act::Uncheck}, {Act::Click}},
+            .turn = AtTurn(18),
+            .shownTurn = AtTurn(17),
+            .mode = Playing,
+            .counter = {AtTurn(18)},
+            .drawnTurn = AtTurn(17)},
         // A playback ignores New game, Back and clicks on the board.
-        PlaybackCase{"NewGameIgnored",
-                     15,
-                     0,
-                     {{Act::Moves12}, {Act::Check}, {Act::NewGame}},
-                     End,
-                     12,
-                     true,
-                     true,
-                     true,
-                     12,
-                     End,
-                     12},
-        PlaybackCase{"BackIgnored",
-                     15,
-                     0,
-                     {{Act::Moves12}, {Act::Check}, {Act::Back}},
-                     End,
-                     12,
-                     true,
-                     true,
-                     true,
-                     12,
-                     End,
-                     12},
-        PlaybackCase{"ClickIgnored",
-                     15,
-                     0,
-                     {{Act::Moves12}, {Act::Check}, {Act::Click}},
-                     End,
-                     12,
-                     true,
-                     true,
-                     true,
-                     12,
-                     End,
-                     12},
+        PlaybackCase{.name = "NewGameIgnored",
+                     .blankCell = 15,
+                     .start = 0,
+                     .actions = {{Act::Moves12}, {Act::Check}, {Act::NewGame}},
+                     .turn = FromEnd(0),
+                     .shownTurn = AtTurn(12),
+                     .mode = InPlayback,
+                     .counter = {AtTurn(12), FromEnd(0)},
+                     .drawnTurn = AtTurn(12)},
+        PlaybackCase{.name = "BackIgnored",
+                     .blankCell = 15,
+                     .start = 0,
+                     .actions = {{Act::Moves12}, {Act::Check}, {Act::Back}},
+                     .turn = FromEnd(0),
+                     .shownTurn = AtTurn(12),
+                     .mode = InPlayback,
+                     .counter = {AtTurn(12), FromEnd(0)},
+                     .drawnTurn = AtTurn(12)},
+        PlaybackCase{.name = "ClickIgnored",
+                     .blankCell = 15,
+                     .start = 0,
+                     .actions = {{Act::Moves12}, {Act::Check}, {Act::Click}},
+                     .turn = FromEnd(0),
+                     .shownTurn = AtTurn(12),
+                     .mode = InPlayback,
+                     .counter = {AtTurn(12), FromEnd(0)},
+                     .drawnTurn = AtTurn(12)},
         // A board solved by the player: the box goes back at once and nothing else changes.
-        PlaybackCase{"CheckOnSolvedBoard",
-                     14,
-                     0,
-                     {{Act::Click}, {Act::Check}},
-                     1,
-                     1,
-                     true,
-                     false,
-                     false,
-                     1,
-                     1,
-                     0},
+        PlaybackCase{.name = "CheckOnSolvedBoard",
+                     .blankCell = 14,
+                     .start = 0,
+                     .actions = {{Act::Click}, {Act::Check}},
+                     .turn = AtTurn(1),
+                     .shownTurn = AtTurn(1),
+                     .mode = Solved,
+                     .counter = {AtTurn(1), AtTurn(1)},
+                     .drawnTurn = AtTurn(0)},
         // A goal position from the deal: solved at once, nothing to play.
-        PlaybackCase{"GoalDealt", 15, 0, {{Act::Check}}, 0, 0, true, false, false, 0, 0, 0},
+        PlaybackCase{.name = "GoalDealt",
+                     .blankCell = 15,
+                     .start = 0,
+                     .actions = {{Act::Check}},
+                     .turn = AtTurn(0),
+                     .shownTurn = AtTurn(0),
+                     .mode = Solved,
+                     .counter = {AtTurn(0), AtTurn(0)},
+                     .drawnTurn = AtTurn(0)},
         // No room for the solution: the box goes back and nothing else changes.
-        PlaybackCase{"NoRoom",
-                     15,
-                     MaxTurn - 20,
-                     {{Act::Moves12}, {Act::Check}},
-                     MaxTurn - 8,
-                     MaxTurn - 8,
-                     false,
-                     false,
-                     false,
-                     MaxTurn - 8,
-                     -1,
-                     MaxTurn - 9}),
+        PlaybackCase{.name = "NoRoom",
+                     .blankCell = 15,
+                     .start = MaxTurn - 20,
+                     .actions = {{Act::Moves12}, {Act::Check}},
+                     .turn = AtTurn(MaxTurn - 8),
+                     .shownTurn = AtTurn(MaxTurn - 8),
+                     .mode = Playing,
+                     .counter = {AtTurn(MaxTurn - 8)},
+                     .drawnTurn = AtTurn(MaxTurn - 9)}),
     [](const ::testing::TestParamInfo<PlaybackCase>& info) {
         return std::string(info.param.name);
     });
@@ -277,10 +272,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(PlaybackTest, ClickAfterUncheckOverwritesTheNextBoard) {
     SetOrderedBoard(0, 15);
     for (const auto& cell : Walk) Click(cell[0], cell[1]);
-    window->chkAuto->setChecked(true);
+    Box()->setChecked(true);
     ASSERT_GT(Turn, 20);
     for (int i = 0; i < 5; ++i) window->tmrAutoPlay_Timer();
-    window->chkAuto->setChecked(false);
+    Box()->setChecked(false);
     ASSERT_EQ(Turn, 17);
     // Play a move other than the solution's next one.
     Board solverNext;
@@ -295,22 +290,22 @@ TEST_F(PlaybackTest, ClickAfterUncheckOverwritesTheNextBoard) {
     }
     ASSERT_EQ(Turn, 18);
     EXPECT_NE(std::memcmp(Boards[18], solverNext, sizeof(Board)), 0);
-    EXPECT_EQ(window->CounterText, QStringLiteral("Ход 18"));
-    EXPECT_EQ(window->SlideTurns[1], 17);
-    EXPECT_EQ(window->SlideTurns[2], 18);
+    EXPECT_EQ(window->CounterText(), QStringLiteral("Ход 18"));
+    EXPECT_EQ(window->CurrentSlide().From(), 17);
+    EXPECT_EQ(window->CurrentSlide().To(), 18);
 }
 
 TEST_F(PlaybackTest, TickStartsTheSlideOfTheNextMove) {
     SetOrderedBoard(0, 15);
     for (const auto& cell : Walk) Click(cell[0], cell[1]);
-    window->chkAuto->setChecked(true);
+    Box()->setChecked(true);
     window->tmrAutoPlay_Timer();
-    EXPECT_EQ(window->SlideTurns[1], 12);
-    EXPECT_EQ(window->SlideTurns[2], 13);
-    EXPECT_EQ(window->SlideStep, 0);
-    EXPECT_TRUE(window->tmrMove.isActive());
-    for (int s = 0; s < 6; ++s) window->tmrMove_Timer();
-    EXPECT_EQ(window->Surf.Image(), Reference(13, CounterFor(13, Turn)));
+    EXPECT_EQ(window->CurrentSlide().From(), 12);
+    EXPECT_EQ(window->CurrentSlide().To(), 13);
+    EXPECT_EQ(window->CurrentSlide().Step(), 0);
+    EXPECT_TRUE(window->Sliding());
+    for (int s = 0; s < SlideFrames; ++s) window->tmrMove_Timer();
+    EXPECT_EQ(window->Picture().Image(), Reference(13, CounterFor(13, Turn)));
 }
 
 // The box changed while a slide runs: the slide ends at once, and what stays on the
@@ -333,26 +328,26 @@ using SlideUnderBoxTest = WindowFixture<SlideUnderBoxCase>;
 TEST_P(SlideUnderBoxTest, SlideEndsBeforeTheBoardIsDrawn) {
     const SlideUnderBoxCase& c = GetParam();
     SetOrderedBoard(c.start, 15);
-    Turn = c.start;
+    window->ResumeAt(c.start);
     for (const auto& cell : Walk) Click(cell[0], cell[1]);
-    for (int s = 0; s < 6; ++s) window->tmrMove_Timer();
+    for (int s = 0; s < SlideFrames; ++s) window->tmrMove_Timer();
     if (c.before == BeforeBox::Click) Click(1, 0);
     if (c.before == BeforeBox::Back) window->cmdBack_Click();
     if (c.before == BeforeBox::PlaybackTick) {
-        window->chkAuto->setChecked(true);
+        Box()->setChecked(true);
         window->tmrAutoPlay_Timer();
     }
     window->tmrMove_Timer();
     window->tmrMove_Timer();
-    ASSERT_TRUE(window->tmrMove.isActive());
+    ASSERT_TRUE(window->Sliding());
 
-    window->chkAuto->setChecked(c.before != BeforeBox::PlaybackTick);
-    EXPECT_FALSE(window->tmrMove.isActive());
-    const bool playing = window->chkAuto->isChecked();
+    Box()->setChecked(c.before != BeforeBox::PlaybackTick);
+    EXPECT_FALSE(window->Sliding());
+    const bool playing = window->Mode() == WindowMode::Playback;
     EXPECT_EQ(playing, c.before != BeforeBox::PlaybackTick && c.start == 0);
-    const int shown = playing ? window->ShownTurn : Turn;
+    const int shown = playing ? window->ShownTurn() : Turn;
     const QString counter = playing ? CounterFor(shown, Turn) : CounterFor(Turn);
-    EXPECT_EQ(window->Surf.Image(), Reference(shown, counter));
+    EXPECT_EQ(window->Picture().Image(), Reference(shown, counter));
 }
 
 INSTANTIATE_TEST_SUITE_P(

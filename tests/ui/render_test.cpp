@@ -1,8 +1,9 @@
+// SPDX-License-Identifier: MIT
 // Pixels of the drawn board at 100 % and at 200 %.
 #include "core/shuffle.h"
 #include "ui/render.h"
 #include "ui/surface.h"
-#include "ui_test_support.h"
+#include "window_support.h"
 
 #include <QString>
 #include <gtest/gtest.h>

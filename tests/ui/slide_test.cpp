@@ -1,9 +1,10 @@
+// SPDX-License-Identifier: MIT
 // The slide animation: frames of a move in each direction, a step back, and a tick
 // whose two boards keep the blank in place.
 #include "core/history.h"
 #include "ui/game_window.h"
 #include "ui/slide.h"
-#include "ui_test_support.h"
+#include "window_support.h"
 
 #include <memory>
 #include <ostream>
@@ -18,9 +19,7 @@ protected:
     }
     void Start(int blankCell) {
         SetOrderedBoard(0, blankCell);
-        Turn = 0;
-        DrawTable(window->Surf, 0);
-        window->PrintCounter(CounterFor(0));
+        window->ResumeAt(0);
     }
     void Click(int x, int y) { ClickCell(*window, x, y); }
     void Frames(int count) {
@@ -71,15 +70,15 @@ TEST_P(DirectionTest, FramesOneAndSix) {
     Click(c.clickX, c.clickY);
     ASSERT_EQ(Turn, 1);
     Frames(1);
-    ExpectFrame(window->Surf.Image(), c.first, tileColor);
+    ExpectFrame(window->Picture().Image(), c.first, tileColor);
     Frames(4);
-    EXPECT_TRUE(window->tmrMove.isActive());
+    EXPECT_TRUE(window->Sliding());
     Frames(1);
-    ExpectFrame(window->Surf.Image(), c.last, tileColor);
-    EXPECT_EQ(window->SlideStep, 6);
-    EXPECT_FALSE(window->tmrMove.isActive());
+    ExpectFrame(window->Picture().Image(), c.last, tileColor);
+    EXPECT_EQ(window->CurrentSlide().Step(), SlideFrames);
+    EXPECT_FALSE(window->Sliding());
     // The last frame leaves exactly the board of the new turn, counter untouched.
-    EXPECT_EQ(window->Surf.Image(), Reference(1, QStringLiteral("Ход 1")));
+    EXPECT_EQ(window->Picture().Image(), Reference(1, QStringLiteral("Ход 1")));
 }
 
 // QRect(left, top, width, height) in twips; width and height reach the far corner.
@@ -120,12 +119,14 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST_F(SlideTest, FrameTouchesOnlyItsTwoCells) {
-    Start(1);
+    SetOrderedBoard(0, 1);
+    Surface surface = PlainSurface();
+    DrawTable(surface, 0);
     ASSERT_TRUE(MakeTurn(MakePos(0, 0)));
-    window->Surf.TakeDirty();
-    for (int s = 1; s <= 6; ++s) {
-        DrawSlideFrame(window->Surf, 0, 1, s);
-        const QRect changed = window->Surf.TakeDirty();
+    surface.TakeDirty();
+    for (int s = 1; s <= SlideFrames; ++s) {
+        DrawSlideFrame(surface, 0, 1, s);
+        const QRect changed = surface.TakeDirty();
         EXPECT_FALSE(changed.isEmpty());
         // Cells (0, 0) and (1, 0) with their lines.
         EXPECT_TRUE(QRect(QPoint(56, 56), QPoint(136, 96)).contains(changed)) << s;
@@ -137,44 +138,43 @@ TEST_F(SlideTest, StepBackSlidesTheTileBack) {
     Click(0, 0);
     Frames(6);
     window->cmdBack_Click();
-    EXPECT_EQ(window->Surf.Image(), Reference(1, QStringLiteral("Ход 0")));
-    EXPECT_EQ(window->SlideTurns[1], 1);
-    EXPECT_EQ(window->SlideTurns[2], 0);
+    EXPECT_EQ(window->Picture().Image(), Reference(1, QStringLiteral("Ход 0")));
+    EXPECT_EQ(window->CurrentSlide().From(), 1);
+    EXPECT_EQ(window->CurrentSlide().To(), 0);
     Frames(1);
     // Tile 1 heads left from cell (1, 0): square at 1340, strip 1955 to 2025 grey.
     ExpectFrame(
-        window->Surf.Image(),
+        window->Picture().Image(),
         {1, QRect(1355, 855, 570, 570), QRect(1340, 840, 600, 600), QRect(1955, 855, 70, 570)},
         TileColor(1));
     Frames(5);
-    EXPECT_FALSE(window->tmrMove.isActive());
-    EXPECT_EQ(window->Surf.Image(), Reference(0, QStringLiteral("Ход 0")));
+    EXPECT_FALSE(window->Sliding());
+    EXPECT_EQ(window->Picture().Image(), Reference(0, QStringLiteral("Ход 0")));
 }
 
-TEST_F(SlideTest, SameBlankCellRepaintsTheBlankInPlace) {
-    Start(6);
-    window->SlideTurns[1] = 0;
-    window->SlideTurns[2] = 0;
-    window->SlideStep = 0;
-    window->tmrMove.start();
-    const QImage board = window->Surf.Image();
-    for (int s = 1; s <= 6; ++s) {
-        window->tmrMove_Timer();
-        EXPECT_EQ(window->Surf.Image(), board) << s;
+TEST(SlideUnitTest, SameBlankCellRepaintsTheBlankInPlace) {
+    SetOrderedBoard(0, 6);
+    Surface surface = PlainSurface();
+    DrawTable(surface, 0);
+    const QImage board = surface.Image();
+    Slide slide;
+    slide.Start(0, 0);
+    for (int s = 1; s <= SlideFrames; ++s) {
+        EXPECT_EQ(slide.Tick(surface), s < SlideFrames) << s;
+        EXPECT_EQ(surface.Image(), board) << s;
     }
-    EXPECT_FALSE(window->tmrMove.isActive());
 }
 
 TEST_F(SlideTest, TickAfterTheLastFrameDrawsNothing) {
     Start(1);
     Click(0, 0);
     Frames(6);
-    const QImage done = window->Surf.Image();
-    window->tmrMove.start();
+    const QImage done = window->Picture().Image();
+    MoveTimer(*window)->start();
     window->tmrMove_Timer();
-    EXPECT_EQ(window->Surf.Image(), done);
-    EXPECT_EQ(window->SlideStep, 6);
-    EXPECT_FALSE(window->tmrMove.isActive());
+    EXPECT_EQ(window->Picture().Image(), done);
+    EXPECT_EQ(window->CurrentSlide().Step(), SlideFrames);
+    EXPECT_FALSE(window->Sliding());
 }
 
 TEST_F(SlideTest, NewGameStopsARunningSlide) {
@@ -182,8 +182,8 @@ TEST_F(SlideTest, NewGameStopsARunningSlide) {
     Click(0, 0);
     Frames(2);
     window->cmdNewGame_Click();
-    EXPECT_FALSE(window->tmrMove.isActive());
-    const QImage fresh = window->Surf.Image();
+    EXPECT_FALSE(window->Sliding());
+    const QImage fresh = window->Picture().Image();
     EXPECT_EQ(fresh, Reference(0, QStringLiteral("Ход 0")));
 }
 

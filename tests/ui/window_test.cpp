@@ -1,14 +1,18 @@
+// SPDX-License-Identifier: MIT
 // The window, its controls and manual play: clicks, Back and New game.
 #include "core/history.h"
 #include "core/shuffle.h"
+#include "core/solvability.h"
 #include "ui/game_window.h"
-#include "ui_test_support.h"
+#include "window_support.h"
 
 #include <QCheckBox>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QStyleOptionButton>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <vector>
 
@@ -25,10 +29,7 @@ protected:
     // Starts turn t on an ordered board with the blank in blankCell, as if just drawn.
     void Start(int blankCell, int16_t t = 0) {
         SetOrderedBoard(t, blankCell);
-        Turn = t;
-        DrawTable(window->Surf, t);
-        window->PrintCounter(CounterFor(t));
-        window->Surf.TakeDirty();
+        window->ResumeAt(t);
     }
 
     // A release at the middle of cell (x, y).
@@ -47,39 +48,46 @@ TEST_F(WindowTest, LayoutAndStart) {
     const QList<QSize> sizes = w.windowIcon().availableSizes();
     for (int side : {16, 32, 48}) EXPECT_TRUE(sizes.contains(QSize(side, side))) << side;
 
-    EXPECT_EQ(w.cmdNewGame->geometry(), QRect(8, 8, 97, 25));
-    EXPECT_EQ(w.chkAuto->geometry(), QRect(112, 12, 153, 17));
-    EXPECT_EQ(w.cmdBack->geometry(), QRect(56, 240, 97, 25));
-    EXPECT_EQ(w.cmdNewGame->nextInFocusChain(), w.chkAuto);
-    EXPECT_EQ(w.chkAuto->nextInFocusChain(), w.cmdBack);
-    EXPECT_EQ(w.focusWidget(), w.cmdNewGame);
-    EXPECT_FALSE(w.chkAuto->isChecked());
+    QPushButton* newGame = NewGameButton(w);
+    QCheckBox* box = AutoBox(w);
+    QPushButton* back = BackButton(w);
+    ASSERT_TRUE(newGame && box && back);
+    EXPECT_EQ(newGame->geometry(), QRect(8, 8, 97, 25));
+    EXPECT_EQ(box->geometry(), QRect(112, 12, 153, 17));
+    EXPECT_EQ(back->geometry(), QRect(56, 240, 97, 25));
+    EXPECT_EQ(newGame->nextInFocusChain(), box);
+    EXPECT_EQ(box->nextInFocusChain(), back);
+    EXPECT_EQ(w.focusWidget(), newGame);
+    EXPECT_FALSE(box->isChecked());
 
-    EXPECT_EQ(w.tmrMove.interval(), 30);
-    EXPECT_EQ(w.tmrAutoPlay.interval(), 500);
-    EXPECT_EQ(w.tmrMove.timerType(), Qt::PreciseTimer);
-    EXPECT_EQ(w.tmrAutoPlay.timerType(), Qt::PreciseTimer);
-    EXPECT_FALSE(w.tmrMove.isActive());
-    EXPECT_FALSE(w.tmrAutoPlay.isActive());
+    QTimer* move = MoveTimer(w);
+    QTimer* autoPlay = AutoPlayTimer(w);
+    ASSERT_TRUE(move && autoPlay);
+    EXPECT_EQ(move->interval(), 30);
+    EXPECT_EQ(autoPlay->interval(), 500);
+    EXPECT_EQ(move->timerType(), Qt::PreciseTimer);
+    EXPECT_EQ(autoPlay->timerType(), Qt::PreciseTimer);
+    EXPECT_FALSE(move->isActive());
+    EXPECT_FALSE(autoPlay->isActive());
 
     // Start-up dealt a solvable board 0 and drew it with "Ход 0".
     EXPECT_EQ(Turn, 0);
-    EXPECT_FALSE(w.BoardLocked);
+    EXPECT_EQ(w.Mode(), WindowMode::Playing);
     EXPECT_TRUE(IsSolvable(0));
-    EXPECT_EQ(w.CounterText, QStringLiteral("Ход 0"));
-    EXPECT_EQ(w.Surf.Image(), Reference(0, QStringLiteral("Ход 0")));
+    EXPECT_EQ(w.CounterText(), QStringLiteral("Ход 0"));
+    EXPECT_EQ(w.Picture().Image(), Reference(0, QStringLiteral("Ход 0")));
 }
 
 TEST_F(WindowTest, CaptionsFitTheirControls) {
-    for (QAbstractButton* control : {static_cast<QAbstractButton*>(window->cmdNewGame),
-                                     static_cast<QAbstractButton*>(window->chkAuto),
-                                     static_cast<QAbstractButton*>(window->cmdBack)}) {
+    QAbstractButton* box = AutoBox(*window);
+    for (QAbstractButton* control : {static_cast<QAbstractButton*>(NewGameButton(*window)), box,
+                                     static_cast<QAbstractButton*>(BackButton(*window))}) {
         QStyleOptionButton option;
         option.initFrom(control);
         option.text = control->text();
-        const bool box = control == window->chkAuto;
+        const bool isBox = control == box;
         const QRect contents = control->style()->subElementRect(
-            box ? QStyle::SE_CheckBoxContents : QStyle::SE_PushButtonContents, &option, control);
+            isBox ? QStyle::SE_CheckBoxContents : QStyle::SE_PushButtonContents, &option, control);
         const QFontMetrics metrics(control->font());
         SCOPED_TRACE(qPrintable(control->text()));
         EXPECT_EQ(metrics.height(), 12);
@@ -101,12 +109,13 @@ struct SequenceCase {
     const char* name;
     int blankCell;               // the start: an ordered board with the blank here
     std::vector<Action> actions; // what happens
-    int16_t turn;                // then: Turn
-    bool locked;                 //       BoardLocked
-    const char* counter;         //       the counter text printed last
-    int blankAt;                 //       the blank's cell in board Turn
-    int drawnTurn;               //       the board drawn last (-1: nothing was drawn)
-    bool sliding;                //       a slide from drawnTurn to Turn is running
+    // What follows.
+    int16_t turn;
+    WindowMode mode;
+    const char* counter;                         // the counter text printed last
+    int blankAt;                                 // the blank's cell in board Turn
+    std::optional<int> drawnTurn = std::nullopt; // the board drawn last, if any was
+    bool sliding = false;                        // a slide from drawnTurn to Turn is running
 };
 
 // Names the case in test output.
@@ -121,7 +130,7 @@ TEST_P(SequenceTest, EndsAsExpected) {
     // Every new deal is 0, 1, ..., 13, 15, 14: the blank in cell 0.
     SetDrawSource([] { return 0.0; });
     Start(c.blankCell);
-    const QImage before = window->Surf.Image();
+    const QImage before = window->Picture().Image();
     for (const Action& a : c.actions) {
         switch (a.act) {
         case Act::Click:
@@ -139,101 +148,278 @@ TEST_P(SequenceTest, EndsAsExpected) {
         }
     }
     EXPECT_EQ(Turn, c.turn);
-    EXPECT_EQ(window->BoardLocked, c.locked);
-    EXPECT_EQ(window->CounterText, QString::fromUtf8(c.counter));
+    EXPECT_EQ(window->Mode(), c.mode);
+    EXPECT_EQ(window->BoardLocked(), c.mode != WindowMode::Playing);
+    EXPECT_EQ(window->CounterText(), QString::fromUtf8(c.counter));
     const CellPos blank = FindBlank(Turn);
     EXPECT_EQ(blank.X + 4 * blank.Y, c.blankAt);
-    if (c.drawnTurn < 0) {
-        EXPECT_EQ(window->Surf.Image(), before);
+    if (c.drawnTurn) {
+        EXPECT_EQ(window->Picture().Image(), Reference(*c.drawnTurn, QString::fromUtf8(c.counter)));
     } else {
-        EXPECT_EQ(window->Surf.Image(), Reference(c.drawnTurn, QString::fromUtf8(c.counter)));
+        EXPECT_EQ(window->Picture().Image(), before);
     }
-    EXPECT_EQ(window->tmrMove.isActive(), c.sliding);
+    EXPECT_EQ(window->Sliding(), c.sliding);
+    EXPECT_EQ(window->BoardTurn(), Turn);
     if (c.sliding) {
-        EXPECT_EQ(window->SlideTurns[1], c.drawnTurn);
-        EXPECT_EQ(window->SlideTurns[2], Turn);
-        EXPECT_EQ(window->SlideStep, 0);
+        EXPECT_EQ(window->CurrentSlide().From(), c.drawnTurn);
+        EXPECT_EQ(window->CurrentSlide().To(), Turn);
+        EXPECT_EQ(window->CurrentSlide().Step(), 0);
     }
 }
+
+constexpr auto Playing = WindowMode::Playing;
+constexpr auto Solved = WindowMode::Solved;
 
 INSTANTIATE_TEST_SUITE_P(
     ManualPlay, SequenceTest,
     ::testing::Values(
         // Click bounds: the inner frame line itself is outside; one twip inside counts.
-        SequenceCase{"LeftLine", 4, {{Act::ClickAt, 840, 1140}}, 0, false, "Ход 0", 4, -1, false},
-        SequenceCase{"LeftInside", 4, {{Act::ClickAt, 841, 1140}}, 1, false, "Ход 1", 0, 0, true},
-        SequenceCase{"RightLine", 7, {{Act::ClickAt, 3240, 1140}}, 0, false, "Ход 0", 7, -1, false},
-        SequenceCase{"RightInside", 7, {{Act::ClickAt, 3239, 1140}}, 1, false, "Ход 1", 3, 0, true},
-        SequenceCase{"TopLine", 1, {{Act::ClickAt, 1140, 840}}, 0, false, "Ход 0", 1, -1, false},
-        SequenceCase{"TopInside", 1, {{Act::ClickAt, 1140, 841}}, 1, false, "Ход 1", 0, 0, true},
-        SequenceCase{
-            "BottomLine", 13, {{Act::ClickAt, 1140, 3240}}, 0, false, "Ход 0", 13, -1, false},
-        SequenceCase{
-            "BottomInside", 13, {{Act::ClickAt, 1140, 3239}}, 1, false, "Ход 1", 12, 0, true},
-        SequenceCase{
-            "GridLineBelongsRight", 0, {{Act::ClickAt, 1440, 1140}}, 1, false, "Ход 1", 1, 0, true},
-        SequenceCase{
-            "OutsideBoard", 0, {{Act::ClickAt, 300, 300}}, 0, false, "Ход 0", 0, -1, false},
+        SequenceCase{.name = "LeftLine",
+                     .blankCell = 4,
+                     .actions = {{Act::ClickAt, 840, 1140}},
+                     .turn = 0,
+                     .mode = Playing,
+                     .counter = "Ход 0",
+                     .blankAt = 4},
+        SequenceCase{.name = "LeftInside",
+                     .blankCell = 4,
+                     .actions = {{Act::ClickAt, 841, 1140}},
+                     .turn = 1,
+                     .mode = Playing,
+                     .counter = "Ход 1",
+                     .blankAt = 0,
+                     .drawnTurn = 0,
+                     .sliding = true},
+        SequenceCase{.name = "RightLine",
+                     .blankCell = 7,
+                     .actions = {{Act::ClickAt, 3240, 1140}},
+                     .turn = 0,
+                     .mode = Playing,
+                     .counter = "Ход 0",
+                     .blankAt = 7},
+        SequenceCase{.name = "RightInside",
+                     .blankCell = 7,
+                     .actions = {{Act::ClickAt, 3239, 1140}},
+                     .turn = 1,
+                     .mode = Playing,
+                     .counter = "Ход 1",
+                     .blankAt = 3,
+                     .drawnTurn = 0,
+                     .sliding = true},
+        SequenceCase{.name = "TopLine",
+                     .blankCell = 1,
+                     .actions = {{Act::ClickAt, 1140, 840}},
+                     .turn = 0,
+                     .mode = Playing,
+                     .counter = "Ход 0",
+                     .blankAt = 1},
+        SequenceCase{.name = "TopInside",
+                     .blankCell = 1,
+                     .actions = {{Act::ClickAt, 1140, 841}},
+                     .turn = 1,
+                     .mode = Playing,
+                     .counter = "Ход 1",
+                     .blankAt = 0,
+                     .drawnTurn = 0,
+                     .sliding = true},
+        SequenceCase{.name = "BottomLine",
+                     .blankCell = 13,
+                     .actions = {{Act::ClickAt, 1140, 3240}},
+                     .turn = 0,
+                     .mode = Playing,
+                     .counter = "Ход 0",
+                     .blankAt = 13},
+        SequenceCase{.name = "BottomInside",
+                     .blankCell = 13,
+                     .actions = {{Act::ClickAt, 1140, 3239}},
+                     .turn = 1,
+                     .mode = Playing,
+                     .counter = "Ход 1",
+                     .blankAt = 12,
+                     .drawnTurn = 0,
+                     .sliding = true},
+        SequenceCase{.name = "GridLineBelongsRight",
+                     .blankCell = 0,
+                     .actions = {{Act::ClickAt, 1440, 1140}},
+                     .turn = 1,
+                     .mode = Playing,
+                     .counter = "Ход 1",
+                     .blankAt = 1,
+                     .drawnTurn = 0,
+                     .sliding = true},
+        SequenceCase{.name = "OutsideBoard",
+                     .blankCell = 0,
+                     .actions = {{Act::ClickAt, 300, 300}},
+                     .turn = 0,
+                     .mode = Playing,
+                     .counter = "Ход 0",
+                     .blankAt = 0},
         // Only a tile straight next to the blank moves.
-        SequenceCase{"Blank", 5, {{Act::Click, 1, 1}}, 0, false, "Ход 0", 5, -1, false},
-        SequenceCase{"Diagonal", 5, {{Act::Click, 2, 2}}, 0, false, "Ход 0", 5, -1, false},
-        SequenceCase{"TwoAway", 5, {{Act::Click, 3, 1}}, 0, false, "Ход 0", 5, -1, false},
-        SequenceCase{"TwoMoves",
-                     5,
-                     {{Act::Click, 1, 2}, {Act::Click, 2, 2}},
-                     2,
-                     false,
-                     "Ход 2",
-                     10,
-                     1,
-                     true},
+        SequenceCase{.name = "Blank",
+                     .blankCell = 5,
+                     .actions = {{Act::Click, 1, 1}},
+                     .turn = 0,
+                     .mode = Playing,
+                     .counter = "Ход 0",
+                     .blankAt = 5},
+        SequenceCase{.name = "Diagonal",
+                     .blankCell = 5,
+                     .actions = {{Act::Click, 2, 2}},
+                     .turn = 0,
+                     .mode = Playing,
+                     .counter = "Ход 0",
+                     .blankAt = 5},
+        SequenceCase{.name = "TwoAway",
+                     .blankCell = 5,
+                     .actions = {{Act::Click, 3, 1}},
+                     .turn = 0,
+                     .mode = Playing,
+                     .counter = "Ход 0",
+                     .blankAt = 5},
+        SequenceCase{.name = "TwoMoves",
+                     .blankCell = 5,
+                     .actions = {{Act::Click, 1, 2}, {Act::Click, 2, 2}},
+                     .turn = 2,
+                     .mode = Playing,
+                     .counter = "Ход 2",
+                     .blankAt = 10,
+                     .drawnTurn = 1,
+                     .sliding = true},
         // The solving move locks the board; a further click does nothing.
-        SequenceCase{"Solving", 14, {{Act::Click, 3, 3}}, 1, true, "Ход 1/1", 15, 0, true},
-        SequenceCase{"ClickWhenSolved",
-                     14,
-                     {{Act::Click, 3, 3}, {Act::Click, 3, 2}},
-                     1,
-                     true,
-                     "Ход 1/1",
-                     15,
-                     0,
-                     true},
+        SequenceCase{.name = "Solving",
+                     .blankCell = 14,
+                     .actions = {{Act::Click, 3, 3}},
+                     .turn = 1,
+                     .mode = Solved,
+                     .counter = "Ход 1/1",
+                     .blankAt = 15,
+                     .drawnTurn = 0,
+                     .sliding = true},
+        SequenceCase{.name = "ClickWhenSolved",
+                     .blankCell = 14,
+                     .actions = {{Act::Click, 3, 3}, {Act::Click, 3, 2}},
+                     .turn = 1,
+                     .mode = Solved,
+                     .counter = "Ход 1/1",
+                     .blankAt = 15,
+                     .drawnTurn = 0,
+                     .sliding = true},
         // Back: nothing at turn 0; from the solved board it unlocks and slides back.
-        SequenceCase{"BackAtStart", 5, {{Act::Back}}, 0, false, "Ход 0", 5, -1, false},
-        SequenceCase{"BackFromSolved",
-                     14,
-                     {{Act::Click, 3, 3}, {Act::Back}},
-                     0,
-                     false,
-                     "Ход 0",
-                     14,
-                     1,
-                     true},
-        SequenceCase{"ClickAfterBack",
-                     14,
-                     {{Act::Click, 3, 3}, {Act::Back}, {Act::Click, 2, 2}},
-                     1,
-                     false,
-                     "Ход 1",
-                     10,
-                     0,
-                     true},
+        SequenceCase{.name = "BackAtStart",
+                     .blankCell = 5,
+                     .actions = {{Act::Back}},
+                     .turn = 0,
+                     .mode = Playing,
+                     .counter = "Ход 0",
+                     .blankAt = 5},
+        SequenceCase{.name = "BackFromSolved",
+                     .blankCell = 14,
+                     .actions = {{Act::Click, 3, 3}, {Act::Back}},
+                     .turn = 0,
+                     .mode = Playing,
+                     .counter = "Ход 0",
+                     .blankAt = 14,
+                     .drawnTurn = 1,
+                     .sliding = true},
+        SequenceCase{.name = "ClickAfterBack",
+                     .blankCell = 14,
+                     .actions = {{Act::Click, 3, 3}, {Act::Back}, {Act::Click, 2, 2}},
+                     .turn = 1,
+                     .mode = Playing,
+                     .counter = "Ход 1",
+                     .blankAt = 10,
+                     .drawnTurn = 0,
+                     .sliding = true},
         // New game deals afresh and stops a running slide.
-        SequenceCase{
-            "NewGame", 14, {{Act::Click, 3, 3}, {Act::NewGame}}, 0, false, "Ход 0", 0, 0, false}),
+        SequenceCase{.name = "NewGame",
+                     .blankCell = 14,
+                     .actions = {{Act::Click, 3, 3}, {Act::NewGame}},
+                     .turn = 0,
+                     .mode = Playing,
+                     .counter = "Ход 0",
+                     .blankAt = 0,
+                     .drawnTurn = 0}),
     [](const ::testing::TestParamInfo<SequenceCase>& info) {
         return std::string(info.param.name);
     });
 
 TEST_F(WindowTest, ClickOnFullHistoryIsRefused) {
     Start(5, MaxTurn);
-    const QImage before = window->Surf.Image();
+    const QImage before = window->Picture().Image();
     Click(1, 0);
     EXPECT_EQ(Turn, MaxTurn);
     EXPECT_EQ(FindBlank(Turn), MakePos(1, 1));
-    EXPECT_EQ(window->CounterText, QStringLiteral("Ход 30000"));
-    EXPECT_EQ(window->Surf.Image(), before);
-    EXPECT_FALSE(window->tmrMove.isActive());
+    EXPECT_EQ(window->CounterText(), QStringLiteral("Ход 30000"));
+    EXPECT_EQ(window->Picture().Image(), before);
+    EXPECT_FALSE(window->Sliding());
+}
+
+TEST_F(WindowTest, SlideCellMovesAsAClickDoes) {
+    Start(5);
+    // The blank and a diagonal tile stay; a tile next to the blank moves as if clicked.
+    EXPECT_FALSE(window->SlideCell(MakePos(1, 1)));
+    EXPECT_FALSE(window->SlideCell(MakePos(2, 2)));
+    EXPECT_EQ(Turn, 0);
+    EXPECT_FALSE(window->Sliding());
+    EXPECT_TRUE(window->SlideCell(MakePos(1, 0)));
+    EXPECT_EQ(Turn, 1);
+    EXPECT_EQ(window->CounterText(), QStringLiteral("Ход 1"));
+    EXPECT_EQ(window->Picture().Image(), Reference(0, QStringLiteral("Ход 1")));
+    EXPECT_TRUE(window->Sliding());
+    EXPECT_EQ(window->BoardTurn(), 1);
+    EXPECT_EQ(&window->ShownBoard(), &Boards[1]);
+
+    // A locked board takes no moves this way either.
+    Start(14);
+    EXPECT_TRUE(window->SlideCell(MakePos(3, 3)));
+    ASSERT_EQ(window->Mode(), WindowMode::Solved);
+    EXPECT_FALSE(window->SlideCell(MakePos(3, 2)));
+    EXPECT_EQ(Turn, 1);
+}
+
+TEST_F(WindowTest, CellRectIsTheTileBoxAndEveryPixelOfItHitsTheCell) {
+    EXPECT_EQ(GameWindow::CellRect(MakePos(0, 0)), QRect(57, 57, 39, 39));
+    EXPECT_EQ(GameWindow::CellRect(MakePos(3, 2)), QRect(177, 137, 39, 39));
+    // The corners of each tile next to the blank in cell 5, released on as a player does.
+    for (const CellPos cell : {MakePos(1, 0), MakePos(0, 1), MakePos(2, 1), MakePos(1, 2)}) {
+        const QRect box = GameWindow::CellRect(cell);
+        for (const QPoint corner :
+             {box.topLeft(), box.topRight(), box.bottomLeft(), box.bottomRight()}) {
+            SCOPED_TRACE(testing::Message() << "pixel " << corner.x() << ", " << corner.y());
+            Start(5);
+            window->Form_MouseUp(1, 0, PixelsToTwips(corner.x()), PixelsToTwips(corner.y()));
+            EXPECT_EQ(Turn, 1);
+            EXPECT_EQ(FindBlank(1), cell);
+        }
+    }
+}
+
+TEST_F(WindowTest, ShownChangedTellsOfEachChangeOfWhatIsShown) {
+    int told = 0;
+    QObject::connect(window.get(), &GameWindow::shownChanged, [&told] { ++told; });
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        int told; // times shownChanged is emitted
+    };
+    const Step steps[] = {
+        {"a move", [&] { Click(1, 0); }, 1},
+        {"a slide frame", [&] { window->tmrMove_Timer(); }, 0},
+        {"a refused click", [&] { Click(3, 3); }, 0},
+        {"Back", [&] { window->cmdBack_Click(); }, 1},
+        {"Back at turn 0", [&] { window->cmdBack_Click(); }, 0},
+        {"the box checked", [&] { AutoBox(*window)->setChecked(true); }, 1},
+        {"New game during the playback", [&] { window->cmdNewGame_Click(); }, 0},
+        {"a playback tick", [&] { window->tmrAutoPlay_Timer(); }, 1},
+        {"the box unchecked", [&] { AutoBox(*window)->setChecked(false); }, 1},
+        {"New game", [&] { window->cmdNewGame_Click(); }, 1},
+    };
+    Start(5);
+    for (const Step& step : steps) {
+        told = 0;
+        step.act();
+        EXPECT_EQ(told, step.told) << step.what;
+    }
 }
 
 // Sends a mouse event with the left button to a widget at a window position.
@@ -262,13 +448,13 @@ TEST_F(WindowTest, OnlyAReleaseAfterAPressOnTheBoardCounts) {
         SCOPED_TRACE(c.name);
         Start(5);
         if (c.pressOnWindow) Send(window.get(), QEvent::MouseButtonPress, tile);
-        if (c.pressOnButton) Send(window->cmdBack, QEvent::MouseButtonPress, QPoint(60, 250));
+        if (c.pressOnButton) Send(BackButton(*window), QEvent::MouseButtonPress, QPoint(60, 250));
         Send(window.get(), QEvent::MouseButtonRelease, tile);
         EXPECT_EQ(Turn, c.turn);
         // A second release without a new press does nothing more.
         Send(window.get(), QEvent::MouseButtonRelease, QPoint(76, 76));
         EXPECT_EQ(Turn, c.turn);
-        if (c.pressOnButton) Send(window->cmdBack, QEvent::MouseButtonRelease, QPoint(60, 250));
+        if (c.pressOnButton) Send(BackButton(*window), QEvent::MouseButtonRelease, QPoint(60, 250));
     }
 }
 

@@ -1,16 +1,22 @@
-// Helpers shared by the window tests: known boards and pixel checks.
+// SPDX-License-Identifier: MIT
+// Helpers shared by the window tests: known boards, the window's controls, clicks and
+// pixel checks.
 #pragma once
 
 #include "core/history.h"
 #include "ui/game_window.h"
+#include "ui/geometry.h"
 #include "ui/render.h"
 #include "ui/surface.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QImage>
 #include <QPalette>
-#include <gtest/gtest.h>
+#include <QPushButton>
+#include <QTimer>
 #include <utility>
+#include <gtest/gtest.h>
 
 // Writes board t: tiles 1 to 15 in reading order with the blank in cell blankCell.
 inline void SetOrderedBoard(int t, int blankCell) {
@@ -29,6 +35,23 @@ inline void WalkedBoard(int t) {
     }
 }
 
+// The window's controls and timers, found by their names.
+inline QPushButton* NewGameButton(GameWindow& w) {
+    return w.findChild<QPushButton*>(QStringLiteral("cmdNewGame"));
+}
+inline QPushButton* BackButton(GameWindow& w) {
+    return w.findChild<QPushButton*>(QStringLiteral("cmdBack"));
+}
+inline QCheckBox* AutoBox(GameWindow& w) {
+    return w.findChild<QCheckBox*>(QStringLiteral("chkAuto"));
+}
+inline QTimer* MoveTimer(GameWindow& w) {
+    return w.findChild<QTimer*>(QStringLiteral("tmrMove"));
+}
+inline QTimer* AutoPlayTimer(GameWindow& w) {
+    return w.findChild<QTimer*>(QStringLiteral("tmrAutoPlay"));
+}
+
 inline QColor Back() {
     return QApplication::palette().color(QPalette::Button);
 }
@@ -38,8 +61,8 @@ inline QColor Fore() {
 
 // A left-button release at the middle of board cell (x, y), as the window's handler gets it.
 inline void ClickCell(GameWindow& window, int x, int y) {
-    window.Form_MouseUp(1, 0, static_cast<float>(1140 + 600 * x),
-                        static_cast<float>(1140 + 600 * y));
+    window.Form_MouseUp(1, 0, static_cast<float>(CellOrigin(x) + CellTwips / 2),
+                        static_cast<float>(CellOrigin(y) + CellTwips / 2));
 }
 
 // A surface at 100 % in the window's colours.
@@ -93,13 +116,4 @@ inline ::testing::AssertionResult EdgeOf(const QImage& image, const QRect& box,
         if (!result) return result;
     }
     return ::testing::AssertionSuccess();
-}
-
-// The smallest rectangle of box's pixels that differ from colour (empty when none do).
-inline QRect InkIn(const QImage& image, const QRect& box, const QColor& color) {
-    QRect ink;
-    for (int y = box.top(); y <= box.bottom(); ++y)
-        for (int x = box.left(); x <= box.right(); ++x)
-            if (At(image, x, y) != color) ink |= QRect(x, y, 1, 1);
-    return ink;
 }

@@ -1,0 +1,86 @@
+// SPDX-License-Identifier: MIT
+// The window moved between screens of different pixel ratios: the picture is drawn anew
+// at the ratio of the screen it is on, a running slide included.
+#include "core/history.h"
+#include "ui/game_window.h"
+#include "ui/slide.h"
+#include "window_support.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWindow>
+#include <memory>
+
+namespace {
+
+class RatioTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetHistory();
+        for (QScreen* screen : QGuiApplication::screens()) {
+            if (screen->devicePixelRatio() == 1.0) single = screen;
+            if (screen->devicePixelRatio() == 2.0) twice = screen;
+        }
+        ASSERT_TRUE(single && twice) << "the test platform names a screen at 1x and one at 2x";
+        window = std::make_unique<GameWindow>();
+        window->show();
+        QCoreApplication::processEvents();
+    }
+
+    void MoveTo(QScreen* screen) {
+        window->windowHandle()->setScreen(screen);
+        QCoreApplication::processEvents();
+    }
+
+    // Starts turn 0 on an ordered board with the blank in blankCell.
+    void Start(int blankCell) {
+        SetOrderedBoard(0, blankCell);
+        window->ResumeAt(0);
+    }
+
+    QScreen* single = nullptr;
+    QScreen* twice = nullptr;
+    std::unique_ptr<GameWindow> window;
+};
+
+TEST_F(RatioTest, BoardIsDrawnAnewAtEachRatio) {
+    Start(5);
+    ClickCell(*window, 1, 0);
+    while (window->Sliding()) window->tmrMove_Timer();
+    const QString counter = QStringLiteral("Ход 1");
+    ASSERT_EQ(window->Picture().Image(), Reference(1, counter, 1.0));
+
+    MoveTo(twice);
+    EXPECT_EQ(window->Picture().Ratio(), 2.0);
+    EXPECT_EQ(window->Picture().Image(), Reference(1, counter, 2.0));
+    // Play goes on at the new ratio.
+    window->cmdBack_Click();
+    while (window->Sliding()) window->tmrMove_Timer();
+    EXPECT_EQ(window->Picture().Image(), Reference(0, QStringLiteral("Ход 0"), 2.0));
+
+    MoveTo(single);
+    EXPECT_EQ(window->Picture().Ratio(), 1.0);
+    EXPECT_EQ(window->Picture().Image(), Reference(0, QStringLiteral("Ход 0"), 1.0));
+}
+
+TEST_F(RatioTest, RunningSlideGoesOnAtTheNewRatio) {
+    Start(1);
+    ClickCell(*window, 0, 0);
+    window->tmrMove_Timer();
+    window->tmrMove_Timer();
+
+    MoveTo(twice);
+    // The board before the move, its counter and the two frames drawn so far.
+    const QString counter = QStringLiteral("Ход 1");
+    Surface expected(2.0, Back(), Fore());
+    DrawTable(expected, 0);
+    expected.Print(counter);
+    for (int s = 1; s <= 2; ++s) DrawSlideFrame(expected, 0, 1, s);
+    EXPECT_EQ(window->Picture().Image(), expected.Image());
+
+    ASSERT_TRUE(window->Sliding());
+    while (window->Sliding()) window->tmrMove_Timer();
+    EXPECT_EQ(window->Picture().Image(), Reference(1, counter, 2.0));
+}
+
+} // namespace
