@@ -210,22 +210,31 @@ INSTANTIATE_TEST_SUITE_P(
     States, StateKeyTest,
     ::testing::Values(
         StateCase{"PlayingArrow", WindowMode::Playing, Qt::Key_Left, {}, true, WindowMode::Solved},
-        StateCase{"PlayingEscape", WindowMode::Playing, Qt::Key_Escape, {}, false, WindowMode::Playing},
+        StateCase{
+            "PlayingEscape", WindowMode::Playing, Qt::Key_Escape, {}, false, WindowMode::Playing},
         StateCase{"PlayingBack", WindowMode::Playing, Qt::Key_Z, Qt::ControlModifier, true,
                   WindowMode::Playing},
         StateCase{"SolvedArrow", WindowMode::Solved, Qt::Key_Right, {}, false, WindowMode::Solved},
         StateCase{"SolvedRedo", WindowMode::Solved, Qt::Key_Y, Qt::ControlModifier, false,
                   WindowMode::Solved},
-        StateCase{"SolvedBack", WindowMode::Solved, Qt::Key_Backspace, {}, true, WindowMode::Playing},
+        StateCase{
+            "SolvedBack", WindowMode::Solved, Qt::Key_Backspace, {}, true, WindowMode::Playing},
         StateCase{"SolvedNewGame", WindowMode::Solved, Qt::Key_F2, {}, true, WindowMode::Playing},
-        StateCase{"PlaybackArrow", WindowMode::Playback, Qt::Key_Left, {}, false, WindowMode::Playback},
-        StateCase{"PlaybackBack", WindowMode::Playback, Qt::Key_Backspace, {}, false, WindowMode::Playback},
+        StateCase{
+            "PlaybackArrow", WindowMode::Playback, Qt::Key_Left, {}, false, WindowMode::Playback},
+        StateCase{"PlaybackBack",
+                  WindowMode::Playback,
+                  Qt::Key_Backspace,
+                  {},
+                  false,
+                  WindowMode::Playback},
         StateCase{"PlaybackNewGame", WindowMode::Playback, Qt::Key_N, Qt::ControlModifier, false,
                   WindowMode::Playback},
         StateCase{"PlaybackRedo", WindowMode::Playback, Qt::Key_Y, Qt::ControlModifier, false,
                   WindowMode::Playback},
         // Escape drops the solution not yet shown, as unchecking the box does.
-        StateCase{"PlaybackEscape", WindowMode::Playback, Qt::Key_Escape, {}, true, WindowMode::Playing}),
+        StateCase{
+            "PlaybackEscape", WindowMode::Playback, Qt::Key_Escape, {}, true, WindowMode::Playing}),
     [](const ::testing::TestParamInfo<StateCase>& info) { return std::string(info.param.name); });
 
 TEST_F(KeysTest, EscapeStopsThePlaybackAtTheMoveShown) {
