@@ -12,13 +12,17 @@
 #include "core/shuffle.h"
 #include "solver/solve.h"
 #include "ui/game_window.h"
+#include "ui/slide.h"
 #include "window_support.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
+#include <QWindow>
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -58,6 +62,7 @@ enum class Kind : uint8_t {
     MoveTickIdle, // a stray tick of tmrMove after its slide has ended (a stopped timer never
                   // ticks, but the handler must shrug off a late tick of a finished slide)
     AutoTick,     // a tick of tmrAutoPlay while it runs
+    ScreenMove,   // the window moved to the other screen, of the other pixel ratio
 };
 
 struct Event {
@@ -110,6 +115,9 @@ std::string Describe(const Event& e) {
     case Kind::AutoTick:
         out << "tmrAutoPlay tick";
         break;
+    case Kind::ScreenMove:
+        out << "window moved to the other screen";
+        break;
     }
     return out.str();
 }
@@ -145,6 +153,13 @@ QPoint ChangeOutside(const QImage& before, const QImage& after, const QRect& a, 
             if (was[x] != now[x] && !a.contains(x, y) && !b.contains(x, y)) return QPoint(x, y);
     }
     return QPoint(-1, -1);
+}
+
+// The first screen of the test platform other than screen.
+QScreen* OtherScreen(QScreen* screen) {
+    for (QScreen* other : QGuiApplication::screens())
+        if (other != screen) return other;
+    return screen;
 }
 
 const char* ModeName(WindowMode mode) {
@@ -188,6 +203,8 @@ public:
         DealDraws = 0;
         SetDrawSource(DealDraw);
         window = std::make_unique<GameWindow>();
+        // The native window, unshown, lets the window change screens.
+        window->winId();
         if (seed % FullStartSeedStep == 0) FillHistory(seed);
     }
     ~StressRun() { SetDrawSource(nullptr); }
@@ -288,6 +305,9 @@ private:
         case Kind::AutoTick:
             if (AutoPlayTimer(w)->isActive()) w.tmrAutoPlay_Timer();
             break;
+        case Kind::ScreenMove:
+            w.windowHandle()->setScreen(OtherScreen(w.windowHandle()->screen()));
+            break;
         }
     }
 
@@ -305,6 +325,11 @@ private:
         const WindowMode mode = w.Mode();
         // The controls agree with the mode: the box is checked and its timer runs during
         // the playback alone, and only the playing board takes clicks.
+        if (w.Picture().Ratio() != w.devicePixelRatioF()) {
+            why << "ratio: the surface is drawn at " << w.Picture().Ratio() << " on a screen of "
+                << w.devicePixelRatioF();
+            return why.str();
+        }
         const bool playback = mode == WindowMode::Playback;
         if (AutoBox(w)->isChecked() != playback || AutoPlayTimer(w)->isActive() != playback ||
             w.BoardLocked() != (mode != WindowMode::Playing)) {
@@ -355,6 +380,21 @@ private:
                     << " of the move from cell (" << slideFrom.X << ", " << slideFrom.Y << ") to ("
                     << slideTo.X << ", " << slideTo.Y << ") changed pixel (" << changed.x() << ", "
                     << changed.y() << ")";
+                return why.str();
+            }
+        }
+        if (e.kind == Kind::ScreenMove && w.Sliding()) {
+            // Drawn anew mid-slide: the board the slide started from, its counter and the
+            // frames drawn so far, as if drawn at this ratio all along.
+            const Slide& slide = w.CurrentSlide();
+            Surface fresh(w.Picture().Ratio(), Back(), Fore());
+            DrawTable(fresh, slide.From());
+            fresh.Print(counter);
+            for (int s = 1; s <= slide.Step(); ++s)
+                DrawSlideFrame(fresh, slide.From(), slide.To(), s);
+            if (w.Picture().Image() != fresh.Image()) {
+                why << "ratio: the picture drawn anew at frame " << int(slide.Step())
+                    << " of the slide from turn " << slide.From() << " is not the slide's";
                 return why.str();
             }
         }
@@ -500,6 +540,8 @@ private:
             e.kind = Chance(50) ? Kind::BoxClick : Kind::BoxCheck;
         } else if (roll < 64) {
             e.kind = Kind::BoxUncheck;
+        } else if (roll < 65) {
+            e.kind = Kind::ScreenMove;
         } else if (roll < 97) {
             e.kind = Kind::MoveTick;
         } else if (roll < 98) {
@@ -628,20 +670,20 @@ TEST(WindowStressTest, FoundSequencesKeepEveryInvariant) {
         // The box checked during a step back's slide: Solve wrote its first move over the
         // board the slide was still reading, and the next frame slid another tile. The
         // step back takes back tile 8, which the solver never moves on this board.
-        {"BoxCheckedDuringBackSlide",
-         {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 0, 13, 14, 15, 12},
-         {{Kind::Release, 1, 0, 2940, 1740},
-          {Kind::MoveTick},
-          {Kind::MoveTick},
-          {Kind::MoveTick},
-          {Kind::MoveTick},
-          {Kind::MoveTick},
-          {Kind::MoveTick},
-          {Kind::Back},
-          {Kind::MoveTick},
-          {Kind::BoxCheck},
-          {Kind::MoveTick},
-          {Kind::MoveTick}}},
+        {.name = "BoxCheckedDuringBackSlide",
+         .start = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 0, 13, 14, 15, 12},
+         .events = {{.kind = Kind::Release, .button = 1, .shift = 0, .x = 2940, .y = 1740},
+                    {Kind::MoveTick},
+                    {Kind::MoveTick},
+                    {Kind::MoveTick},
+                    {Kind::MoveTick},
+                    {Kind::MoveTick},
+                    {Kind::MoveTick},
+                    {Kind::Back},
+                    {Kind::MoveTick},
+                    {Kind::BoxCheck},
+                    {Kind::MoveTick},
+                    {Kind::MoveTick}}},
     };
     for (const FoundCase& c : cases) {
         StressRun run(1);

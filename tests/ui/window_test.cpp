@@ -440,9 +440,9 @@ TEST_F(WindowTest, OnlyAReleaseAfterAPressOnTheBoardCounts) {
         bool pressOnButton;
         int16_t turn;
     } cases[] = {
-        {"PressAndRelease", true, false, 1},
-        {"ReleaseOnly", false, false, 0},
-        {"PressOnButton", false, true, 0},
+        {.name = "PressAndRelease", .pressOnWindow = true, .pressOnButton = false, .turn = 1},
+        {.name = "ReleaseOnly", .pressOnWindow = false, .pressOnButton = false, .turn = 0},
+        {.name = "PressOnButton", .pressOnWindow = false, .pressOnButton = true, .turn = 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
