@@ -317,6 +317,15 @@ QAccessibleInterface* WindowFactory(const QString& className, QObject* object) {
     return new WindowAccessible(static_cast<GameWindow*>(object));
 }
 
+// Tells the screen reader what changed since it was last told.
+void AnnounceChanges(GameWindow& window) {
+    // Nobody listens: nothing to tell, and no accessible objects to make for it.
+    if (!QAccessible::isActive()) return;
+    if (auto* iface =
+            static_cast<WindowAccessible*>(QAccessible::queryAccessibleInterface(&window)))
+        iface->Announce();
+}
+
 } // namespace
 
 void MakeAccessible(GameWindow& window) {
@@ -325,12 +334,4 @@ void MakeAccessible(GameWindow& window) {
     installed = true;
     QObject::connect(&window, &GameWindow::shownChanged, &window,
                      [&window] { AnnounceChanges(window); });
-}
-
-void AnnounceChanges(GameWindow& window) {
-    // Nobody listens: nothing to tell, and no accessible objects to make for it.
-    if (!QAccessible::isActive()) return;
-    if (auto* iface =
-            static_cast<WindowAccessible*>(QAccessible::queryAccessibleInterface(&window)))
-        iface->Announce();
 }

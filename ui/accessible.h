@@ -6,9 +6,7 @@
 
 class GameWindow;
 
-// Gives the window its accessible objects; call once for each window.
+// Gives the window its accessible objects, and has each change of what it shows announced:
+// the cells whose tile changed, the counter, and whether the board is solved or playing
+// back. Call once for each window.
 void MakeAccessible(GameWindow& window);
-
-// Tells the screen reader what changed since it was last told: the cells whose tile
-// changed, the counter, and whether the board is solved or playing back.
-void AnnounceChanges(GameWindow& window);
