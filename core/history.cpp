@@ -39,7 +39,7 @@ BoardCells CellsOf(int t) {
     return cells;
 }
 
-void SetBoard(int t, const uint8_t (&cells)[16]) {
+void SetBoard(int t, const BoardCells& cells) {
     for (int i = 0; i < 16; ++i) Table(i % 4, i / 4, t) = cells[i];
 }
 

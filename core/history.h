@@ -81,7 +81,7 @@ using BoardCells = std::array<uint8_t, 16>;
 BoardCells CellsOf(int t);
 
 // Writes 16 values in reading order into board t.
-void SetBoard(int t, const uint8_t (&cells)[16]);
+void SetBoard(int t, const BoardCells& cells);
 
 // True when board t is the goal: tiles 1 to 15 in reading order, the blank last.
 bool IsSolved(int t);
