@@ -101,9 +101,10 @@ class Listener:
         self.pyatspi = pyatspi
         pyatspi.Registry.registerEventListener(self.events.append, *kinds)
 
-    def pump(self, seconds):
+    def pump(self, seconds, until=lambda events: False):
+        """Takes in events for the given time, or until until(events) holds."""
         deadline = time.monotonic() + seconds
-        while time.monotonic() < deadline:
+        while time.monotonic() < deadline and not until(self.events):
             while self.context.iteration(False):
                 pass
             time.sleep(0.01)
@@ -197,8 +198,12 @@ def main():
         os.environ["DBUS_SESSION_BUS_ADDRESS"] = start_session_bus(game, runtime)
         os.environ["XDG_RUNTIME_DIR"] = runtime
         enable_accessibility(game)
-        game.start()
         import pyatspi
+
+        # Listening before the game starts, so that it knows from the start whom to tell.
+        listener = Listener(pyatspi, ["object:property-change:accessible-name",
+                                      "object:text-changed"])
+        game.start()
 
         frame = find_frame(pyatspi, game.game.pid)
         check(frame.getRole() == pyatspi.ROLE_FRAME, "the window is a %s" % frame.getRoleName())
@@ -229,9 +234,7 @@ def main():
                   "the point in cell %d finds %r" % (cell, found and found.name))
         print("hit tests at cell centres find their cells", flush=True)
 
-        listener = Listener(pyatspi, ["object:property-change:accessible-name",
-                                      "object:text-changed"])
-        listener.pump(0.3)
+        listener.pump(0.2)
         listener.events.clear()
         key, moving = arrow_for(board.blank)
         check(moving in neighbours(board.blank), "no tile beside the blank to move")
@@ -242,21 +245,25 @@ def main():
         check(moved.boxes[board.blank] == board.boxes[moving],
               "%s did not slide the tile of cell %d into the blank" % (key, moving),
               before=shot, after=moved_shot)
-        listener.pump(1.0)
+        def is_cell(event):
+            return (event.type.startswith("object:property-change:accessible-name")
+                    and event.source.getRole() == pyatspi.ROLE_TABLE_CELL)
+
+        def is_counter(event):
+            return event.source.getRole() == pyatspi.ROLE_LABEL
+
+        listener.pump(10, lambda events: sum(map(is_cell, events)) >= 2
+                      and any(map(is_counter, events)))
 
         after = cell_names(table)
         check_names_match(after, moved, moved_shot, images)
         check(after[board.blank] == names[moving] and after[moving] == BLANK,
               "after %s the cells are named %s" % (key, after), after=moved_shot)
         check(label.name == "Ход 1", "after a move the counter label reads %r" % label.name)
-        renamed = {event.source.name for event in listener.events
-                   if event.type.startswith("object:property-change:accessible-name")
-                   and event.source.getRole() == pyatspi.ROLE_TABLE_CELL}
+        renamed = {event.source.name for event in listener.events if is_cell(event)}
         check(renamed == {names[moving], BLANK},
               "name changes came for the cells %s" % sorted(renamed))
-        counted = [event for event in listener.events
-                   if event.source.getRole() == pyatspi.ROLE_LABEL]
-        check(counted, "no event announced the counter")
+        check(any(map(is_counter, listener.events)), "no event announced the counter")
         print("%s slid tile %s; its two cells and the counter announced their new names" %
               (key, names[moving]), flush=True)
     except Failure as failure:
