@@ -54,7 +54,7 @@ def main():
     share = os.path.join(usr, "share")
 
     expected = ["bin/slide15", "bin/slide15-solve",
-                "share/man/man6/slide15.6.gz",
+                "share/man/man6/slide15.6.gz", "share/man/man6/slide15-solve.6.gz",
                 "share/doc/slide15/LICENSE", "share/doc/slide15/README.md",
                 "share/doc/slide15/copyright", "share/doc/slide15/changelog.gz",
                 "share/applications/%s.desktop" % app_id,
@@ -110,11 +110,12 @@ def main():
         check(ElementTree.parse(svg).getroot().tag.endswith("svg"), "the scalable icon is no SVG")
 
     # The installed programs run from where they were installed.
-    path = os.path.join(usr, "bin", "slide15")
-    if os.path.isfile(path):
-        done = run([path, "--version"])
-        check(done.returncode == 0 and done.stdout == "slide15 %s\n" % version,
-              "slide15 --version: %r %r" % (done.stdout, done.stderr))
+    for program in ("slide15", "slide15-solve"):
+        path = os.path.join(usr, "bin", program)
+        if os.path.isfile(path):
+            done = run([path, "--version"])
+            check(done.returncode == 0 and done.stdout.startswith("%s %s\n" % (program, version)),
+                  "%s --version: %r %r" % (program, done.stdout, done.stderr))
     path = os.path.join(usr, "bin", "slide15-solve")
     if os.path.isfile(path):
         done = run([path], input="1 2 3 4 5 6 7 8 9 10 11 12 13 14 0 15\n")

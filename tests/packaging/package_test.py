@@ -21,10 +21,8 @@ import window_test  # noqa: E402  (the e2e test's Xvfb and screenshot helpers)
 failures = []
 
 # Lintian's warnings that are accepted, each with its reason in the README's packaging
-# section.
-ACCEPTED_LINTIAN = {
-    "W: slide15: no-manual-page [usr/games/slide15-solve]",
-}
+# section: none at present.
+ACCEPTED_LINTIAN = set()
 
 
 def check(condition, message):
