@@ -13,10 +13,17 @@ function(slide15_gzip source output)
 endfunction()
 
 # Installs the manual page page (a file in the calling folder named <name>.<section>)
-# into the manual's section folder.
+# into the manual's section folder. The version in its title line, "slide15 <version>",
+# is made the project's, so that the page need not be edited for a release.
 function(slide15_install_manual page)
     string(REGEX MATCH "[0-9]$" section ${page})
+    set(source ${CMAKE_CURRENT_SOURCE_DIR}/${page})
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
+    file(READ ${source} text)
+    string(REGEX REPLACE "(\n\\.TH [^\n]*\"slide15 )[0-9.]+\"" "\\1${PROJECT_VERSION}\""
+        text "${text}")
+    file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/${page} "${text}")
     set(output ${CMAKE_CURRENT_BINARY_DIR}/${page}.gz)
-    slide15_gzip(${CMAKE_CURRENT_SOURCE_DIR}/${page} ${output})
+    slide15_gzip(${CMAKE_CURRENT_BINARY_DIR}/${page} ${output})
     install(FILES ${output} DESTINATION ${CMAKE_INSTALL_MANDIR}/man${section})
 endfunction()

@@ -5,11 +5,12 @@
 Usage: readme_test.py <source folder> <build folder>
 
 Every ```sh block is run with bash, line by line in one shell that stops at the first
-failing line, from a copy of the tree: a scratch folder (a temporary one, outside the build folder, so
+failing line, with build/release and build/test standing for the given build folder (a
+build with tests and benchmarks, a superset of what ./run builds), from a copy of the
+tree: a scratch folder (a temporary one, outside the build folder, so
 that nothing walking the build meets a loop of links) holds a link to each top-level
-entry of the source folder, with build/release and build/test both the given build folder
-(a build with tests and benchmarks, a superset of what ./run builds), and HOME is a folder
-of the scratch's own. ```shell blocks are shown to the reader but not run (they start the
+entry of the source folder and to the build as build/release and build/test, and HOME is
+a folder of the scratch's own. ```shell blocks are shown to the reader but not run (they start the
 game, install system-wide or take long); every program they name in build/release,
 build/test or the tree itself (./run) must exist.
 """
@@ -22,6 +23,8 @@ import subprocess
 import sys
 import tempfile
 
+# build/release or build/test at the start of a path, as the README writes them.
+BUILD_PATH = re.compile(r"(?<![\w./-])build/(release|test)(?![\w.-])")
 BLOCK = re.compile(r"^```(\w*)[^\n]*\n(.*?)^```", re.MULTILINE | re.DOTALL)
 ASSIGNMENT = re.compile(r"^[A-Za-z_][A-Za-z0-9_]*=")
 
@@ -65,12 +68,12 @@ def main():
         text = readme.read()
     scratch = tempfile.mkdtemp(prefix="slide15-readme-")
     try:
-        return run_blocks(text, make_tree(source, build, scratch), scratch)
+        return run_blocks(text, make_tree(source, build, scratch), scratch, build)
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
 
 
-def run_blocks(text, tree, scratch):
+def run_blocks(text, tree, scratch, build):
     env = dict(os.environ, HOME=os.path.join(scratch, "home"))
     env.pop("DISPLAY", None)
     env.pop("WAYLAND_DISPLAY", None)
@@ -79,7 +82,10 @@ def run_blocks(text, tree, scratch):
     for language, first, lines in blocks(text):
         if language == "sh":
             # One shell per block, echoing each line before it runs, stopping at a failure.
+            # The build is named by its real path, so that a command which makes CMake look
+            # at the build again (cpack builds its preinstall target) sees the path it knows.
             script = "set -euo pipefail\n" + "\n".join(lines) + "\n"
+            script = BUILD_PATH.sub(build.replace("\\", "\\\\"), script)
             done = subprocess.run(["bash", "-v", "-c", script], cwd=tree, env=env,
                                   capture_output=True, text=True, timeout=240)
             run += 1
