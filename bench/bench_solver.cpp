@@ -64,17 +64,10 @@ struct WayCase {
 const WayCase WayCases[] = {
     {"open board, corner to corner", MakePos(0, 0), MakePos(3, 3), PosList{{}, 0}},
     {"around row 0 and a tile", MakePos(3, 3), MakePos(0, 1),
-     PosList{{{}, MakePos(0, 0), MakePos(1, 0), MakePos(2, 0), MakePos(3, 0), MakePos(1, 1)}, 5}},
+     PosList{{MakePos(0, 0), MakePos(1, 0), MakePos(2, 0), MakePos(3, 0), MakePos(1, 1)}, 5}},
     {"around rows 0 and 1", MakePos(3, 2), MakePos(0, 3),
-     PosList{{{},
-              MakePos(0, 0),
-              MakePos(1, 0),
-              MakePos(2, 0),
-              MakePos(3, 0),
-              MakePos(0, 1),
-              MakePos(1, 1),
-              MakePos(2, 1),
-              MakePos(3, 1)},
+     PosList{{MakePos(0, 0), MakePos(1, 0), MakePos(2, 0), MakePos(3, 0), MakePos(0, 1),
+              MakePos(1, 1), MakePos(2, 1), MakePos(3, 1)},
              8}},
 };
 

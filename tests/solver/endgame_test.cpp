@@ -22,7 +22,7 @@ protected:
 std::array<RingRating, 14> ScoresByCandidate() {
     std::array<RingRating, 14> scores{};
     for (int v = 1; v <= 7; ++v)
-        for (int k = 1; k <= 2; ++k) scores[(k - 1) * 7 + (v - 1)] = RingScores[v][k];
+        for (int k = 1; k <= 2; ++k) scores[CandidateNumber(v, k)] = RingScores[v][k];
     return scores;
 }
 

@@ -82,10 +82,10 @@ TEST_F(SolveTest, RowEndCarriesTheTileAndTheBlankFirst) {
 
 TEST_F(SolveTest, FixedHoldsTheHomesOfThePlacedTiles) {
     BuildFixed(3);
-    EXPECT_EQ(std::vector<CellPos>(Fixed.Items + 1, Fixed.Items + 1 + Fixed.Count),
+    EXPECT_EQ(std::vector<CellPos>(Fixed.Items, Fixed.Items + Fixed.Count),
               CellList({{0, 0}, {1, 0}, {2, 0}}));
     BuildFixed(7);
-    EXPECT_EQ(std::vector<CellPos>(Fixed.Items + 1, Fixed.Items + 1 + Fixed.Count),
+    EXPECT_EQ(std::vector<CellPos>(Fixed.Items, Fixed.Items + Fixed.Count),
               CellList({{0, 0}, {1, 0}, {2, 0}, {3, 0}, {0, 1}, {1, 1}, {2, 1}}));
     BuildFixed(0);
     EXPECT_EQ(Fixed.Count, 0);
@@ -164,7 +164,7 @@ TEST_F(SolveTest, TransportNeverDisturbsFixedTiles) {
             const int transportEnd = rowEnd && Turn - before >= 10 ? Turn - 10 : Turn;
             for (int t = before; t <= transportEnd; ++t)
                 for (int k = 1; k <= step; ++k)
-                    ASSERT_EQ(Table(Fixed.Items[k], t), k)
+                    ASSERT_EQ(Table(Fixed.Items[k - 1], t), k)
                         << "deal " << deal << " step " << int(step) << " turn " << t;
             ASSERT_EQ(Table(step % 4, step / 4, Turn), step + 1);
         }

@@ -23,7 +23,7 @@ protected:
 
     static void SetFixed(const std::vector<CellPos>& cells) {
         Fixed.Count = 0;
-        for (const CellPos& cell : cells) Fixed.Items[++Fixed.Count] = cell;
+        for (const CellPos cell : cells) ASSERT_TRUE(AddCell(Fixed, cell));
     }
 };
 
@@ -115,7 +115,6 @@ TEST_F(TransportTest, EachMoveBlankUsesOnlyItsOwnAvoidCell) {
     const int16_t middle = Turn;
     ASSERT_TRUE(MoveBlank(MakePos(0, 0), MakePos(1, 1)));
     EXPECT_EQ(MovedCells(middle, Turn), CellList({{1, 0}, {0, 0}}));
-    EXPECT_EQ(BlankWay.Count, 2);
 }
 
 TEST_F(TransportTest, UnreachableTargetsMakeNoMove) {
@@ -125,6 +124,45 @@ TEST_F(TransportTest, UnreachableTargetsMakeNoMove) {
     EXPECT_FALSE(MoveBlank(MakePos(0, 0), MakePos(2, 2)));
     EXPECT_FALSE(MoveTile(MakePos(2, 2), MakePos(0, 0)));
     EXPECT_EQ(Turn, 0);
+}
+
+// Fixed as every cell of the board but the last `free` in reading order.
+std::vector<CellPos> AllCellsBut(int free) {
+    std::vector<CellPos> cells;
+    for (int i = 0; i < 16 - free; ++i) cells.push_back(CellOfIndex(i));
+    return cells;
+}
+
+TEST_F(TransportTest, FixedFillingTheBoard) {
+    struct FullCase {
+        const char* Name;
+        int FreeCells;
+        CellPos Target;
+        bool Moved;
+    };
+    // The blank stands at (3, 3) in every case; with 15 fixed cells the blank's walls
+    // take all 16 places of the list, with 16 there is no room for the cell to avoid.
+    const FullCase cases[] = {
+        {.Name = "two free cells", .FreeCells = 2, .Target = MakePos(2, 3), .Moved = true},
+        {.Name = "one free cell", .FreeCells = 1, .Target = MakePos(0, 0), .Moved = false},
+        {.Name = "no free cell", .FreeCells = 0, .Target = MakePos(0, 0), .Moved = false},
+    };
+    for (const FullCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        StartWithBlankAt(3, 3);
+        SetFixed(AllCellsBut(c.FreeCells));
+        EXPECT_EQ(MoveBlank(c.Target, MakePos(1, 1)), c.Moved);
+        EXPECT_EQ(Turn, c.Moved ? 1 : 0);
+        EXPECT_EQ(FindBlank(Turn), c.Moved ? c.Target : MakePos(3, 3));
+    }
+}
+
+TEST(PosListTest, AddCellRefusesAFullList) {
+    PosList list{};
+    for (int i = 0; i < MaxListCells; ++i) ASSERT_TRUE(AddCell(list, CellOfIndex(i)));
+    EXPECT_FALSE(AddCell(list, MakePos(1, 1)));
+    EXPECT_EQ(list.Count, MaxListCells);
+    EXPECT_EQ(list.Items[MaxListCells - 1], MakePos(3, 3));
 }
 
 TEST_F(TransportTest, RefusedMoveAtTheEndOfTheHistoryReportsFailure) {

@@ -1,0 +1,92 @@
+// SPDX-License-Identifier: MIT
+// Tile patterns and the numbering of their placements: which cells the tiles of
+// a pattern occupy, in the pattern's tile order, as one index from 0 to
+// PlacementCount - 1 (mixed radix: the first tile picks one of 16 cells, the
+// next one of the 15 left, and so on).
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+// Most tiles a pattern may hold.
+inline constexpr int MaxPatternTiles = 8;
+
+// A set of tiles whose cells the table records; cells are 0 to 15 in reading order.
+struct Pattern {
+    int TileCount;
+    uint8_t Tiles[MaxPatternTiles];
+};
+
+// The two patterns of the optimal solver: they share no tile and cover all 15.
+inline constexpr Pattern LowTiles{7, {1, 2, 3, 4, 5, 6, 7}};
+inline constexpr Pattern HighTiles{8, {8, 9, 10, 11, 12, 13, 14, 15}};
+
+// Number of placements of tileCount tiles on the 16 cells: 16! / (16 - tileCount)!.
+constexpr uint64_t PlacementCount(int tileCount) {
+    uint64_t count = 1;
+    for (int i = 0; i < tileCount; ++i) count *= static_cast<uint64_t>(16 - i);
+    return count;
+}
+
+// Set bits in a 16-cell mask, without relying on a popcount instruction.
+constexpr int CountCells(uint32_t mask) {
+    mask = mask - ((mask >> 1) & 0x5555u);
+    mask = (mask & 0x3333u) + ((mask >> 2) & 0x3333u);
+    mask = (mask + (mask >> 4)) & 0x0F0Fu;
+    return static_cast<int>((mask + (mask >> 8)) & 0x1Fu);
+}
+
+// The index of a placement: cells[i] is the cell of the pattern's tile i; the
+// cells must be distinct and below 16.
+inline uint64_t RankPlacement(const uint8_t* cells, int tileCount) {
+    uint64_t index = 0;
+    uint32_t used = 0;
+    for (int i = 0; i < tileCount; ++i) {
+        const uint32_t cell = cells[i];
+        const uint32_t below = (1u << cell) - 1;
+        index = index * static_cast<uint64_t>(16 - i) +
+                (cell - static_cast<uint32_t>(CountCells(used & below)));
+        used |= 1u << cell;
+    }
+    return index;
+}
+
+// The placement of an index below PlacementCount(tileCount), into cells.
+void UnrankPlacement(uint64_t index, int tileCount, uint8_t* cells);
+
+// The neighbours of a cell, up, down, left, right, ended by -1.
+struct NeighbourList {
+    int8_t Cells[5];
+};
+
+constexpr NeighbourList MakeNeighbourList(int cell) {
+    NeighbourList list{{-1, -1, -1, -1, -1}};
+    int count = 0;
+    if (cell >= 4) list.Cells[count++] = static_cast<int8_t>(cell - 4);
+    if (cell < 12) list.Cells[count++] = static_cast<int8_t>(cell + 4);
+    if (cell % 4 > 0) list.Cells[count++] = static_cast<int8_t>(cell - 1);
+    if (cell % 4 < 3) list.Cells[count++] = static_cast<int8_t>(cell + 1);
+    return list;
+}
+
+constexpr std::array<NeighbourList, 16> MakeCellNeighbours() {
+    std::array<NeighbourList, 16> all{};
+    for (int cell = 0; cell < 16; ++cell)
+        all[static_cast<std::size_t>(cell)] = MakeNeighbourList(cell);
+    return all;
+}
+
+inline constexpr std::array<NeighbourList, 16> CellNeighbours = MakeCellNeighbours();
+
+// The cell reflected in the main diagonal: (x, y) becomes (y, x).
+constexpr uint8_t ReflectCell(int cell) {
+    return static_cast<uint8_t>((cell % 4) * 4 + cell / 4);
+}
+
+// The tile whose home is the reflection of tile's home; 0 (the blank) stays 0.
+// Reflecting a board cell by cell and renaming its tiles this way keeps the
+// goal and every distance to it.
+constexpr uint8_t ReflectTile(int tile) {
+    return tile == 0 ? 0 : static_cast<uint8_t>(ReflectCell(tile - 1) + 1);
+}

@@ -1,0 +1,196 @@
+// SPDX-License-Identifier: MIT
+#include "optimal/table.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <thread>
+#include <vector>
+
+// The search runs over pairs of a placement and the region of free cells (cells
+// no pattern tile holds) that holds the blank: the blank moves within its
+// region at no cost, and a pattern tile next to the region may step into it,
+// leaving the blank in the cell it left. A placement's regions are numbered in
+// the order of their lowest cells; with at most 8 of them a byte of bits says
+// which regions of a placement are meant.
+
+namespace {
+
+constexpr uint32_t AllCells = 0xFFFF;
+constexpr uint32_t LeftColumn = 0x1111;
+constexpr uint32_t RightColumn = 0x8888;
+
+// The cells of region mask free that are connected to the cells of seed.
+uint32_t Grow(uint32_t seed, uint32_t free) {
+    while (true) {
+        const uint32_t spread = (seed | seed << 4 | seed >> 4 | (seed << 1 & ~LeftColumn) |
+                                 (seed >> 1 & ~RightColumn)) &
+                                free;
+        if (spread == seed) return seed;
+        seed = spread;
+    }
+}
+
+// Splits the free cells into regions in the order of their lowest cells; returns the count.
+int Regions(uint32_t free, uint32_t (&regions)[16]) {
+    int count = 0;
+    while (free) {
+        const uint32_t region = Grow(free & (0 - free), free);
+        regions[count++] = region;
+        free &= ~region;
+    }
+    return count;
+}
+
+// The number of the region of free that holds cell.
+int RegionOf(uint32_t free, int cell) {
+    for (int number = 0;; ++number) {
+        const uint32_t region = Grow(free & (0 - free), free);
+        if (region & (1u << cell)) return number;
+        free &= ~region;
+    }
+}
+
+// Placements handed to a worker at a time.
+constexpr uint64_t Chunk = 1 << 16;
+
+struct Build {
+    const Pattern* Shape;
+    uint64_t* Words;
+    uint8_t* Seen;    // per placement, the regions reached at any depth so far
+    uint8_t* Current; // per placement, the regions at depth Depth
+    uint8_t* Next;    // per placement, the regions first reached at depth Depth + 1
+    uint64_t Total;
+    int Depth;
+    std::atomic<uint64_t> NextChunk;
+    std::atomic<uint64_t> Reached; // placements with a value
+    std::atomic<uint64_t> NewStates;
+    std::mutex Lock;
+    std::condition_variable WorkerDone;
+    int Working;
+};
+
+int PatternDistance(const Pattern& pattern, const uint8_t* cells) {
+    int distance = 0;
+    for (int i = 0; i < pattern.TileCount; ++i)
+        distance += TileDistance[pattern.Tiles[i]][cells[i]];
+    return distance;
+}
+
+void Record(Build& build, uint64_t index, const uint8_t* cells, int depth) {
+    const int excess =
+        std::min((depth - PatternDistance(*build.Shape, cells)) / 2, MaxStoredExcess);
+    std::atomic_ref<uint64_t>(build.Words[index / EntriesPerWord])
+        .fetch_or(static_cast<uint64_t>(excess) << (index % EntriesPerWord * 2),
+                  std::memory_order_relaxed);
+}
+
+// Expands the regions `which` of placement index, all at depth build.Depth.
+uint64_t Expand(Build& build, uint64_t index, uint8_t which, uint64_t& reached) {
+    const int tileCount = build.Shape->TileCount;
+    uint8_t cells[MaxPatternTiles];
+    UnrankPlacement(index, tileCount, cells);
+    uint32_t held = 0;
+    for (int i = 0; i < tileCount; ++i) held |= 1u << cells[i];
+    const uint32_t free = AllCells & ~held;
+    uint32_t regions[16];
+    Regions(free, regions);
+
+    uint64_t newStates = 0;
+    for (; which; which &= static_cast<uint8_t>(which - 1)) {
+        const uint32_t region = regions[__builtin_ctz(which)];
+        for (int i = 0; i < tileCount; ++i) {
+            const uint8_t from = cells[i];
+            for (const int8_t* to = CellNeighbours[from].Cells; *to >= 0; ++to) {
+                if (!(region & (1u << *to))) continue;
+                cells[i] = static_cast<uint8_t>(*to);
+                const uint64_t child = RankPlacement(cells, tileCount);
+                const uint32_t childFree = (free & ~(1u << *to)) | (1u << from);
+                const uint8_t bit = static_cast<uint8_t>(1u << RegionOf(childFree, from));
+                const uint8_t before = std::atomic_ref<uint8_t>(build.Seen[child])
+                                           .fetch_or(bit, std::memory_order_relaxed);
+                if (!(before & bit)) {
+                    std::atomic_ref<uint8_t>(build.Next[child])
+                        .fetch_or(bit, std::memory_order_relaxed);
+                    ++newStates;
+                    if (before == 0) {
+                        Record(build, child, cells, build.Depth + 1);
+                        ++reached;
+                    }
+                }
+                cells[i] = from;
+            }
+        }
+    }
+    return newStates;
+}
+
+void RunWorker(Build& build) {
+    uint64_t newStates = 0;
+    while (true) {
+        const uint64_t first = build.NextChunk.fetch_add(Chunk, std::memory_order_relaxed);
+        if (first >= build.Total) break;
+        const uint64_t last = std::min(first + Chunk, build.Total);
+        uint64_t reached = 0;
+        for (uint64_t index = first; index < last; ++index) {
+            const uint8_t which = build.Current[index];
+            if (which == 0) continue;
+            build.Current[index] = 0;
+            newStates += Expand(build, index, which, reached);
+        }
+        build.Reached.fetch_add(reached, std::memory_order_relaxed);
+    }
+    build.NewStates.fetch_add(newStates, std::memory_order_relaxed);
+    const std::lock_guard<std::mutex> hold(build.Lock);
+    --build.Working;
+    build.WorkerDone.notify_one();
+}
+
+} // namespace
+
+bool BuildPatternTable(const Pattern& pattern, uint64_t* words, int threads, BuildProgress progress,
+                       void* context) {
+    const uint64_t total = PlacementCount(pattern.TileCount);
+    std::unique_ptr<uint8_t[]> seen(new (std::nothrow) uint8_t[total]());
+    std::unique_ptr<uint8_t[]> current(new (std::nothrow) uint8_t[total]());
+    std::unique_ptr<uint8_t[]> next(new (std::nothrow) uint8_t[total]());
+    if (!seen || !current || !next) return false;
+    threads = std::max(threads, 1);
+    std::memset(words, 0, TableWords(pattern.TileCount) * sizeof(uint64_t));
+
+    // The goal: every tile home, the blank in the last cell.
+    uint8_t home[MaxPatternTiles];
+    uint32_t held = 0;
+    for (int i = 0; i < pattern.TileCount; ++i) {
+        home[i] = static_cast<uint8_t>(pattern.Tiles[i] - 1);
+        held |= 1u << home[i];
+    }
+    const uint64_t goal = RankPlacement(home, pattern.TileCount);
+    seen[goal] = current[goal] = static_cast<uint8_t>(1u << RegionOf(AllCells & ~held, 15));
+
+    Build build{&pattern, words, seen.get(), current.get(), next.get(), total, 0, {0}, {1}, {0},
+                {},       {},    0};
+    for (;; ++build.Depth) {
+        build.NextChunk = 0;
+        build.NewStates = 0;
+        build.Working = threads;
+        std::vector<std::thread> workers;
+        for (int t = 0; t < threads; ++t) workers.emplace_back([&build] { RunWorker(build); });
+        // Report while the level runs, a tenth of a second apart; one level can take seconds.
+        std::unique_lock<std::mutex> hold(build.Lock);
+        while (!build.WorkerDone.wait_for(hold, std::chrono::milliseconds(100),
+                                          [&build] { return build.Working == 0; }))
+            if (progress) progress(build.Reached.load(std::memory_order_relaxed), total, context);
+        hold.unlock();
+        for (std::thread& worker : workers) worker.join();
+        if (progress) progress(build.Reached.load(), total, context);
+        if (build.NewStates.load() == 0) break;
+        std::swap(build.Current, build.Next);
+    }
+    return true;
+}

@@ -1,0 +1,57 @@
+// SPDX-License-Identifier: MIT
+// Pattern tables: for every placement of a pattern's tiles, a lower bound on the
+// moves of those tiles that any solution makes. The bound is the usual one of a
+// disjoint pattern database: the fewest moves of the pattern's tiles that bring
+// them home with the blank ending in the last cell, when the other tiles do not
+// count and the blank passes through them freely, whichever side of the
+// pattern's tiles the blank starts on. It exceeds the pattern's Manhattan
+// distance by an even number; the table keeps half of that excess, at most 3,
+// in 2 bits per placement.
+#pragma once
+
+#include "optimal/pattern.h"
+
+#include <cstdint>
+
+// Entries per 64-bit word of a packed table.
+inline constexpr int EntriesPerWord = 32;
+
+// The largest excess a table keeps, in units of two moves; larger ones are cut to it.
+inline constexpr int MaxStoredExcess = 3;
+
+// Words of a packed table for a pattern of tileCount tiles.
+constexpr uint64_t TableWords(int tileCount) {
+    return (PlacementCount(tileCount) + EntriesPerWord - 1) / EntriesPerWord;
+}
+
+// The stored half excess of placement index.
+inline int StoredExcess(const uint64_t* words, uint64_t index) {
+    return static_cast<int>((words[index / EntriesPerWord] >> (index % EntriesPerWord * 2)) & 3);
+}
+
+// The Manhattan distance of tile (1 to 15) in cell from its home.
+inline constexpr auto TileDistance = [] {
+    std::array<std::array<uint8_t, 16>, 16> distance{};
+    for (int tile = 1; tile < 16; ++tile)
+        for (int cell = 0; cell < 16; ++cell) {
+            const int home = tile - 1;
+            const int dx = cell % 4 - home % 4, dy = cell / 4 - home / 4;
+            distance[static_cast<std::size_t>(tile)][static_cast<std::size_t>(cell)] =
+                static_cast<uint8_t>((dx < 0 ? -dx : dx) + (dy < 0 ? -dy : dy));
+        }
+    return distance;
+}();
+
+// Called now and then while a table is built, with the placements reached so far.
+using BuildProgress = void (*)(uint64_t reached, uint64_t total, void* context);
+
+// Memory BuildPatternTable needs besides the table: three bytes per placement.
+constexpr uint64_t BuildScratchBytes(int tileCount) {
+    return 3 * PlacementCount(tileCount);
+}
+
+// Fills words (TableWords(pattern.TileCount) of them) with the pattern's table by
+// a breadth-first search from the goal on `threads` threads. Returns false,
+// leaving words undefined, when the scratch memory cannot be allocated.
+bool BuildPatternTable(const Pattern& pattern, uint64_t* words, int threads, BuildProgress progress,
+                       void* context);

@@ -1,0 +1,50 @@
+// SPDX-License-Identifier: MIT
+// The optimal solver's two tables (tiles 1-7 and tiles 8-15), kept as files in
+// a folder, built there the first time they are needed, and held in memory
+// for the search once prepared.
+#pragma once
+
+#include "optimal/pattern.h"
+#include "optimal/table_file.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+// The folder where the tables are kept by default: $XDG_CACHE_HOME/slide15, or
+// ~/.cache/slide15 when that is unset or not an absolute path. False, with
+// error set, when neither it nor HOME says where.
+bool DefaultTableFolder(std::string& folder, std::string& error);
+
+// How PrepareTables reports a build on messages: a progress bar that redraws
+// itself on a terminal, otherwise one line per table.
+struct TableReport {
+    std::FILE* Messages;
+    bool Terminal;
+    const char* Program;
+};
+
+// The name of a pattern's table file in the folder: tiles-FIRST-LAST.table.
+std::string TableFileName(const Pattern& pattern);
+
+// Reads the pattern's table from its file in folder (which must exist) into
+// memory; a missing, truncated, damaged or foreign file is reported on
+// report.Messages and the table built and written in its place. False, with
+// error set and memory released, when the file can be neither read nor
+// replaced.
+bool LoadOrBuildTable(const std::string& folder, const Pattern& pattern, int threads,
+                      const TableReport& report, TableMemory& memory, std::string& error);
+
+// Loads both tables from folder (creating the folder when missing). A table
+// whose file is missing, truncated, damaged or of another format is built on
+// `threads` threads and written there. False, with error set, when a table can
+// be neither read nor built and written; then no table is held.
+bool PrepareTables(const std::string& folder, int threads, const TableReport& report,
+                   std::string& error);
+
+// The prepared tables, or null before PrepareTables succeeds.
+const uint64_t* LowTilesTable();
+const uint64_t* HighTilesTable();
+
+// Frees the tables, as before the first PrepareTables.
+void ReleaseTables();
