@@ -85,27 +85,25 @@ int AvailableCpus() {
     return CPU_COUNT(&set) > 0 ? CPU_COUNT(&set) : 1;
 }
 
-// The value of the option at argv[i] when it is longName, as "--name=V" or
-// "--name V", or shortName, as "-xV" or "-x V"; i moves past a separate value.
-// Sets missing when the option has no value; null when argv[i] is another option.
-const char* OptionValue(int argc, char** argv, int& i, const char* longName, const char* shortName,
-                        bool& missing) {
+// True when argv[i] is the option longName, as "--name=V" or "--name V", or
+// shortName, as "-xV" or "-x V"; value is then V, or null when there is none.
+// i moves past a separate value.
+bool IsValueOption(int argc, char** argv, int& i, const char* longName, const char* shortName,
+                   const char*& value) {
     const char* arg = argv[i];
     const char* rest = nullptr;
+    value = nullptr;
     const std::size_t longLength = std::strlen(longName);
     if (std::strncmp(arg, longName, longLength) == 0) {
         rest = arg + longLength;
-        if (*rest == '=') return rest + 1;
+        if (*rest == '=') value = rest + 1;
     } else if (shortName && std::strncmp(arg, shortName, 2) == 0) {
         rest = arg + 2;
-        if (*rest != '\0') return rest;
+        if (*rest != '\0') value = rest;
     }
-    if (rest == nullptr || *rest != '\0') return nullptr;
-    if (i + 1 == argc) {
-        missing = true;
-        return nullptr;
-    }
-    return argv[++i];
+    if (rest == nullptr || (value == nullptr && *rest != '\0')) return false;
+    if (value == nullptr && i + 1 < argc) value = argv[++i];
+    return true;
 }
 
 // The number of jobs in text, or 0 when it is not a whole number from 1 to MaxJobs.
@@ -136,17 +134,17 @@ int main(int argc, char** argv) {
             break;
         }
         const std::string shown = "'" + Escaped(option) + "'";
-        if (std::strcmp(option, "-h") == 0 || std::strcmp(option, "--help") == 0)
-            return PrintAndExit(HelpText);
-        if (std::strcmp(option, "--version") == 0)
-            return PrintAndExit(std::string("slide15-solve ") + Slide15Version + "\n");
-        bool missing = false;
         const char* value = nullptr;
-        if (std::strcmp(option, "--echo") == 0) {
+        if (std::strcmp(option, "-h") == 0 || std::strcmp(option, "--help") == 0) {
+            return PrintAndExit(HelpText);
+        } else if (std::strcmp(option, "--version") == 0) {
+            return PrintAndExit(std::string("slide15-solve ") + Slide15Version + "\n");
+        } else if (std::strcmp(option, "--echo") == 0) {
             options.Echo = true;
         } else if (std::strcmp(option, "--line-buffered") == 0) {
             lineBuffered = true;
-        } else if ((value = OptionValue(argc, argv, firstFile, "--format", nullptr, missing))) {
+        } else if (IsValueOption(argc, argv, firstFile, "--format", nullptr, value)) {
+            if (!value) return UsageError("option " + shown + " needs a value");
             if (std::strcmp(value, "letters") == 0)
                 options.Format = AnswerFormat::Letters;
             else if (std::strcmp(value, "length") == 0)
@@ -156,14 +154,12 @@ int main(int argc, char** argv) {
             else
                 return UsageError("unknown format '" + Escaped(value) +
                                   "' (letters, length or tiles)");
-        } else if (!missing &&
-                   (value = OptionValue(argc, argv, firstFile, "--jobs", "-j", missing))) {
+        } else if (IsValueOption(argc, argv, firstFile, "--jobs", "-j", value)) {
+            if (!value) return UsageError("option " + shown + " needs a value");
             jobs = ParseJobs(value);
             if (jobs == 0)
                 return UsageError("number of jobs '" + Escaped(value) + "' is not 1 to " +
                                   std::to_string(MaxJobs));
-        } else if (missing) {
-            return UsageError("option " + shown + " needs a value");
         } else {
             return UsageError("unknown option " + shown);
         }
@@ -185,6 +181,8 @@ int main(int argc, char** argv) {
     options.Progress =
         isatty(STDERR_FILENO) == 1 && !(readsStandardInput && isatty(STDIN_FILENO) == 1);
 
+    // A solver that needs preparing (tables to load, say) does it here, once, before
+    // the batch starts.
     const BatchCounts counts = SolveBatch(inputs, options, stdout, stderr);
     // A failed write to standard output is an error too.
     if (std::fflush(stdout) != 0) ExitOnWriteError(stderr);
