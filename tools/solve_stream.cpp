@@ -17,7 +17,7 @@ bool SolveCells(const uint8_t (&cells)[16], std::string& letters) {
 }
 
 StreamCounts SolveStream(std::FILE* in, const char* name, std::FILE* out, std::FILE* err,
-                         SolvedHook hook) {
+                         SolvedHook hook, BoardSolver solver) {
     StreamCounts counts{0, 0, false};
     char buffer[MaxLineLength + 1];
     std::string letters;
@@ -44,7 +44,7 @@ StreamCounts SolveStream(std::FILE* in, const char* name, std::FILE* out, std::F
             if (parsed.Kind == LineKind::Skip) continue;
             if (parsed.Kind == LineKind::Error) message = parsed.Message;
         }
-        if (message.empty() && !SolveCells(parsed.Cells, letters))
+        if (message.empty() && !solver(parsed.Cells, letters))
             message = "the solver could not solve this board";
 
         if (!message.empty()) {

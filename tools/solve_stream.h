@@ -12,6 +12,9 @@
 // Returns false when the solver refuses the board.
 bool SolveCells(const uint8_t (&cells)[16], std::string& letters);
 
+// Solves one board, setting letters to its moves; false when it cannot.
+using BoardSolver = bool (*)(const uint8_t (&cells)[16], std::string& letters);
+
 // Called for every board that was solved, with its cells and its letters.
 using SolvedHook = void (*)(const uint8_t (&cells)[16], const std::string& letters);
 
@@ -25,6 +28,6 @@ struct StreamCounts {
 // Reads boards from in, one per line, writes one line of letters per solved
 // board to out and one message per rejected line to err, prefixed by name and
 // the line number (by "line N" alone when name is null). Calls hook, when not
-// null, after each solved board.
+// null, after each solved board. The boards are solved by solver.
 StreamCounts SolveStream(std::FILE* in, const char* name, std::FILE* out, std::FILE* err,
-                         SolvedHook hook);
+                         SolvedHook hook, BoardSolver solver = SolveCells);
