@@ -1,13 +1,15 @@
+// SPDX-License-Identifier: MIT
 // Speed of the solver: whole solutions of dealt boards, and single way searches.
 #include "core/history.h"
 #include "core/shuffle.h"
+#include "draws.h"
+#include "reset.h"
 #include "solver/solve.h"
 #include "solver/wave.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstring>
-#include <random>
 
 namespace {
 
@@ -15,20 +17,14 @@ namespace {
 constexpr int DealCount = 1000;
 Board Deals[DealCount];
 
-// Draws for ShuffleTable from a fixed seed, so every run solves the same boards.
-std::mt19937_64 Generator;
-double SeededDraw() {
-    return UnitDraw(Generator());
-}
-
+// Deals from a fixed seed, so every run solves the same boards.
 void DealBoards() {
-    Generator.seed(15);
-    SetDrawSource(SeededDraw);
+    ResetProgramState();
+    const SeededDeals seeded(15);
     for (Board& deal : Deals) {
         ShuffleTable(true);
         std::memcpy(deal, Boards[0], sizeof(Board));
     }
-    SetDrawSource(nullptr);
 }
 
 // One iteration is one complete solution of the next dealt board, from board 0.
@@ -64,17 +60,10 @@ struct WayCase {
 const WayCase WayCases[] = {
     {"open board, corner to corner", MakePos(0, 0), MakePos(3, 3), PosList{{}, 0}},
     {"around row 0 and a tile", MakePos(3, 3), MakePos(0, 1),
-     PosList{{{}, MakePos(0, 0), MakePos(1, 0), MakePos(2, 0), MakePos(3, 0), MakePos(1, 1)}, 5}},
+     PosList{{MakePos(0, 0), MakePos(1, 0), MakePos(2, 0), MakePos(3, 0), MakePos(1, 1)}, 5}},
     {"around rows 0 and 1", MakePos(3, 2), MakePos(0, 3),
-     PosList{{{},
-              MakePos(0, 0),
-              MakePos(1, 0),
-              MakePos(2, 0),
-              MakePos(3, 0),
-              MakePos(0, 1),
-              MakePos(1, 1),
-              MakePos(2, 1),
-              MakePos(3, 1)},
+     PosList{{MakePos(0, 0), MakePos(1, 0), MakePos(2, 0), MakePos(3, 0), MakePos(0, 1),
+              MakePos(1, 1), MakePos(2, 1), MakePos(3, 1)},
              8}},
 };
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// The board history's storage and the move that appends to it.
 #include "core/history.h"
 
 #include <cstring>
@@ -5,7 +7,7 @@
 constinit thread_local Board Boards[MaxTurn + 1]{};
 constinit thread_local int16_t Turn = 0;
 
-bool MakeTurn(const CellPos& Cell) {
+bool MakeTurn(CellPos Cell) {
     if (Turn >= MaxTurn || !OnBoard(Cell) || Table(Cell, Turn) == 0) return false;
 
     // The first neighbour in direction order that holds the blank is the target.
@@ -23,9 +25,8 @@ bool MakeTurn(const CellPos& Cell) {
 }
 
 CellPos FindTile(uint8_t value, int t) {
-    for (int16_t y = 0; y < 4; ++y)
-        for (int16_t x = 0; x < 4; ++x)
-            if (Table(x, y, t) == value) return MakePos(x, y);
+    for (int i = 0; i < 16; ++i)
+        if (Table(CellOfIndex(i), t) == value) return CellOfIndex(i);
     return MakePos(-1, -1);
 }
 
@@ -35,17 +36,17 @@ CellPos FindBlank(int t) {
 
 BoardCells CellsOf(int t) {
     BoardCells cells;
-    for (int i = 0; i < 16; ++i) cells[i] = Table(i % 4, i / 4, t);
+    for (int i = 0; i < 16; ++i) cells[i] = Table(CellOfIndex(i), t);
     return cells;
 }
 
-void SetBoard(int t, const uint8_t (&cells)[16]) {
-    for (int i = 0; i < 16; ++i) Table(i % 4, i / 4, t) = cells[i];
+void SetBoard(int t, const BoardCells& cells) {
+    for (int i = 0; i < 16; ++i) Table(CellOfIndex(i), t) = cells[i];
 }
 
 bool IsSolved(int t) {
     for (int i = 0; i < 15; ++i)
-        if (Table(i % 4, i / 4, t) != i + 1) return false;
+        if (Table(CellOfIndex(i), t) != i + 1) return false;
     return true;
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The board history: every position of the current game, the cell record,
 // the four neighbour directions and the single move operation.
 #pragma once
@@ -12,29 +13,34 @@ inline constexpr int16_t MaxTurn = 30000;
 struct CellPos {
     int16_t X;
     int16_t Y;
-    friend bool operator==(const CellPos&, const CellPos&) = default;
+    friend bool operator==(CellPos, CellPos) = default;
 };
 
-// Packs two coordinates into a cell; checks nothing.
-constexpr CellPos MakePos(int16_t X, int16_t Y) {
-    return CellPos{X, Y};
+// Packs two coordinates into a cell; checks nothing. Coordinates are small (-1 to 4
+// on the solver's grid), so this is the one place where they narrow to 16 bits.
+constexpr CellPos MakePos(int X, int Y) {
+    return CellPos{static_cast<int16_t>(X), static_cast<int16_t>(Y)};
+}
+
+// Cell i (0 to 15) in reading order.
+constexpr CellPos CellOfIndex(int i) {
+    return MakePos(i % 4, i / 4);
 }
 
 // The neighbours of a cell, always visited in this order; ties are broken by it.
 enum Direction : uint8_t { DirRight = 1, DirUp = 2, DirLeft = 3, DirDown = 4 };
 
 // Steps in X and Y for directions 1 to 4 (index 0 is unused).
-inline constexpr int16_t StepX[5] = {0, 1, 0, -1, 0};
-inline constexpr int16_t StepY[5] = {0, 0, -1, 0, 1};
+inline constexpr int StepX[5] = {0, 1, 0, -1, 0};
+inline constexpr int StepY[5] = {0, 0, -1, 0, 1};
 
 // The neighbour of a cell in direction d (1 to 4); may lie off the board.
-constexpr CellPos Neighbour(const CellPos& cell, int d) {
-    return MakePos(static_cast<int16_t>(cell.X + StepX[d]),
-                   static_cast<int16_t>(cell.Y + StepY[d]));
+constexpr CellPos Neighbour(CellPos cell, int d) {
+    return MakePos(cell.X + StepX[d], cell.Y + StepY[d]);
 }
 
 // True when the cell lies on the 4 by 4 board.
-constexpr bool OnBoard(const CellPos& cell) {
+constexpr bool OnBoard(CellPos cell) {
     return cell.X >= 0 && cell.X <= 3 && cell.Y >= 0 && cell.Y <= 3;
 }
 
@@ -58,14 +64,14 @@ inline uint8_t& Table(int x, int y, int t) {
 }
 
 // Cell (x, y) of board t, by cell record.
-inline uint8_t& Table(const CellPos& cell, int t) {
+inline uint8_t& Table(CellPos cell, int t) {
     return Boards[t][cell.Y][cell.X];
 }
 
 // Slides the tile in Cell into the neighbouring blank and appends the new board.
 // Refuses, changing nothing and returning false, when the history is full, when
 // Cell is off the board or holds the blank, or when no neighbour holds the blank.
-bool MakeTurn(const CellPos& Cell);
+bool MakeTurn(CellPos Cell);
 
 // The first cell of board t that holds value, scanning rows top to bottom, each left
 // to right; (-1, -1) when the board does not hold it.
@@ -81,7 +87,7 @@ using BoardCells = std::array<uint8_t, 16>;
 BoardCells CellsOf(int t);
 
 // Writes 16 values in reading order into board t.
-void SetBoard(int t, const uint8_t (&cells)[16]);
+void SetBoard(int t, const BoardCells& cells);
 
 // True when board t is the goal: tiles 1 to 15 in reading order, the blank last.
 bool IsSolved(int t);

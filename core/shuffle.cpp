@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
+// The deal: a uniform random arrangement of board 0, then the parity fix.
 #include "core/shuffle.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <random>
@@ -28,17 +30,22 @@ void Reseed() {
         std::chrono::high_resolution_clock::now().time_since_epoch().count()));
 }
 
-// Swaps two cells of board 0.
-void Exchange(int x1, int y1, int x2, int y2) {
-    const uint8_t kept = Table(x1, y1, 0);
-    Table(x1, y1, 0) = Table(x2, y2, 0);
-    Table(x2, y2, 0) = kept;
+// Swaps two cells of board 0, given by their reading-order numbers.
+void Exchange(int a, int b) {
+    const uint8_t kept = Table(CellOfIndex(a), 0);
+    Table(CellOfIndex(a), 0) = Table(CellOfIndex(b), 0);
+    Table(CellOfIndex(b), 0) = kept;
 }
 
 } // namespace
 
 void SetDrawSource(DrawSource source) {
     Source = source;
+}
+
+void ResetShuffle() {
+    std::fill(std::begin(ShuffleList), std::end(ShuffleList), uint8_t{0});
+    Source = nullptr;
 }
 
 void ShuffleTable(bool FixParity) {
@@ -49,16 +56,16 @@ void ShuffleTable(bool FixParity) {
         const int n = 16 - i;
         ShuffleList[16] = static_cast<uint8_t>(std::floor(Draw() * n));
         const int p = ShuffleList[16];
-        Table(i % 4, i / 4, 0) = ShuffleList[p];
+        Table(CellOfIndex(i), 0) = ShuffleList[p];
         for (int j = p; j <= 14 - i; ++j) ShuffleList[j] = ShuffleList[j + 1];
     }
-    Table(3, 3, 0) = ShuffleList[0];
+    Table(CellOfIndex(15), 0) = ShuffleList[0];
 
     if (!FixParity || IsSolvable(0)) return;
 
     // An even count: exchanging two tiles, never the blank, makes it odd.
-    if (Table(0, 0, 0) == 0 || Table(1, 0, 0) == 0)
-        Exchange(2, 3, 3, 3);
+    if (Table(CellOfIndex(0), 0) == 0 || Table(CellOfIndex(1), 0) == 0)
+        Exchange(14, 15);
     else
-        Exchange(0, 0, 1, 0);
+        Exchange(0, 1);
 }

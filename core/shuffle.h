@@ -19,3 +19,6 @@ using DrawSource = double (*)();
 // Makes ShuffleTable take its draws, on the calling thread, from source instead of
 // the clock-seeded generator; nullptr restores the generator.
 void SetDrawSource(DrawSource source);
+
+// Puts the deal's state back as at program start: the generator as the source.
+void ResetShuffle();

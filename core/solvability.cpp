@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The snake-order inversion count and the solvability test built on it.
 #include "core/solvability.h"
 
 namespace {

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// The end game's loop: solved test, ratings, choice and one rotation per iteration.
 #include "solver/endgame.h"
 
 #include <cstring>
@@ -7,6 +9,22 @@
 constinit thread_local RingRating RingScores[9][3]{};
 constinit thread_local uint8_t EndGameCandidates{};
 
+namespace {
+
+// One scan of rows 1 to 7 for the highest value of one gain, row by row and column 1
+// before column 2; an equal value never replaces. The highest lands in `highest`, the
+// candidate that holds it in `foundAt`, both in the field of that gain.
+void ScanFor(int16_t RingRating::*gain, RingRating& highest, RingRating& foundAt) {
+    for (int v = 1; v <= 7; ++v)
+        for (int k = 1; k <= 2; ++k)
+            if (RingScores[v][k].*gain > highest.*gain) {
+                highest.*gain = RingScores[v][k].*gain;
+                foundAt.*gain = CandidateNumber(v, k);
+            }
+}
+
+} // namespace
+
 void ResetEndGame() {
     std::memset(RingScores, 0, sizeof(RingScores));
     EndGameCandidates = 0;
@@ -15,48 +33,37 @@ void ResetEndGame() {
 void RateCandidates() {
     for (int v = 1; v <= 7; ++v)
         for (int k = 1; k <= 2; ++k) {
-            BuildCandidate(static_cast<uint8_t>((k - 1) * 7 + (v - 1)));
-            RingScores[v][k] = RateRing(RateCandidate);
+            BuildCandidate(CandidateNumber(v, k));
+            RingScores[v][k] = RateRing(RateMode::Candidate);
         }
 }
 
 uint8_t ChooseCandidate() {
-    RingRating& best = RingScores[8][1];
-    RingRating& found = RingScores[8][2];
-    best = RingRating{-200, -200};
-    found = RingRating{0, 0};
+    RingRating& highest = RingScores[8][1];
+    RingRating& foundAt = RingScores[8][2];
+    highest = RingRating{-200, -200};
+    foundAt = RingRating{0, 0};
 
-    // Scan order: row by row, column 1 before column 2; an equal value never replaces.
-    for (int v = 1; v <= 7; ++v)
-        for (int k = 1; k <= 2; ++k)
-            if (RingScores[v][k].RunGain > best.RunGain) {
-                best.RunGain = RingScores[v][k].RunGain;
-                found.RunGain = static_cast<int16_t>((k - 1) * 7 + (v - 1));
-            }
-    if (best.RunGain > 0) return static_cast<uint8_t>(found.RunGain);
-
-    for (int v = 1; v <= 7; ++v)
-        for (int k = 1; k <= 2; ++k)
-            if (RingScores[v][k].PairGain > best.PairGain) {
-                best.PairGain = RingScores[v][k].PairGain;
-                found.PairGain = static_cast<int16_t>((k - 1) * 7 + (v - 1));
-            }
-    return static_cast<uint8_t>(found.PairGain);
+    ScanFor(&RingRating::RunGain, highest, foundAt);
+    if (highest.RunGain > 0) return static_cast<uint8_t>(foundAt.RunGain);
+    ScanFor(&RingRating::PairGain, highest, foundAt);
+    return static_cast<uint8_t>(foundAt.PairGain);
 }
 
 bool PlayEndGame() {
+    RingRating& solvedTest = RingScores[1][1];
     EndGameCandidates = 0;
     for (;;) {
         ReadRing();
-        RingScores[1][1] = RateRing(SolvedTest);
-        if (RingScores[1][1].RunGain == 1) return RotateRing(0, FinalTurning);
+        solvedTest = RateRing(RateMode::SolvedTest);
+        if (solvedTest.RunGain == 1) return RotateRing(0, RotateMode::FinalTurning);
 
         // The ring is not the goal cycle; a board that has had its share of
         // candidates cannot reach it.
         if (EndGameCandidates == MaxEndGameCandidates) return false;
 
         RateCandidates();
-        if (!RotateRing(ChooseCandidate(), CarryOut)) return false;
+        if (!RotateRing(ChooseCandidate(), RotateMode::CarryOut)) return false;
         ++EndGameCandidates;
     }
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The end game: finishes rows 2 and 3 once tiles 1 to 8 are placed, by rating the
 // fourteen candidate shifts of the ring, carrying out the best one, and repeating
 // until the ring is the goal cycle; a final turning then gives the goal position.
@@ -9,7 +10,8 @@
 
 // RingScores[v][k]: rating of the candidate of row v (1 to 7) and column k (1, 2).
 // Row 8 is the choice's working row: [8][1] the highest gains so far, [8][2] the
-// candidates at which they were found. Row 0 and column 0 are unused.
+// candidates at which they were found. [1][1] holds the solved test's result until
+// the first candidate's rating replaces it. Row 0 and column 0 are unused.
 extern constinit thread_local RingRating RingScores[9][3];
 
 // Number of candidates the last end game carried out.

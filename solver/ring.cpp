@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Reading the ring, rating its columns and building the candidates.
 #include "solver/ring.h"
 
 #include <cstring>
@@ -24,11 +26,6 @@ unsigned IsGoalPair(uint8_t a, uint8_t b) {
 // pairs: bit k - 1 of the match mask stands for the pair at positions k and k + 1,
 // bit 6 for the closing pair 7 and 1. The rating of every mask is worked out
 // beforehand by the rating procedure itself.
-struct ColumnRating {
-    int16_t BestRun;
-    int16_t PairCount;
-};
-
 constexpr ColumnRating RateMatches(unsigned matches) {
     int16_t run = 0;
     int16_t firstRun = 0;
@@ -80,22 +77,19 @@ void ReadRing() {
     }
 }
 
-void RateColumn(int c, int16_t& BestRun, int16_t& PairCount) {
+ColumnRating RateColumn(int c) {
     unsigned matches = IsGoalPair(Ring[7][c], Ring[1][c]) << 6;
     for (int k = 1; k <= 6; ++k) matches |= IsGoalPair(Ring[k][c], Ring[k + 1][c]) << (k - 1);
-    BestRun = Ratings.Of[matches].BestRun;
-    PairCount = Ratings.Of[matches].PairCount;
+    return Ratings.Of[matches];
 }
 
-RingRating RateRing(const int16_t& Mode) {
-    int16_t bestRun0, pairCount0;
-    RateColumn(0, bestRun0, pairCount0);
-    if (Mode == SolvedTest) return RingRating{static_cast<int16_t>(bestRun0 == 7 ? 1 : 0), 0};
+RingRating RateRing(RateMode Mode) {
+    const ColumnRating ring = RateColumn(0);
+    if (Mode == RateMode::SolvedTest) return RingRating{static_cast<int16_t>(ring.BestRun == 7), 0};
 
-    int16_t bestRun1, pairCount1;
-    RateColumn(1, bestRun1, pairCount1);
-    return RingRating{static_cast<int16_t>(bestRun1 - bestRun0),
-                      static_cast<int16_t>(pairCount1 - pairCount0)};
+    const ColumnRating candidate = RateColumn(1);
+    return RingRating{static_cast<int16_t>(candidate.BestRun - ring.BestRun),
+                      static_cast<int16_t>(candidate.PairCount - ring.PairCount)};
 }
 
 void BuildCandidate(uint8_t Candidate) {

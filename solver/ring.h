@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The bottom-row ring: rows 2 and 3 read as one closed loop of eight places, the
 // goal cycle of their tiles, the rating of a tile order against it and the fourteen
 // candidate shifts of one tile.
@@ -20,6 +21,12 @@ inline constexpr uint8_t GoalPairs[7][2] = {{9, 10},  {10, 11}, {11, 12}, {12, 1
 // seven tiles in ring order with the blank left out; column 1 is the candidate.
 extern constinit thread_local uint8_t Ring[8][2];
 
+// The number (0 to 13) of the candidate that moves the tile at position Row (1 to 7)
+// by its shift in Column (1 or 2).
+constexpr uint8_t CandidateNumber(int Row, int Column) {
+    return static_cast<uint8_t>((Column - 1) * 7 + (Row - 1));
+}
+
 // A rating: for a candidate, its gain in best run and in goal pairs over column 0;
 // for the solved test, RunGain 1 when column 0 is a turning of the goal cycle.
 struct RingRating {
@@ -27,18 +34,25 @@ struct RingRating {
     int16_t PairGain;
 };
 
-// RateRing modes: rate the candidate in column 1, or test column 0 for the goal cycle.
-inline constexpr int16_t RateCandidate = 0;
-inline constexpr int16_t SolvedTest = -1;
+// What RateRing rates: the candidate in column 1 against column 0, or column 0 alone
+// against the goal cycle.
+enum class RateMode { Candidate, SolvedTest };
+
+// The rating of one column: its longest cyclic run of goal pairs and how many of its
+// seven neighbour pairs are goal pairs.
+struct ColumnRating {
+    int16_t BestRun;
+    int16_t PairCount;
+};
 
 // Reads the tiles of board Turn in ring order into column 0.
 void ReadRing();
 
-// The longest cyclic run of goal pairs and the number of goal pairs in column c.
-void RateColumn(int c, int16_t& BestRun, int16_t& PairCount);
+// Rates column c (0 or 1) of Ring.
+ColumnRating RateColumn(int c);
 
-// Rates column 1 against column 0 (Mode 0), or tests column 0 (Mode -1).
-RingRating RateRing(const int16_t& Mode);
+// Rates the candidate, or tests column 0 for the goal cycle.
+RingRating RateRing(RateMode Mode);
 
 // Writes candidate Candidate (0 to 13) of column 0 into column 1: the tile at
 // position Candidate mod 7 + 1 moved to its destination, the tiles between closing up.

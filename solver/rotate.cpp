@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// The two trials around the ring and the choice between them.
 #include "solver/rotate.h"
 
 #include "core/history.h"
@@ -19,8 +21,8 @@ struct RingCells {
     CellPos Before[8];
     constexpr RingCells() : Forward(), Backward(), Across(), Before() {
         for (int i = 0; i < 8; ++i) {
-            const int16_t x = static_cast<int16_t>(i % 4);
-            const int16_t y = static_cast<int16_t>(2 + i / 4);
+            const int x = i % 4;
+            const int y = 2 + i / 4;
             if (y == 2) {
                 Forward[i] = x < 3 ? MakePos(x + 1, 2) : MakePos(3, 3);
                 Backward[i] = x > 0 ? MakePos(x - 1, 2) : MakePos(0, 3);
@@ -30,7 +32,7 @@ struct RingCells {
                 Backward[i] = x < 3 ? MakePos(x + 1, 3) : MakePos(3, 2);
                 Before[i] = MakePos(x + 1, 3);
             }
-            Across[i] = MakePos(x, static_cast<int16_t>(5 - y));
+            Across[i] = MakePos(x, 5 - y);
         }
     }
 };
@@ -46,8 +48,7 @@ int FindRingBlank() {
 
 // One trial from the current board: ring steps in the given sense until Ready, then
 // the end move. Counts the ring steps; false when never Ready or a move is refused.
-bool RunTrial(int16_t sense, const int16_t& mode, uint8_t movingTile, uint8_t anchorTile,
-              int16_t& stepCount) {
+bool RunTrial(int sense, RotateMode mode, uint8_t movingTile, uint8_t anchorTile, int& stepCount) {
     const CellPos* step = sense > 0 ? Cells.Forward : Cells.Backward;
     stepCount = 0;
     for (;;) {
@@ -62,11 +63,11 @@ bool RunTrial(int16_t sense, const int16_t& mode, uint8_t movingTile, uint8_t an
             ready = Table(Cells.Across[blank], Turn) == movingTile &&
                     Table(Cells.Before[blank], Turn) == anchorTile;
         } else {
-            ready = mode != CarryOut && blank == 7 && Table(3, 2, Turn) == 12;
+            ready = mode == RotateMode::FinalTurning && blank == 7 && Table(3, 2, Turn) == 12;
         }
 
         if (ready) {
-            if (mode == CarryOut) return MakeTurn(Cells.Across[blank]);
+            if (mode == RotateMode::CarryOut) return MakeTurn(Cells.Across[blank]);
             return true;
         }
         if (stepCount == MaxRingSteps) return false;
@@ -77,24 +78,24 @@ bool RunTrial(int16_t sense, const int16_t& mode, uint8_t movingTile, uint8_t an
 
 } // namespace
 
-bool RotateRing(uint8_t Candidate, const int16_t& Mode) {
+bool RotateRing(uint8_t Candidate, RotateMode Mode) {
     uint8_t movingTile = 0;
     uint8_t anchorTile = 0;
-    if (Mode == CarryOut) {
+    if (Mode == RotateMode::CarryOut) {
         if (Candidate > 13) return false;
         movingTile = Ring[MovingPosition[Candidate]][0];
         anchorTile = Ring[AnchorPosition[Candidate]][0];
     }
 
     const int16_t startTurn = Turn;
-    int16_t stepCount = 0;
+    int stepCount = 0;
 
     // Forward trial, counted and discarded.
     if (!RunTrial(+1, Mode, movingTile, anchorTile, stepCount)) {
         Turn = startTurn;
         return false;
     }
-    const int16_t forwardCount = stepCount;
+    const int forwardCount = stepCount;
 
     // Backward trial from the same board; kept unless it took more steps.
     Turn = startTurn;

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// The solver's driver: the first phase, tile by tile, then the end game.
 #include "solver/solve.h"
 
 #include "core/history.h"
@@ -7,19 +9,20 @@
 #include "solver/transport.h"
 #include "solver/wave.h"
 
-constinit thread_local uint8_t SolveStep{};
-
 namespace {
+
+// Number of tiles the first phase has placed; tile SolveStep + 1 is being placed.
+constinit thread_local uint8_t SolveStep{};
 
 // The home cell of the tile placed at step s (tile s + 1).
 constexpr CellPos Home(int s) {
-    return MakePos(static_cast<int16_t>(s % 4), static_cast<int16_t>(s / 4));
+    return CellOfIndex(s);
 }
 
 // The last tile of row r comes in from below: T is carried to (2, n) in the row
 // n = r + 1 under it, the blank to (0, n), and ten moves lift T into the corner.
-bool PlaceRowEnd(int16_t r) {
-    const int16_t n = static_cast<int16_t>(r + 1);
+bool PlaceRowEnd(int r) {
+    const int n = r + 1;
     const uint8_t tile = static_cast<uint8_t>(r * 4 + 4);
 
     // T just under its home and the blank in the home: one move up.
@@ -37,42 +40,42 @@ bool PlaceRowEnd(int16_t r) {
     const CellPos moves[10] = {MakePos(0, r), MakePos(1, r), MakePos(2, r), MakePos(2, n),
                                MakePos(3, n), MakePos(3, r), MakePos(2, r), MakePos(1, r),
                                MakePos(0, r), MakePos(0, n)};
-    for (const CellPos& cell : moves)
+    for (const CellPos cell : moves)
         if (!MakeTurn(cell)) return false;
+    return true;
+}
+
+// Places tiles 1 to 8 in order; false as for PlaceTile.
+bool PlaceFirstRows() {
+    for (SolveStep = 0; SolveStep <= 7; ++SolveStep)
+        if (!PlaceTile(SolveStep)) return false;
     return true;
 }
 
 } // namespace
 
 bool IsValidBoard(int t) {
-    uint16_t seen = 0;
-    for (int y = 0; y <= 3; ++y)
-        for (int x = 0; x <= 3; ++x) {
-            const uint8_t value = Table(x, y, t);
-            if (value > 15 || (seen & (1u << value))) return false;
-            seen = static_cast<uint16_t>(seen | (1u << value));
-        }
+    unsigned seen = 0;
+    for (const uint8_t value : CellsOf(t)) {
+        if (value > 15 || (seen & (1u << value))) return false;
+        seen |= 1u << value;
+    }
     return true;
 }
 
 void BuildFixed(uint8_t Step) {
-    Fixed.Count = Step;
-    for (int k = 1; k <= Step; ++k) Fixed.Items[k] = Home(k - 1);
+    Fixed.Count = 0;
+    for (int k = 0; k < Step; ++k)
+        if (!AddCell(Fixed, Home(k))) return;
 }
 
 bool PlaceTile(uint8_t Step) {
     if (Step > 7) return false;
     BuildFixed(Step);
     Places[1] = FindTile(static_cast<uint8_t>(Step + 1), Turn);
-    if (Step == 3 || Step == 7) return PlaceRowEnd(static_cast<int16_t>(Step / 4));
+    if (Step == 3 || Step == 7) return PlaceRowEnd(Step / 4);
     Places[2] = Home(Step);
     return MoveTile(Places[1], Places[2]);
-}
-
-bool PlaceFirstRows() {
-    for (SolveStep = 0; SolveStep <= 7; ++SolveStep)
-        if (!PlaceTile(SolveStep)) return false;
-    return true;
 }
 
 bool Solve() {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The solver: appends a complete solution of board Turn to the history.
 //
 // It works in two phases. The first places tiles 1 to 8 (rows 0 and 1) one by one
@@ -13,9 +14,6 @@
 #pragma once
 
 #include <cstdint>
-
-// Number of tiles the first phase has placed; tile SolveStep + 1 is being placed.
-extern constinit thread_local uint8_t SolveStep;
 
 // Appends a complete solution of board Turn to the history through MakeTurn and
 // returns true; board Turn is then the goal. Returns false, with Turn back where it
@@ -33,9 +31,6 @@ void BuildFixed(uint8_t Step);
 // Step + 1 and carries it home, by the row-end procedure for tiles 4 and 8.
 // Returns false when a way is missing, the history refuses a move, or Step is above 7.
 bool PlaceTile(uint8_t Step);
-
-// Places tiles 1 to 8 in order; false as for PlaceTile.
-bool PlaceFirstRows();
 
 // Puts every part of the solver's state back to its contents at program start.
 void ResetSolver();

@@ -1,50 +1,44 @@
+// SPDX-License-Identifier: MIT
+// The blank's walk and the tile's carriage, each along a way from FindWay.
 #include "solver/transport.h"
 
-#include <cstring>
-
 constinit thread_local PosList Fixed{};
-constinit thread_local PosList TileWay{};
-constinit thread_local PosList BlankWay{};
 constinit thread_local CellPos Places[3]{};
 
 void ResetTransport() {
-    std::memset(&Fixed, 0, sizeof(Fixed));
-    std::memset(&TileWay, 0, sizeof(TileWay));
-    std::memset(&BlankWay, 0, sizeof(BlankWay));
-    std::memset(Places, 0, sizeof(Places));
+    Fixed = PosList{};
+    for (CellPos& place : Places) place = CellPos{};
 }
 
-bool MoveBlank(const CellPos& target, const CellPos& avoid) {
-    Places[0] = FindBlank(Turn);
-    if (Places[0] == target) return true;
+bool MoveBlank(CellPos target, CellPos avoid) {
+    const CellPos blank = FindBlank(Turn);
+    if (blank == target) return true;
 
-    // The blank's walls: the fixed cells and the one cell to keep off.
-    BlankWay = Fixed;
-    BlankWay.Count = static_cast<uint8_t>(Fixed.Count + 1);
-    BlankWay.Items[BlankWay.Count] = avoid;
+    // With every cell fixed there is no room for `avoid`, and no way for the blank either.
+    PosList walls = Fixed;
+    if (!AddCell(walls, avoid)) return false;
 
-    BlankWay = FindWay(Places[0], target, BlankWay);
-    if (!WayEndsAt(BlankWay, target)) return false;
+    const PosList way = FindWay(blank, target, walls);
+    if (!WayEndsAt(way, target)) return false;
 
     // Each move slides the next tile of the way back into the blank.
-    for (int i = 1; i <= BlankWay.Count; ++i)
-        if (!MakeTurn(BlankWay.Items[i])) return false;
+    for (int i = 1; i <= way.Count; ++i)
+        if (!MakeTurn(way.Items[i])) return false;
     return true;
 }
 
-bool MoveTile(const CellPos& from, const CellPos& to) {
+bool MoveTile(CellPos from, CellPos to) {
     CellPos current = from;
     if (current == to) return true;
 
-    TileWay = FindWay(current, to, Fixed);
-    if (!WayEndsAt(TileWay, to)) return false;
+    const PosList way = FindWay(current, to, Fixed);
+    if (!WayEndsAt(way, to)) return false;
 
-    const int steps = TileWay.Count;
-    for (int i = 1; i <= steps; ++i) {
+    for (int i = 1; i <= way.Count; ++i) {
         // The blank goes ahead of the tile without crossing it, then the tile follows.
-        if (!MoveBlank(TileWay.Items[i], TileWay.Items[i - 1])) return false;
+        if (!MoveBlank(way.Items[i], way.Items[i - 1])) return false;
         if (!MakeTurn(current)) return false;
-        current = TileWay.Items[i];
+        current = way.Items[i];
     }
     return true;
 }

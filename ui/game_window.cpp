@@ -1,14 +1,18 @@
 // SPDX-License-Identifier: MIT
-// The game window's controls, its mode and every handler: manual play, the slide's
-// ticks and the solution playback, each change of the shown position in one order.
+// The game window's controls, its mode and every handler: manual play by mouse and keys,
+// Redo, the slide's ticks and the solution playback, each change of the shown position in
+// one order.
 #include "ui/game_window.h"
 
 #include "core/shuffle.h"
+#include "ui/accessible.h"
 #include "ui/icon.h"
 #include "ui/render.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -16,6 +20,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -82,6 +87,8 @@ GameWindow::GameWindow(QWidget* parent)
     connect(chkAuto, &QCheckBox::toggled, this, &GameWindow::chkAuto_Click);
     connect(tmrMove, &QTimer::timeout, this, &GameWindow::tmrMove_Timer);
     connect(tmrAutoPlay, &QTimer::timeout, this, &GameWindow::tmrAutoPlay_Timer);
+    for (QWidget* control : findChildren<QAbstractButton*>()) control->installEventFilter(this);
+    MakeAccessible(*this);
 
     Form_Load();
 }
@@ -95,6 +102,7 @@ void GameWindow::cmdNewGame_Click() {
     // A slide of the previous game must not paint over the new board.
     tmrMove->stop();
     Turn = 0;
+    RedoLimit = 0;
     CurrentMode = WindowMode::Playing;
     ShuffleTable(true);
     ShowBoard(0, CounterFor(0));
@@ -103,6 +111,7 @@ void GameWindow::cmdNewGame_Click() {
 
 void GameWindow::cmdBack_Click() {
     if (Turn <= 0 || CurrentMode == WindowMode::Playback) return;
+    RedoLimit = std::max(RedoLimit, Turn);
     --Turn;
     CurrentMode = WindowMode::Playing;
     ShowBoard(static_cast<int16_t>(Turn + 1), CounterFor(Turn));
@@ -126,6 +135,7 @@ bool GameWindow::SlideCell(CellPos cell) {
     // Only a tile straight next to the blank moves: MakeTurn refuses the blank itself, any
     // other tile, and every move once the history is full.
     if (!MakeTurn(cell)) return false;
+    RedoLimit = Turn;
     if (IsSolved(Turn)) {
         Play.SolvedAt(Turn);
         CurrentMode = WindowMode::Solved;
@@ -136,6 +146,42 @@ bool GameWindow::SlideCell(CellPos cell) {
     StartSlide(Turn);
     ShowChanges();
     return true;
+}
+
+void GameWindow::Redo() {
+    if (Turn >= RedoLimit) return;
+    const int16_t limit = RedoLimit;
+    // The tile to move stands where the next board has its blank.
+    if (SlideCell(FindBlank(Turn + 1))) RedoLimit = limit;
+}
+
+void GameWindow::Form_KeyDown(KeyAction action) {
+    switch (action) {
+    case KeyAction::SlideLeft:
+    case KeyAction::SlideRight:
+    case KeyAction::SlideUp:
+    case KeyAction::SlideDown:
+        SlideCell(TileForArrow(FindBlank(Turn), action));
+        break;
+    case KeyAction::NewGame:
+        cmdNewGame_Click();
+        break;
+    case KeyAction::Back:
+        cmdBack_Click();
+        break;
+    case KeyAction::Redo:
+        Redo();
+        break;
+    // As the player's uncheck: the box's handler stops the playback.
+    case KeyAction::StopPlayback:
+        if (CurrentMode == WindowMode::Playback) chkAuto->setChecked(false);
+        break;
+    case KeyAction::PressFocused:
+        if (auto* button = qobject_cast<QAbstractButton*>(focusWidget())) button->click();
+        break;
+    case KeyAction::None:
+        break;
+    }
 }
 
 void GameWindow::tmrMove_Timer() {
@@ -174,7 +220,11 @@ void GameWindow::StartPlayback() {
     // its first move: draw its remaining frames now, while that board still holds the move
     // (the slide goes on running when there is no room and nothing is redrawn).
     if (Move.From() > Turn) FinishSlide();
-    if (!Play.Begin()) {
+    const bool fits = Play.Begin();
+    // The solution, or what was tried of it, overwrote the boards above the turn it started
+    // from; once the player stops it, the rest of the solution is the line to step along.
+    RedoLimit = Turn;
+    if (!fits) {
         // No room for the solution: the box goes back and nothing else changes.
         SetAutoBox(false);
         return;
@@ -219,6 +269,7 @@ void GameWindow::ResumeAt(int16_t t) {
     tmrAutoPlay->stop();
     SetAutoBox(false);
     Turn = t;
+    RedoLimit = t;
     CurrentMode = WindowMode::Playing;
     ShowBoard(t, CounterFor(t));
     ShowChanges();
@@ -316,4 +367,18 @@ void GameWindow::mouseReleaseEvent(QMouseEvent* event) {
     const auto button = static_cast<int16_t>(event->button());
     const auto shift = static_cast<int16_t>((event->modifiers().toInt() >> 25) & 7);
     Form_MouseUp(button, shift, x, y);
+}
+
+void GameWindow::keyPressEvent(QKeyEvent* event) {
+    const KeyAction action = ActionForKey(*event);
+    if (action == KeyAction::None) return QWidget::keyPressEvent(event);
+    Form_KeyDown(action);
+}
+
+bool GameWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
+    const KeyAction action = ActionForKey(*static_cast<QKeyEvent*>(event));
+    if (action == KeyAction::None) return false;
+    Form_KeyDown(action);
+    return true;
 }

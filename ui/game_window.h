@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/history.h"
+#include "ui/keys.h"
 #include "ui/playback.h"
 #include "ui/slide.h"
 #include "ui/surface.h"
@@ -43,6 +44,12 @@ public:
     // Slides the tile in cell into the blank next to it, as a click on it does; false,
     // changing nothing, when the board takes no moves or the tile cannot move.
     bool SlideCell(CellPos cell);
+    // Steps forward again to board Turn + 1 when it continues the game, sliding and counting
+    // as a click does: after Back, the boards it stepped over; after the player stopped a
+    // playback, the rest of the solution.
+    void Redo();
+    // What a key asks for, whichever control has the focus.
+    void Form_KeyDown(KeyAction action);
 
     // What the window shows, for tests and assistive code; none of it changes anything.
     WindowMode Mode() const { return CurrentMode; }
@@ -78,6 +85,10 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    // The controls' key presses come here first, so that the game's keys work on each of
+    // them and the arrows no longer move the focus.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // Draws board t whole and prints the counter under it.
@@ -106,6 +117,10 @@ private:
     QTimer* tmrAutoPlay;
 
     WindowMode CurrentMode = WindowMode::Playing;
+    // The highest turn Redo steps forward to; boards Turn + 1 to RedoLimit continue the game.
+    // Each of them is one move from the one before, which a new move, a deal or a solution
+    // would overwrite, so those end the line.
+    int16_t RedoLimit = 0;
     Slide Move;
     Playback Play;
 

@@ -56,7 +56,7 @@ void BM_SearchKorf100(benchmark::State& state) {
     std::string letters;
     for (auto _ : state) {
         nodes = 0;
-        for (const Position& board : boards) SolveBoard(board.Board, letters, &nodes);
+        for (const Position& board : boards) SolveOptimal(board.Board, letters, &nodes);
     }
     state.counters["nodes_per_position"] =
         static_cast<double>(nodes) / static_cast<double>(boards.size());
@@ -135,7 +135,7 @@ void BM_SearchDepth80(benchmark::State& state) {
     std::string letters;
     for (auto _ : state) {
         nodes = 0;
-        SolveBoard(position.Board, letters, &nodes);
+        SolveOptimal(position.Board, letters, &nodes);
     }
     if (letters.size() != 80) state.SkipWithError("not 80 moves");
     state.counters["nodes"] = static_cast<double>(nodes);

@@ -3,9 +3,6 @@
 // positions from files, solving them.
 #pragma once
 
-#include "optimal/search.h"
-
-#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <fstream>
@@ -64,11 +61,4 @@ inline std::vector<Position> ReadPositions(const char* path) {
         positions.push_back(position);
     }
     return positions;
-}
-
-// SolveOptimal on a board held as Cells.
-inline bool SolveBoard(const Cells& board, std::string& letters, uint64_t* nodes = nullptr) {
-    uint8_t cells[16];
-    std::copy(board.begin(), board.end(), cells);
-    return SolveOptimal(cells, letters, nodes);
 }

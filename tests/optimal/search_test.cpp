@@ -30,7 +30,7 @@ protected:
 
     static void ExpectShortest(const Cells& board, int length) {
         std::string letters;
-        ASSERT_TRUE(SolveBoard(board, letters));
+        ASSERT_TRUE(SolveOptimal(board, letters));
         EXPECT_EQ(static_cast<int>(letters.size()), length);
         Cells played = board;
         ASSERT_TRUE(Play(played, letters)) << letters;
@@ -85,8 +85,9 @@ TEST_F(OptimalSearch, ThreadsSolveAtOnce) {
         threads.emplace_back([&, t] {
             for (std::size_t i = t; i < positions.size(); i += 4) {
                 std::string letters;
-                lengths[i] =
-                    SolveBoard(positions[i].Board, letters) ? static_cast<int>(letters.size()) : -1;
+                lengths[i] = SolveOptimal(positions[i].Board, letters)
+                                 ? static_cast<int>(letters.size())
+                                 : -1;
             }
         });
     for (std::thread& thread : threads) thread.join();
@@ -96,7 +97,7 @@ TEST_F(OptimalSearch, ThreadsSolveAtOnce) {
 
 TEST(OptimalSearchWithoutTables, Refuses) {
     ReleaseTables();
-    const uint8_t cells[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 0, 15};
+    const Cells cells = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 0, 15};
     std::string letters = "x";
     EXPECT_FALSE(SolveOptimal(cells, letters));
     EXPECT_EQ(letters, "");

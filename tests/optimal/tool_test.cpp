@@ -89,6 +89,21 @@ TEST_F(OptimalTool, PrintsShortestSolutionsOfKorfsHundred) {
     ExpectShortestLines(run.Out, positions);
 }
 
+// Several threads share the tables; the answers keep their order and take the format asked for.
+TEST_F(OptimalTool, ThreadsAndFormatsWorkWithShortestSolutions) {
+    const std::vector<Position> positions = ReadPositions(SLIDE15_KORF100);
+    std::string input, lengths;
+    for (const Position& position : positions) {
+        input += BoardLine(position.Board) + "\n";
+        lengths += std::to_string(position.Length) + "\n";
+    }
+    const ToolRun run =
+        Solve("-j 4 --format=length --optimal --tables='" + Ready.string() + "'", input);
+    EXPECT_EQ(run.Status, 0);
+    EXPECT_EQ(run.Err, "");
+    EXPECT_EQ(run.Out, lengths);
+}
+
 TEST_F(OptimalTool, RejectedLinesStillGetTheirMessageAmongShortestSolutions) {
     const Position solved{0, 0, Goal};
     const Position oneMove{0, 1, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 0, 15}};

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// The end game: the choice of candidates, its scan order and every arrangement of the bottom rows.
 #include "solver/endgame.h"
 
 #include <gtest/gtest.h>
@@ -6,23 +8,18 @@
 
 #include "board_helpers.h"
 #include "core/solvability.h"
+#include "fixture.h"
 #include "solver/solve.h"
 
 namespace {
 
-class EndGameTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ResetHistory();
-        ResetSolver();
-    }
-};
+class EndGameTest : public StartStateTest {};
 
 // The ratings of RingScores rows 1 to 7, indexed by Candidate.
 std::array<RingRating, 14> ScoresByCandidate() {
     std::array<RingRating, 14> scores{};
     for (int v = 1; v <= 7; ++v)
-        for (int k = 1; k <= 2; ++k) scores[(k - 1) * 7 + (v - 1)] = RingScores[v][k];
+        for (int k = 1; k <= 2; ++k) scores[CandidateNumber(v, k)] = RingScores[v][k];
     return scores;
 }
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// The ring: reading rows 2 and 3, rating columns and building the fourteen candidates.
 #include "solver/ring.h"
 
 #include <gtest/gtest.h>
@@ -5,6 +7,7 @@
 #include <algorithm>
 
 #include "board_helpers.h"
+#include "fixture.h"
 #include "solver/solve.h"
 
 namespace {
@@ -21,13 +24,7 @@ Column ReadColumn(int c) {
     return tiles;
 }
 
-class RingTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ResetHistory();
-        ResetSolver();
-    }
-};
+class RingTest : public StartStateTest {};
 
 TEST_F(RingTest, ReadsRowsTwoAndThreeInRingOrder) {
     StartAt(0, WithBottomRows({9, 10, 0, 12, 13, 14, 11, 15}));
@@ -58,10 +55,9 @@ TEST_F(RingTest, RatesColumns) {
     };
     for (const ColumnCase& c : cases) {
         WriteColumn(0, c.tiles);
-        int16_t bestRun, pairCount;
-        RateColumn(0, bestRun, pairCount);
-        EXPECT_EQ(bestRun, c.bestRun) << ::testing::PrintToString(c.tiles);
-        EXPECT_EQ(pairCount, c.pairCount) << ::testing::PrintToString(c.tiles);
+        const ColumnRating rating = RateColumn(0);
+        EXPECT_EQ(rating.BestRun, c.bestRun) << ::testing::PrintToString(c.tiles);
+        EXPECT_EQ(rating.PairCount, c.pairCount) << ::testing::PrintToString(c.tiles);
     }
 }
 
@@ -85,19 +81,18 @@ TEST_F(RingTest, BestRunIsTheLongestCyclicRunForEveryColumn) {
     Column tiles = {9, 10, 11, 12, 13, 14, 15};
     do {
         WriteColumn(1, tiles);
-        int16_t bestRun, pairCount;
-        RateColumn(1, bestRun, pairCount);
-        ASSERT_EQ(bestRun, LongestCyclicRun(tiles)) << ::testing::PrintToString(tiles);
+        ASSERT_EQ(RateColumn(1).BestRun, LongestCyclicRun(tiles))
+            << ::testing::PrintToString(tiles);
     } while (std::next_permutation(tiles.begin(), tiles.end()));
 }
 
 TEST_F(RingTest, SolvedTestFindsTurningsOfTheGoalCycle) {
     WriteColumn(0, {12, 15, 14, 13, 9, 10, 11});
-    RingRating rating = RateRing(SolvedTest);
+    RingRating rating = RateRing(RateMode::SolvedTest);
     EXPECT_EQ(rating.RunGain, 1);
     EXPECT_EQ(rating.PairGain, 0);
     WriteColumn(0, {9, 10, 11, 12, 15, 13, 14});
-    rating = RateRing(SolvedTest);
+    rating = RateRing(RateMode::SolvedTest);
     EXPECT_EQ(rating.RunGain, 0);
     EXPECT_EQ(rating.PairGain, 0);
 }
@@ -123,7 +118,7 @@ TEST_F(RingTest, RatesACandidateAgainstTheRing) {
     WriteColumn(0, {9, 10, 12, 15, 11, 14, 13});
     BuildCandidate(4);
     EXPECT_EQ(ReadColumn(1), (Column{9, 10, 11, 12, 15, 14, 13}));
-    const RingRating rating = RateRing(RateCandidate);
+    const RingRating rating = RateRing(RateMode::Candidate);
     EXPECT_EQ(rating.RunGain, 4);
     EXPECT_EQ(rating.PairGain, 3);
 }

@@ -1,8 +1,11 @@
+// SPDX-License-Identifier: MIT
+// The ring rotation: which trial is kept, and the moves and boards it leaves.
 #include "solver/rotate.h"
 
 #include <gtest/gtest.h>
 
 #include "board_helpers.h"
+#include "fixture.h"
 #include "solver/ring.h"
 #include "solver/solve.h"
 
@@ -28,20 +31,14 @@ struct RotateCase {
     const char* name;
     std::array<int, 8> rows;
     uint8_t candidate;
-    int16_t mode;
+    RotateMode mode;
     std::vector<CellPos> kept;
     int trialBoards; // boards written above the start by the longest trial
     std::array<int, 8> after;
     friend void PrintTo(const RotateCase& c, std::ostream* out) { *out << c.name; }
 };
 
-class RotateRingTest : public ::testing::TestWithParam<RotateCase> {
-protected:
-    void SetUp() override {
-        ResetHistory();
-        ResetSolver();
-    }
-};
+class RotateRingTest : public StartStateTest, public ::testing::WithParamInterface<RotateCase> {};
 
 TEST_P(RotateRingTest, KeepsTheShorterTrial) {
     const RotateCase& c = GetParam();
@@ -61,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, RotateRingTest,
                              RotateCase{"ReadyAtOnce",
                                         {9, 10, 0, 12, 13, 14, 11, 15},
                                         4,
-                                        CarryOut,
+                                        RotateMode::CarryOut,
                                         CellList({{2, 3}}),
                                         1,
                                         {9, 10, 11, 12, 13, 14, 0, 15}},
@@ -69,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, RotateRingTest,
                              RotateCase{"BackwardShorter",
                                         {15, 0, 11, 12, 9, 13, 10, 14},
                                         0,
-                                        CarryOut,
+                                        RotateMode::CarryOut,
                                         CellList({{0, 2},
                                                   {0, 3},
                                                   {1, 3},
@@ -88,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, RotateRingTest,
                              RotateCase{"FinalTurningOfTheGoal",
                                         {9, 10, 11, 12, 13, 14, 15, 0},
                                         0,
-                                        FinalTurning,
+                                        RotateMode::FinalTurning,
                                         {},
                                         0,
                                         {9, 10, 11, 12, 13, 14, 15, 0}},
@@ -96,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, RotateRingTest,
                              RotateCase{"ForwardMadeAgain",
                                         {9, 10, 11, 0, 13, 14, 15, 12},
                                         0,
-                                        FinalTurning,
+                                        RotateMode::FinalTurning,
                                         CellList({{3, 3}}),
                                         55,
                                         {9, 10, 11, 12, 13, 14, 15, 0}},
@@ -104,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, RotateRingTest,
                              RotateCase{"EqualCountsKeepBackward",
                                         {0, 15, 14, 13, 12, 11, 10, 9},
                                         0,
-                                        FinalTurning,
+                                        RotateMode::FinalTurning,
                                         BackwardLaps(28),
                                         28,
                                         {9, 10, 11, 12, 13, 14, 15, 0}}),
@@ -112,12 +109,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, RotateRingTest,
                              return info.param.name;
                          });
 
-TEST(RotateRing, ForwardTrialBoardsStayAboveTheKeptOnes) {
-    ResetHistory();
-    ResetSolver();
+TEST_F(RotateRingTest, ForwardTrialBoardsStayAboveTheKeptOnes) {
     StartAt(0, WithBottomRows({15, 0, 11, 12, 9, 13, 10, 14}));
     ReadRing();
-    ASSERT_TRUE(RotateRing(0, CarryOut));
+    ASSERT_TRUE(RotateRing(0, RotateMode::CarryOut));
     ASSERT_EQ(Turn, 13);
     // Boards 14 to 17 are the end of the forward trial: ring steps, then the end move
     // that slides tile 15 vertically in column 1 or 2.
@@ -129,30 +124,26 @@ TEST(RotateRing, ForwardTrialBoardsStayAboveTheKeptOnes) {
     EXPECT_EQ(Table(before, 17), 15);
 }
 
-TEST(RotateRing, NeverReadyTrialEnds) {
-    ResetHistory();
-    ResetSolver();
+TEST_F(RotateRingTest, NeverReadyTrialEnds) {
     const Cells board = WithBottomRows({9, 10, 11, 12, 13, 14, 15, 0});
     StartAt(3, board);
     // Candidate 0 moves 9 behind 10, which it already directly precedes on the board:
     // at that distance no end move can close, so no position is ever Ready.
     const uint8_t column[8] = {0, 9, 11, 10, 12, 13, 14, 15};
     for (int p = 1; p <= 7; ++p) Ring[p][0] = column[p];
-    EXPECT_FALSE(RotateRing(0, CarryOut));
+    EXPECT_FALSE(RotateRing(0, RotateMode::CarryOut));
     EXPECT_EQ(Turn, 3);
     EXPECT_EQ(ReadBoard(3), board);
     // Tiles that are not on the board at all.
     for (int p = 1; p <= 7; ++p) Ring[p][0] = 1;
-    EXPECT_FALSE(RotateRing(0, CarryOut));
+    EXPECT_FALSE(RotateRing(0, RotateMode::CarryOut));
     EXPECT_EQ(Turn, 3);
 }
 
-TEST(RotateRing, RefusedTrialMoveReportsFailure) {
-    ResetHistory();
-    ResetSolver();
+TEST_F(RotateRingTest, RefusedTrialMoveReportsFailure) {
     const Cells board = WithBottomRows({0, 15, 14, 13, 12, 11, 10, 9});
     StartAt(MaxTurn - 10, board);
-    EXPECT_FALSE(RotateRing(0, FinalTurning));
+    EXPECT_FALSE(RotateRing(0, RotateMode::FinalTurning));
     EXPECT_EQ(Turn, MaxTurn - 10);
     EXPECT_EQ(ReadBoard(Turn), board);
 }

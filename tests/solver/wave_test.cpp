@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// The wave path finder: known ways, the predecessor choice and a plain flood to compare.
 #include "solver/wave.h"
 
 #include <gtest/gtest.h>
@@ -6,13 +8,16 @@
 #include <random>
 
 #include "board_helpers.h"
+#include "fixture.h"
 #include "solver/solve.h"
 
 namespace {
 
+class WaveTest : public StartStateTest {};
+
 PosList Walls(const std::vector<CellPos>& cells) {
     PosList list{};
-    for (const CellPos& cell : cells) list.Items[++list.Count] = cell;
+    for (const CellPos cell : cells) EXPECT_TRUE(AddCell(list, cell));
     return list;
 }
 
@@ -29,10 +34,7 @@ struct WayCase {
     friend void PrintTo(const WayCase& c, std::ostream* out) { *out << c.name; }
 };
 
-class FindWayTest : public ::testing::TestWithParam<WayCase> {
-protected:
-    void SetUp() override { ResetSolver(); }
-};
+class FindWayTest : public StartStateTest, public ::testing::WithParamInterface<WayCase> {};
 
 TEST_P(FindWayTest, FindsTheWay) {
     const WayCase& c = GetParam();
@@ -75,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
                 MakePos(0, 1), CellList({{3, 3}, {3, 2}, {2, 2}, {1, 2}, {0, 2}, {0, 1}})}),
     [](const ::testing::TestParamInfo<WayCase>& info) { return info.param.name; });
 
-TEST(FindWay, RepeatedCallGivesTheSameWay) {
+TEST_F(WaveTest, RepeatedCallGivesTheSameWay) {
     const PosList walls = Walls(CellList({{1, 0}, {1, 1}, {1, 2}}));
     const PosList first = FindWay(MakePos(0, 1), MakePos(2, 1), walls);
     // A different flood in between must leave nothing behind.
@@ -84,7 +86,7 @@ TEST(FindWay, RepeatedCallGivesTheSameWay) {
     EXPECT_EQ(WayCells(first), WayCells(second));
 }
 
-TEST(FindWay, UnreachableCellGivesNoWay) {
+TEST_F(WaveTest, UnreachableCellGivesNoWay) {
     // (0, 0) is shut in by its two neighbours.
     const PosList walls = Walls(CellList({{1, 0}, {0, 1}}));
     const PosList way = FindWay(MakePos(3, 3), MakePos(0, 0), walls);
@@ -101,7 +103,7 @@ TEST(FindWay, UnreachableCellGivesNoWay) {
     EXPECT_FALSE(WayEndsAt(FindWay(MakePos(-1, -1), MakePos(3, 3), walls), MakePos(3, 3)));
 }
 
-TEST(FindWay, LabelsTheDistances) {
+TEST_F(WaveTest, LabelsTheDistances) {
     FindWay(MakePos(0, 0), MakePos(3, 3), Walls({}));
     // (3, 3) is the farthest cell, so every board cell is labelled with its true
     // distance; the border stays unreached.
@@ -112,32 +114,30 @@ TEST(FindWay, LabelsTheDistances) {
         }
 }
 
-TEST(PickNeighbour, LargestBendsFirstAmongTheNearest) {
-    ResetSolver();
+TEST_F(WaveTest, LargestBendsFirstAmongTheNearest) {
     for (int y = -1; y <= 4; ++y)
         for (int x = -1; x <= 4; ++x) Wave(x, y).Dist = Unreached;
     // The four candidates around (1, 1): right and left are nearest with equal bends,
     // up is farther, down is unreached.
-    PosList candidates;
-    candidates.Count = 4;
-    for (int d = DirRight; d <= DirDown; ++d) candidates.Items[d] = Neighbour(MakePos(1, 1), d);
-    Wave(2, 1) = WaveCell{-1, 3, 1, 3, 0};
-    Wave(1, 0) = WaveCell{-1, 4, 5, 3, 0};
-    Wave(0, 1) = WaveCell{-1, 3, 1, 2, 0};
+    PosList candidates{};
+    for (int d = DirRight; d <= DirDown; ++d) AddCell(candidates, Neighbour(MakePos(1, 1), d));
+    Wave(2, 1) = WaveCell{true, 3, 1, 3, false};
+    Wave(1, 0) = WaveCell{true, 4, 5, 3, false};
+    Wave(0, 1) = WaveCell{true, 3, 1, 2, false};
 
     const PosList nearest = PickNeighbour(candidates, true);
     ASSERT_EQ(nearest.Count, 2);
-    EXPECT_EQ(nearest.Items[1], MakePos(2, 1));
-    EXPECT_EQ(nearest.Items[2], MakePos(0, 1));
+    EXPECT_EQ(nearest.Items[0], MakePos(2, 1));
+    EXPECT_EQ(nearest.Items[1], MakePos(0, 1));
     // Equal bends: the first in direction order stays.
     PosList chosen = PickNeighbour(nearest, false);
     ASSERT_EQ(chosen.Count, 1);
-    EXPECT_EQ(chosen.Items[1], MakePos(2, 1));
+    EXPECT_EQ(chosen.Items[0], MakePos(2, 1));
 
     // More bends win over direction order.
-    Wave(1, 2) = WaveCell{-1, 3, 2, 2, 0};
+    Wave(1, 2) = WaveCell{true, 3, 2, 2, false};
     chosen = PickNeighbour(PickNeighbour(candidates, true), false);
-    EXPECT_EQ(chosen.Items[1], MakePos(1, 2));
+    EXPECT_EQ(chosen.Items[0], MakePos(1, 2));
 }
 
 // The flood as a plain sweep over the board, cell by cell: every sweep expands the
@@ -154,10 +154,10 @@ struct PlainWave {
         for (int y = 0; y < 6; ++y)
             for (int x = 0; x < 6; ++x) {
                 const bool border = x == 0 || x == 5 || y == 0 || y == 5;
-                Cell[y][x] = WaveCell{static_cast<int16_t>(border ? -1 : 0), 200, 0, 0, 0};
+                Cell[y][x] = WaveCell{border, 200, 0, 0, false};
             }
-        At(from) = WaveCell{-1, 0, 0, 0, -1};
-        for (const CellPos& wall : walls) At(wall).Blocked = -1;
+        At(from) = WaveCell{true, 0, 0, 0, true};
+        for (const CellPos& wall : walls) At(wall).Blocked = true;
         for (;;) {
             int limit = 200;
             for (int16_t y = 0; y <= 3; ++y)
@@ -194,15 +194,14 @@ struct PlainWave {
             label.Dir = static_cast<uint8_t>(chosen);
             label.Bends = static_cast<uint8_t>(
                 label.Dist == 1 ? 0 : before.Bends + (before.Dir == label.Dir ? 0 : 1));
-            label.Open = -1;
-            label.Blocked = -1;
+            label.Open = true;
+            label.Blocked = true;
         }
-        At(e).Open = 0;
+        At(e).Open = false;
     }
 };
 
-TEST(FindWay, MatchesThePlainSweepForAnyWalls) {
-    ResetSolver();
+TEST_F(WaveTest, MatchesThePlainSweepForAnyWalls) {
     PlainWave plain;
     std::mt19937 draw(99);
     for (int round = 0; round < 600; ++round) {

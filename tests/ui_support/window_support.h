@@ -15,12 +15,24 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QTimer>
+#include <utility>
 #include <gtest/gtest.h>
 
 // Writes board t: tiles 1 to 15 in reading order with the blank in cell blankCell.
 inline void SetOrderedBoard(int t, int blankCell) {
     int tile = 1;
     for (int i = 0; i < 16; ++i) Table(i % 4, i / 4, t) = i == blankCell ? 0 : tile++;
+}
+
+// Writes board t: the goal with the blank walked away along the right column, the top row
+// and back into the middle, so that a solution takes many moves.
+inline void WalkedBoard(int t) {
+    SetOrderedBoard(t, 15);
+    int blank = 15;
+    for (int cell : {11, 7, 3, 2, 1, 0, 4, 5, 9, 10, 6}) {
+        std::swap(Table(blank % 4, blank / 4, t), Table(cell % 4, cell / 4, t));
+        blank = cell;
+    }
 }
 
 // The window's controls and timers, found by their names.

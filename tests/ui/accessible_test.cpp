@@ -1,0 +1,189 @@
+// SPDX-License-Identifier: MIT
+// The window as a screen reader finds it: the frame, its controls, the board's table of
+// cells, the counter label, and how they follow the game.
+#include "core/history.h"
+#include "solver/solve.h"
+#include "ui/game_window.h"
+#include "window_support.h"
+
+#include <QAccessible>
+#include <QCheckBox>
+#include <QEventLoop>
+#include <QPushButton>
+#include <QTimer>
+#include <memory>
+
+namespace {
+
+class AccessibleTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetHistory();
+        ResetSolver();
+        window = std::make_unique<GameWindow>();
+        // Tiles 1 to 15 in reading order with the blank in cell 14.
+        SetOrderedBoard(0, 14);
+        window->ResumeAt(0);
+        frame = QAccessible::queryAccessibleInterface(window.get());
+        ASSERT_NE(frame, nullptr);
+        for (int i = 0; i < frame->childCount(); ++i) {
+            QAccessibleInterface* child = frame->child(i);
+            if (child->role() == QAccessible::Table) board = child;
+            if (child->role() == QAccessible::StaticText) counter = child;
+        }
+        ASSERT_NE(board, nullptr);
+        ASSERT_NE(counter, nullptr);
+    }
+
+    QString CellName(int cell) const { return board->child(cell)->text(QAccessible::Name); }
+    // The names of the 16 cells, blank included, in reading order.
+    QStringList Names() const {
+        QStringList names;
+        for (int i = 0; i < 16; ++i) names << CellName(i);
+        return names;
+    }
+    // What the names must be for board t.
+    static QStringList NamesOf(int t) {
+        QStringList names;
+        for (int i = 0; i < 16; ++i) {
+            const int tile = Table(i % 4, i / 4, t);
+            names << (tile == 0 ? QStringLiteral("пусто") : QString::number(tile));
+        }
+        return names;
+    }
+    QString Description() const { return board->text(QAccessible::Description); }
+
+    std::unique_ptr<GameWindow> window;
+    QAccessibleInterface* frame = nullptr;
+    QAccessibleInterface* board = nullptr;
+    QAccessibleInterface* counter = nullptr;
+};
+
+TEST_F(AccessibleTest, TheWindowIsAFrameOfControlsBoardAndCounter) {
+    EXPECT_EQ(frame->role(), QAccessible::Window);
+    EXPECT_EQ(frame->text(QAccessible::Name), QStringLiteral("Сдвигайка"));
+    ASSERT_EQ(frame->childCount(), 5);
+    const std::pair<QAccessible::Role, QString> controls[] = {
+        {QAccessible::Button, QStringLiteral("Новая игра")},
+        {QAccessible::CheckBox, QStringLiteral("Автоматическое решение")},
+        {QAccessible::Button, QStringLiteral("Назад")},
+    };
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(frame->child(i)->role(), controls[i].first) << i;
+        EXPECT_EQ(frame->child(i)->text(QAccessible::Name), controls[i].second) << i;
+    }
+    for (int i = 0; i < frame->childCount(); ++i) {
+        EXPECT_EQ(frame->indexOfChild(frame->child(i)), i);
+        EXPECT_EQ(frame->child(i)->parent(), frame);
+    }
+
+    QAccessibleTableInterface* table = board->tableInterface();
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->rowCount(), 4);
+    EXPECT_EQ(table->columnCount(), 4);
+    ASSERT_EQ(board->childCount(), 16);
+    for (int i = 0; i < 16; ++i) {
+        QAccessibleInterface* cell = board->child(i);
+        EXPECT_EQ(cell->role(), QAccessible::Cell);
+        EXPECT_EQ(cell->parent(), board);
+        EXPECT_EQ(board->indexOfChild(cell), i);
+        EXPECT_EQ(table->cellAt(i / 4, i % 4), cell);
+        QAccessibleTableCellInterface* place = cell->tableCellInterface();
+        ASSERT_NE(place, nullptr);
+        EXPECT_EQ(place->rowIndex(), i / 4) << i;
+        EXPECT_EQ(place->columnIndex(), i % 4) << i;
+        EXPECT_EQ(place->table(), board);
+    }
+    EXPECT_EQ(CellName(0), QStringLiteral("1"));
+    EXPECT_EQ(CellName(13), QStringLiteral("14"));
+    EXPECT_EQ(CellName(14), QStringLiteral("пусто"));
+    EXPECT_EQ(CellName(15), QStringLiteral("15"));
+
+    EXPECT_EQ(counter->text(QAccessible::Name), QStringLiteral("Ход 0"));
+    ASSERT_NE(counter->textInterface(), nullptr);
+    EXPECT_EQ(counter->textInterface()->text(0, counter->textInterface()->characterCount()),
+              QStringLiteral("Ход 0"));
+}
+
+TEST_F(AccessibleTest, AHitTestFindsTheCellUnderThePoint) {
+    window->move(100, 50);
+    window->show();
+    for (int i = 0; i < 16; ++i) {
+        QAccessibleInterface* cell = board->child(i);
+        const QRect box = cell->rect();
+        // The cell's tile box on screen: 39 pixels square inside its lines.
+        EXPECT_EQ(box, QRect(window->mapToGlobal(QPoint(57 + 40 * (i % 4), 57 + 40 * (i / 4))),
+                             QSize(39, 39)))
+            << i;
+        for (QPoint corner : {box.topLeft(), box.bottomRight(), box.center()}) {
+            EXPECT_EQ(board->childAt(corner.x(), corner.y()), cell) << i;
+            EXPECT_EQ(frame->childAt(corner.x(), corner.y()), board) << i;
+        }
+    }
+    // The frame lines around the cells and the grey ring belong to no cell.
+    for (QPoint pixel : {QPoint(56, 100), QPoint(216, 100), QPoint(100, 45)}) {
+        const QPoint onScreen = window->mapToGlobal(pixel);
+        EXPECT_EQ(board->childAt(onScreen.x(), onScreen.y()), nullptr) << pixel.x();
+    }
+    const QPoint onButton = window->mapToGlobal(NewGameButton(*window)->geometry().center());
+    EXPECT_EQ(frame->childAt(onButton.x(), onButton.y()),
+              QAccessible::queryAccessibleInterface(NewGameButton(*window)));
+}
+
+// The names follow the board shown and the counter its text after every change.
+TEST_F(AccessibleTest, NamesFollowTheBoardShown) {
+    auto expectShown = [&](int t, const char* after) {
+        EXPECT_EQ(Names(), NamesOf(t)) << after;
+        EXPECT_EQ(counter->text(QAccessible::Name), window->CounterText()) << after;
+    };
+    ClickCell(*window, 1, 3);
+    expectShown(1, "a click");
+    window->cmdBack_Click();
+    expectShown(0, "Back");
+    window->Redo();
+    expectShown(1, "Redo");
+    EXPECT_EQ(counter->text(QAccessible::Name), QStringLiteral("Ход 1"));
+    window->cmdNewGame_Click();
+    expectShown(0, "a new deal");
+
+    // During a playback the board shown is the one played back to, not the goal at its end.
+    WalkedBoard(0);
+    AutoBox(*window)->setChecked(true);
+    ASSERT_GT(Turn, 2);
+    expectShown(0, "checking the box");
+    window->tmrAutoPlay_Timer();
+    expectShown(1, "a playback step");
+    EXPECT_EQ(counter->text(QAccessible::Name), QStringLiteral("Ход 1/%1").arg(Turn));
+}
+
+TEST_F(AccessibleTest, TheBoardSaysWhenItIsSolvedOrPlayingBack) {
+    EXPECT_EQ(Description(), QString());
+    ClickCell(*window, 3, 3);
+    EXPECT_EQ(Description(), QStringLiteral("Собрано, поле заблокировано"));
+    EXPECT_EQ(counter->text(QAccessible::Name), QStringLiteral("Ход 1/1"));
+    window->cmdBack_Click();
+    EXPECT_EQ(Description(), QString());
+    ClickCell(*window, 2, 3);
+    AutoBox(*window)->setChecked(true);
+    EXPECT_EQ(Description(), QStringLiteral("Идёт автоматическое решение"));
+    while ((window->Mode() == WindowMode::Playback)) window->tmrAutoPlay_Timer();
+    EXPECT_EQ(Description(), QStringLiteral("Собрано, поле заблокировано"));
+}
+
+TEST_F(AccessibleTest, TheButtonsKeepTheirActions) {
+    QAccessibleInterface* back = QAccessible::queryAccessibleInterface(BackButton(*window));
+    ASSERT_NE(back->actionInterface(), nullptr);
+    ASSERT_TRUE(
+        back->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    ClickCell(*window, 1, 3);
+    back->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    // The press shows the button down for a moment before it clicks: a timer of its own,
+    // which runs out before this one.
+    QEventLoop loop;
+    QTimer::singleShot(500, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_EQ(Turn, 0);
+    EXPECT_EQ(Names(), NamesOf(0));
+}
+
+} // namespace

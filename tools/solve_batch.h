@@ -1,0 +1,68 @@
+// SPDX-License-Identifier: MIT
+// The command-line solver's batch: the lines of its inputs read in order, the boards
+// solved on worker threads, and one answer or message per line written in input order.
+#pragma once
+
+#include "tools/board_input.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+// One way of solving a board: sets letters to the blank's moves from cells (reading
+// order) to the goal and returns true, or returns false when it cannot. The batch
+// calls it from several threads at once, so it may use only per-thread state or
+// state that it reads without changing.
+using BoardSolver = bool (*)(const BoardCells& cells, std::string& letters);
+
+// The game's own solver: puts cells into board 0 of the calling thread's history
+// and solves them there.
+bool SolveCells(const BoardCells& cells, std::string& letters);
+
+// Called on the writing thread for every solved board, with its cells and letters.
+using SolvedHook = void (*)(const BoardCells& cells, const std::string& letters);
+
+// One input of a batch: an open file descriptor Fd, or the file called Name when
+// Fd is -1. Messages show Name (escaped), or "line N" alone when Name is null.
+struct BatchInput {
+    int Fd;
+    const char* Name;
+};
+
+struct BatchOptions {
+    BoardSolver Solver = SolveCells;
+    // Boards solved at once, each on a thread of its own.
+    int Jobs = 1;
+    AnswerFormat Format = AnswerFormat::Letters;
+    // Each answer line starts with its board and a tab; a rejected line is
+    // answered by "!", a tab and its message.
+    bool Echo = false;
+    // Flush the output after every line, so that each answer shows when found.
+    bool FlushEachLine = false;
+    // Show a progress bar on the error stream once the batch has run a while.
+    bool Progress = false;
+    SolvedHook OnSolved = nullptr;
+};
+
+// What a batch met.
+struct BatchCounts {
+    long Solved;
+    long Rejected;
+    // A file could not be opened or read.
+    bool InputFailed;
+};
+
+// Seconds a batch runs before its progress bar appears.
+inline constexpr int ProgressDelaySeconds = 2;
+
+// Reads the inputs in order and writes to out one line per board line: the answer
+// in options.Format, and to err one message per rejected line, prefixed by the
+// input's name and the line number, and one per input that cannot be opened or
+// read. A write error on out ends the process at once with status 1, after a
+// message on err: the threads still solving or reading are not waited for.
+BatchCounts SolveBatch(const std::vector<BatchInput>& inputs, const BatchOptions& options,
+                       std::FILE* out, std::FILE* err);
+
+// Reports the write error in errno on err and ends the process with status 1.
+[[noreturn]] void ExitOnWriteError(std::FILE* err);

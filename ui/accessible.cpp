@@ -1,0 +1,337 @@
+// SPDX-License-Identifier: MIT
+#include "ui/accessible.h"
+
+#include "core/history.h"
+#include "ui/game_window.h"
+#include "ui/geometry.h"
+#include "ui/surface.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QPointer>
+
+namespace {
+
+// Cell i in reading order.
+CellPos CellAt(int i) {
+    return MakePos(static_cast<int16_t>(i % 4), static_cast<int16_t>(i / 4));
+}
+
+uint8_t ShownTile(const GameWindow& window, int cell) {
+    return window.ShownBoard()[cell / 4][cell % 4];
+}
+
+QString CellName(uint8_t tile) {
+    return tile == 0 ? QStringLiteral("пусто") : QString::number(tile);
+}
+
+QString BoardDescription(WindowMode mode) {
+    switch (mode) {
+    case WindowMode::Solved:
+        return QStringLiteral("Собрано, поле заблокировано");
+    case WindowMode::Playback:
+        return QStringLiteral("Идёт автоматическое решение");
+    case WindowMode::Playing:
+        break;
+    }
+    return QString();
+}
+
+// A part of the window that is no widget of its own: the board, a cell, the counter.
+class Part : public QAccessibleInterface {
+public:
+    explicit Part(GameWindow* window) : Window(window) {}
+    bool isValid() const override { return !Window.isNull(); }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return Window ? Window->windowHandle() : nullptr; }
+    void setText(QAccessible::Text, const QString&) override {}
+    QAccessible::State state() const override {
+        QAccessible::State state;
+        state.readOnly = true;
+        return state;
+    }
+
+protected:
+    // Window pixels to screen pixels.
+    QRect OnScreen(const QRect& pixels) const {
+        return Window ? QRect(Window->mapToGlobal(pixels.topLeft()), pixels.size()) : QRect();
+    }
+    QPointer<GameWindow> Window;
+};
+
+class BoardAccessible;
+
+class CellAccessible : public Part, public QAccessibleTableCellInterface {
+public:
+    CellAccessible(GameWindow* window, BoardAccessible* board, int cell)
+        : Part(window), Board(board), Cell(cell) {}
+
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface* parent() const override;
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QString text(QAccessible::Text t) const override {
+        if (t != QAccessible::Name || !Window) return QString();
+        return CellName(ShownTile(*Window, Cell));
+    }
+    QRect rect() const override { return OnScreen(GameWindow::CellRect(CellAt(Cell))); }
+    QAccessible::Role role() const override { return QAccessible::Cell; }
+    void* interface_cast(QAccessible::InterfaceType t) override {
+        return t == QAccessible::TableCellInterface
+                   ? static_cast<QAccessibleTableCellInterface*>(this)
+                   : nullptr;
+    }
+
+    bool isSelected() const override { return false; }
+    QList<QAccessibleInterface*> columnHeaderCells() const override { return {}; }
+    QList<QAccessibleInterface*> rowHeaderCells() const override { return {}; }
+    int columnIndex() const override { return Cell % 4; }
+    int rowIndex() const override { return Cell / 4; }
+    int columnExtent() const override { return 1; }
+    int rowExtent() const override { return 1; }
+    QAccessibleInterface* table() const override;
+
+private:
+    BoardAccessible* Board;
+    int Cell;
+};
+
+class BoardAccessible : public Part, public QAccessibleTableInterface {
+public:
+    BoardAccessible(GameWindow* window, QAccessibleInterface* windowInterface)
+        : Part(window), Parent(windowInterface) {
+        for (int i = 0; i < 16; ++i) {
+            Cells[i] = new CellAccessible(window, this, i);
+            QAccessible::registerAccessibleInterface(Cells[i]);
+        }
+    }
+    ~BoardAccessible() override {
+        for (CellAccessible* cell : Cells)
+            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(cell));
+    }
+
+    QAccessibleInterface* CellInterface(int cell) const { return Cells[cell]; }
+
+    QAccessibleInterface* childAt(int x, int y) const override {
+        if (!Window) return nullptr;
+        const QPoint pixel = Window->mapFromGlobal(QPoint(x, y));
+        for (int i = 0; i < 16; ++i)
+            if (GameWindow::CellRect(CellAt(i)).contains(pixel)) return Cells[i];
+        return nullptr;
+    }
+    QAccessibleInterface* parent() const override { return Parent; }
+    QAccessibleInterface* child(int index) const override {
+        return index >= 0 && index < 16 ? Cells[index] : nullptr;
+    }
+    int childCount() const override { return 16; }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        for (int i = 0; i < 16; ++i)
+            if (Cells[i] == child) return i;
+        return -1;
+    }
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name) return QStringLiteral("Поле");
+        if (t == QAccessible::Description && Window) return BoardDescription(Window->Mode());
+        return QString();
+    }
+    // The outer frame, ring included.
+    QRect rect() const override {
+        return OnScreen(
+            QRect(QPoint(TwipsToPixels(OuterFrameLow), TwipsToPixels(OuterFrameLow)),
+                  QPoint(TwipsToPixels(OuterFrameHigh), TwipsToPixels(OuterFrameHigh))));
+    }
+    QAccessible::Role role() const override { return QAccessible::Table; }
+    void* interface_cast(QAccessible::InterfaceType t) override {
+        return t == QAccessible::TableInterface ? static_cast<QAccessibleTableInterface*>(this)
+                                                : nullptr;
+    }
+
+    QAccessibleInterface* caption() const override { return nullptr; }
+    QAccessibleInterface* summary() const override { return nullptr; }
+    QAccessibleInterface* cellAt(int row, int column) const override {
+        return row >= 0 && row < 4 && column >= 0 && column < 4 ? Cells[row * 4 + column] : nullptr;
+    }
+    int selectedCellCount() const override { return 0; }
+    QList<QAccessibleInterface*> selectedCells() const override { return {}; }
+    QString columnDescription(int) const override { return QString(); }
+    QString rowDescription(int) const override { return QString(); }
+    int selectedColumnCount() const override { return 0; }
+    int selectedRowCount() const override { return 0; }
+    int columnCount() const override { return 4; }
+    int rowCount() const override { return 4; }
+    QList<int> selectedColumns() const override { return {}; }
+    QList<int> selectedRows() const override { return {}; }
+    bool isColumnSelected(int) const override { return false; }
+    bool isRowSelected(int) const override { return false; }
+    bool selectRow(int) override { return false; }
+    bool selectColumn(int) override { return false; }
+    bool unselectRow(int) override { return false; }
+    bool unselectColumn(int) override { return false; }
+    void modelChange(QAccessibleTableModelChangeEvent*) override {}
+
+private:
+    QAccessibleInterface* Parent;
+    CellAccessible* Cells[16];
+};
+
+QAccessibleInterface* CellAccessible::parent() const {
+    return Board;
+}
+
+QAccessibleInterface* CellAccessible::table() const {
+    return Board;
+}
+
+// The move counter: a label whose name and text are the counter shown.
+class CounterAccessible : public Part, public QAccessibleTextInterface {
+public:
+    CounterAccessible(GameWindow* window, QAccessibleInterface* windowInterface)
+        : Part(window), Parent(windowInterface) {}
+
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface* parent() const override { return Parent; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QString text(QAccessible::Text t) const override {
+        return t == QAccessible::Name ? Counter() : QString();
+    }
+    // From the print position to the window's bottom-right corner.
+    QRect rect() const override {
+        return OnScreen(
+            QRect(QPoint(TwipsToPixels(2400), TwipsToPixels(3690)),
+                  QPoint(TwipsToPixels(ClientTwips - 1), TwipsToPixels(ClientTwips - 1))));
+    }
+    QAccessible::Role role() const override { return QAccessible::StaticText; }
+    void* interface_cast(QAccessible::InterfaceType t) override {
+        return t == QAccessible::TextInterface ? static_cast<QAccessibleTextInterface*>(this)
+                                               : nullptr;
+    }
+
+    // Read-only text without selection or caret.
+    void selection(int, int* startOffset, int* endOffset) const override {
+        *startOffset = *endOffset = 0;
+    }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    QString text(int startOffset, int endOffset) const override {
+        return Counter().mid(startOffset, endOffset - startOffset);
+    }
+    int characterCount() const override { return static_cast<int>(Counter().size()); }
+    QRect characterRect(int) const override { return QRect(); }
+    int offsetAtPoint(const QPoint&) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int, int* startOffset, int* endOffset) const override {
+        *startOffset = *endOffset = 0;
+        return QString();
+    }
+
+private:
+    QString Counter() const { return Window ? Window->CounterText() : QString(); }
+    QAccessibleInterface* Parent;
+};
+
+// The window: a frame holding the controls, then the board and the counter.
+class WindowAccessible : public QAccessibleWidget {
+public:
+    explicit WindowAccessible(GameWindow* window)
+        : QAccessibleWidget(window, QAccessible::Window), Game(window),
+          Board(new BoardAccessible(window, this)), Counter(new CounterAccessible(window, this)) {
+        QAccessible::registerAccessibleInterface(Board);
+        QAccessible::registerAccessibleInterface(Counter);
+        Remember();
+    }
+    ~WindowAccessible() override {
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(Board));
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(Counter));
+    }
+
+    int childCount() const override { return QAccessibleWidget::childCount() + 2; }
+    QAccessibleInterface* child(int index) const override {
+        const int controls = QAccessibleWidget::childCount();
+        if (index == controls) return Board;
+        if (index == controls + 1) return Counter;
+        return QAccessibleWidget::child(index);
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        const int controls = QAccessibleWidget::childCount();
+        if (child == Board) return controls;
+        if (child == Counter) return controls + 1;
+        return QAccessibleWidget::indexOfChild(child);
+    }
+    QAccessibleInterface* childAt(int x, int y) const override {
+        for (QAccessibleInterface* part : {static_cast<QAccessibleInterface*>(Board),
+                                           static_cast<QAccessibleInterface*>(Counter)})
+            if (part->rect().contains(x, y)) return part;
+        return QAccessibleWidget::childAt(x, y);
+    }
+
+    // Sends an event for each object whose text differs from what was last told.
+    void Announce() {
+        for (int i = 0; i < 16; ++i) {
+            const uint8_t tile = ShownTile(*Game, i);
+            if (tile == ToldTiles[i]) continue;
+            ToldTiles[i] = tile;
+            QAccessibleEvent event(Board->CellInterface(i), QAccessible::NameChanged);
+            QAccessible::updateAccessibility(&event);
+        }
+        const QString counter = Game->CounterText();
+        if (counter != ToldCounter) {
+            QAccessibleEvent named(Counter, QAccessible::NameChanged);
+            QAccessible::updateAccessibility(&named);
+            QAccessibleTextUpdateEvent text(Counter, 0, ToldCounter, counter);
+            QAccessible::updateAccessibility(&text);
+            ToldCounter = counter;
+        }
+        const WindowMode mode = Game->Mode();
+        if (mode != ToldMode) {
+            ToldMode = mode;
+            QAccessibleEvent event(Board, QAccessible::DescriptionChanged);
+            QAccessible::updateAccessibility(&event);
+        }
+    }
+
+private:
+    void Remember() {
+        for (int i = 0; i < 16; ++i) ToldTiles[i] = ShownTile(*Game, i);
+        ToldCounter = Game->CounterText();
+        ToldMode = Game->Mode();
+    }
+
+    GameWindow* Game;
+    BoardAccessible* Board;
+    CounterAccessible* Counter;
+    uint8_t ToldTiles[16] = {};
+    QString ToldCounter;
+    WindowMode ToldMode = WindowMode::Playing;
+};
+
+QAccessibleInterface* WindowFactory(const QString& className, QObject* object) {
+    if (className != QLatin1String("GameWindow") || !object || !object->isWidgetType())
+        return nullptr;
+    return new WindowAccessible(static_cast<GameWindow*>(object));
+}
+
+// Tells the screen reader what changed since it was last told.
+void AnnounceChanges(GameWindow& window) {
+    // Nobody listens: nothing to tell, and no accessible objects to make for it.
+    if (!QAccessible::isActive()) return;
+    if (auto* iface =
+            static_cast<WindowAccessible*>(QAccessible::queryAccessibleInterface(&window)))
+        iface->Announce();
+}
+
+} // namespace
+
+void MakeAccessible(GameWindow& window) {
+    static bool installed = false;
+    if (!installed) QAccessible::installFactory(WindowFactory);
+    installed = true;
+    QObject::connect(&window, &GameWindow::shownChanged, &window,
+                     [&window] { AnnounceChanges(window); });
+}

@@ -1,0 +1,64 @@
+// SPDX-License-Identifier: MIT
+#include "ui/keys.h"
+
+#include <QKeyEvent>
+#include <QKeySequence>
+
+namespace {
+
+// The keypad flag tells the keypad's arrows and Enter apart; they count as the others.
+bool Plain(const QKeyEvent& event) {
+    return (event.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+bool Is(const QKeyEvent& event, QKeyCombination combination) {
+    return event.keyCombination() == combination;
+}
+
+} // namespace
+
+KeyAction ActionForKey(const QKeyEvent& event) {
+    // Ctrl+Y is the other common redo key, missing from some platforms' standard list.
+    if (event.matches(QKeySequence::Redo) || Is(event, Qt::CTRL | Qt::Key_Y))
+        return KeyAction::Redo;
+    if (event.matches(QKeySequence::New)) return KeyAction::NewGame;
+    if (event.matches(QKeySequence::Undo)) return KeyAction::Back;
+    if (!Plain(event)) return KeyAction::None;
+    switch (event.key()) {
+    case Qt::Key_Left:
+        return KeyAction::SlideLeft;
+    case Qt::Key_Right:
+        return KeyAction::SlideRight;
+    case Qt::Key_Up:
+        return KeyAction::SlideUp;
+    case Qt::Key_Down:
+        return KeyAction::SlideDown;
+    case Qt::Key_F2:
+        return KeyAction::NewGame;
+    case Qt::Key_Backspace:
+        return KeyAction::Back;
+    case Qt::Key_Escape:
+        return KeyAction::StopPlayback;
+    // Space does not repeat a press while held; neither do these.
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return event.isAutoRepeat() ? KeyAction::None : KeyAction::PressFocused;
+    default:
+        return KeyAction::None;
+    }
+}
+
+CellPos TileForArrow(CellPos blank, KeyAction arrow) {
+    switch (arrow) {
+    case KeyAction::SlideLeft:
+        return Neighbour(blank, DirRight);
+    case KeyAction::SlideRight:
+        return Neighbour(blank, DirLeft);
+    case KeyAction::SlideUp:
+        return Neighbour(blank, DirDown);
+    case KeyAction::SlideDown:
+        return Neighbour(blank, DirUp);
+    default:
+        return MakePos(-1, -1);
+    }
+}
