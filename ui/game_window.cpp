@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The game window's controls, its mode and every handler: manual play, the slide's
-// ticks and the solution playback, each change of the shown position in one order.
+// The game window's controls, its mode and every handler: manual play by mouse and keys,
+// Redo, the slide's ticks and the solution playback, each change of the shown position in
+// one order.
 #include "ui/game_window.h"
 
 #include "core/shuffle.h"
