@@ -1,13 +1,15 @@
+// SPDX-License-Identifier: MIT
 // Speed of the solver: whole solutions of dealt boards, and single way searches.
 #include "core/history.h"
 #include "core/shuffle.h"
+#include "draws.h"
+#include "reset.h"
 #include "solver/solve.h"
 #include "solver/wave.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstring>
-#include <random>
 
 namespace {
 
@@ -15,20 +17,14 @@ namespace {
 constexpr int DealCount = 1000;
 Board Deals[DealCount];
 
-// Draws for ShuffleTable from a fixed seed, so every run solves the same boards.
-std::mt19937_64 Generator;
-double SeededDraw() {
-    return UnitDraw(Generator());
-}
-
+// Deals from a fixed seed, so every run solves the same boards.
 void DealBoards() {
-    Generator.seed(15);
-    SetDrawSource(SeededDraw);
+    ResetProgramState();
+    const SeededDeals seeded(15);
     for (Board& deal : Deals) {
         ShuffleTable(true);
         std::memcpy(deal, Boards[0], sizeof(Board));
     }
-    SetDrawSource(nullptr);
 }
 
 // One iteration is one complete solution of the next dealt board, from board 0.

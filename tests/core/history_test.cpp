@@ -1,9 +1,12 @@
+// SPDX-License-Identifier: MIT
+// The board history: the cell record and the move, accepted and refused.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstring>
 
 #include "core/history.h"
+#include "fixture.h"
 
 namespace {
 
@@ -20,10 +23,7 @@ bool SameBoard(int t, const Rows& rows) {
 
 constexpr Rows Goal = {{{1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10, 11, 12}, {13, 14, 15, 0}}};
 
-class MakeTurnTest : public ::testing::Test {
-protected:
-    void SetUp() override { ResetHistory(); }
-};
+class MakeTurnTest : public StartStateTest {};
 
 TEST(MakePosTest, PacksColumnThenRow) {
     const CellPos cell = MakePos(2, 3);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "fixture.h"
+
 namespace {
 
 constexpr BoardCells Goal = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0};
@@ -35,7 +37,9 @@ const ParityCase Cases[] = {
      .Solvable = false},
 };
 
-TEST(SolvabilityTest, CountsSnakeInversionsOfCells) {
+class SolvabilityTest : public StartStateTest {};
+
+TEST_F(SolvabilityTest, CountsSnakeInversionsOfCells) {
     for (const ParityCase& c : Cases) {
         SCOPED_TRACE(c.Name);
         EXPECT_EQ(SnakeInversions(c.Cells), c.Inversions);
@@ -43,8 +47,7 @@ TEST(SolvabilityTest, CountsSnakeInversionsOfCells) {
     }
 }
 
-TEST(SolvabilityTest, BoardFormReadsTheBoardAndCellFormLeavesTheHistoryAlone) {
-    ResetHistory();
+TEST_F(SolvabilityTest, BoardFormReadsTheBoardAndCellFormLeavesTheHistoryAlone) {
     SetBoard(2, {2, 1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0});
     EXPECT_FALSE(IsSolvable(2));
     SetBoard(2, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0});

@@ -1,12 +1,14 @@
+// SPDX-License-Identifier: MIT
 // Solve must not touch the heap: this binary counts every allocation.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <new>
-#include <random>
 
 #include "core/history.h"
 #include "core/shuffle.h"
+#include "draws.h"
+#include "fixture.h"
 #include "solver/solve.h"
 
 namespace {
@@ -36,15 +38,10 @@ void operator delete[](void* memory, std::size_t) noexcept {
 
 namespace {
 
-std::mt19937_64 DrawGenerator(1234);
-double SeededDraw() {
-    return UnitDraw(DrawGenerator());
-}
+class SolveAllocation : public StartStateTest {};
 
-TEST(SolveAllocation, SolveAllocatesNothing) {
-    ResetHistory();
-    ResetSolver();
-    SetDrawSource(SeededDraw);
+TEST_F(SolveAllocation, SolveAllocatesNothing) {
+    const SeededDeals seeded(1234);
     long during = 0;
     for (int deal = 0; deal < 2000; ++deal) {
         Turn = 0;
@@ -54,11 +51,10 @@ TEST(SolveAllocation, SolveAllocatesNothing) {
         during += Allocations - before;
         ASSERT_TRUE(solved);
     }
-    SetDrawSource(nullptr);
     EXPECT_EQ(during, 0);
 }
 
-TEST(SolveAllocation, CounterSeesAllocations) {
+TEST_F(SolveAllocation, CounterSeesAllocations) {
     const long before = Allocations;
     // Through a volatile pointer, so that the pair cannot be optimised away.
     int* volatile kept = new int(5);

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// The end game: the choice of candidates, its scan order and every arrangement of the bottom rows.
 #include "solver/endgame.h"
 
 #include <gtest/gtest.h>
@@ -6,17 +8,12 @@
 
 #include "board_helpers.h"
 #include "core/solvability.h"
+#include "fixture.h"
 #include "solver/solve.h"
 
 namespace {
 
-class EndGameTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ResetHistory();
-        ResetSolver();
-    }
-};
+class EndGameTest : public StartStateTest {};
 
 // The ratings of RingScores rows 1 to 7, indexed by Candidate.
 std::array<RingRating, 14> ScoresByCandidate() {

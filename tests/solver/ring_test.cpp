@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// The ring: reading rows 2 and 3, rating columns and building the fourteen candidates.
 #include "solver/ring.h"
 
 #include <gtest/gtest.h>
@@ -5,6 +7,7 @@
 #include <algorithm>
 
 #include "board_helpers.h"
+#include "fixture.h"
 #include "solver/solve.h"
 
 namespace {
@@ -21,13 +24,7 @@ Column ReadColumn(int c) {
     return tiles;
 }
 
-class RingTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ResetHistory();
-        ResetSolver();
-    }
-};
+class RingTest : public StartStateTest {};
 
 TEST_F(RingTest, ReadsRowsTwoAndThreeInRingOrder) {
     StartAt(0, WithBottomRows({9, 10, 0, 12, 13, 14, 11, 15}));

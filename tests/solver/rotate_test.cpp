@@ -1,8 +1,11 @@
+// SPDX-License-Identifier: MIT
+// The ring rotation: which trial is kept, and the moves and boards it leaves.
 #include "solver/rotate.h"
 
 #include <gtest/gtest.h>
 
 #include "board_helpers.h"
+#include "fixture.h"
 #include "solver/ring.h"
 #include "solver/solve.h"
 
@@ -35,13 +38,7 @@ struct RotateCase {
     friend void PrintTo(const RotateCase& c, std::ostream* out) { *out << c.name; }
 };
 
-class RotateRingTest : public ::testing::TestWithParam<RotateCase> {
-protected:
-    void SetUp() override {
-        ResetHistory();
-        ResetSolver();
-    }
-};
+class RotateRingTest : public StartStateTest, public ::testing::WithParamInterface<RotateCase> {};
 
 TEST_P(RotateRingTest, KeepsTheShorterTrial) {
     const RotateCase& c = GetParam();
@@ -112,9 +109,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, RotateRingTest,
                              return info.param.name;
                          });
 
-TEST(RotateRing, ForwardTrialBoardsStayAboveTheKeptOnes) {
-    ResetHistory();
-    ResetSolver();
+TEST_F(RotateRingTest, ForwardTrialBoardsStayAboveTheKeptOnes) {
     StartAt(0, WithBottomRows({15, 0, 11, 12, 9, 13, 10, 14}));
     ReadRing();
     ASSERT_TRUE(RotateRing(0, RotateMode::CarryOut));
@@ -129,9 +124,7 @@ TEST(RotateRing, ForwardTrialBoardsStayAboveTheKeptOnes) {
     EXPECT_EQ(Table(before, 17), 15);
 }
 
-TEST(RotateRing, NeverReadyTrialEnds) {
-    ResetHistory();
-    ResetSolver();
+TEST_F(RotateRingTest, NeverReadyTrialEnds) {
     const Cells board = WithBottomRows({9, 10, 11, 12, 13, 14, 15, 0});
     StartAt(3, board);
     // Candidate 0 moves 9 behind 10, which it already directly precedes on the board:
@@ -147,9 +140,7 @@ TEST(RotateRing, NeverReadyTrialEnds) {
     EXPECT_EQ(Turn, 3);
 }
 
-TEST(RotateRing, RefusedTrialMoveReportsFailure) {
-    ResetHistory();
-    ResetSolver();
+TEST_F(RotateRingTest, RefusedTrialMoveReportsFailure) {
     const Cells board = WithBottomRows({0, 15, 14, 13, 12, 11, 10, 9});
     StartAt(MaxTurn - 10, board);
     EXPECT_FALSE(RotateRing(0, RotateMode::FinalTurning));

@@ -1,24 +1,18 @@
+// SPDX-License-Identifier: MIT
+// The solver's driver: the row ends, Fixed, refused boards and whole solutions of deals.
 #include "solver/solve.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-#include <random>
-
 #include "board_helpers.h"
 #include "core/shuffle.h"
+#include "draws.h"
+#include "fixture.h"
 #include "solver/transport.h"
 
 namespace {
 
-class SolveTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ResetHistory();
-        ResetSolver();
-    }
-    void TearDown() override { SetDrawSource(nullptr); }
-};
+class SolveTest : public StartStateTest {};
 
 // The row-end manoeuvre for row r, n = r + 1.
 std::vector<CellPos> TenMoves(int r) {
@@ -126,21 +120,14 @@ INSTANTIATE_TEST_SUITE_P(
         RejectedCase{"AllZero", {}}),
     [](const ::testing::TestParamInfo<RejectedCase>& info) { return info.param.name; });
 
-// Seeded draws for ShuffleTable.
-std::mt19937_64 DrawGenerator;
-double SeededDraw() {
-    return UnitDraw(DrawGenerator());
-}
-
-// Deals board 0 from the seeded draws and makes it the current board.
+// Deals board 0 and makes it the current board.
 void DealSeeded() {
     Turn = 0;
     ShuffleTable(true);
 }
 
 TEST_F(SolveTest, RandomDealsAreSolvedByLegalMoves) {
-    DrawGenerator.seed(20261222);
-    SetDrawSource(SeededDraw);
+    const SeededDeals seeded(20261222);
     for (int deal = 0; deal < 20000; ++deal) {
         DealSeeded();
         ASSERT_TRUE(Solve()) << "deal " << deal;
@@ -151,8 +138,7 @@ TEST_F(SolveTest, RandomDealsAreSolvedByLegalMoves) {
 }
 
 TEST_F(SolveTest, TransportNeverDisturbsFixedTiles) {
-    DrawGenerator.seed(77);
-    SetDrawSource(SeededDraw);
+    const SeededDeals seeded(77);
     for (int deal = 0; deal < 5000; ++deal) {
         DealSeeded();
         for (uint8_t step = 0; step <= 7; ++step) {
@@ -172,8 +158,7 @@ TEST_F(SolveTest, TransportNeverDisturbsFixedTiles) {
 }
 
 TEST_F(SolveTest, TooLittleRoomLeavesTheHistoryAlone) {
-    DrawGenerator.seed(5);
-    SetDrawSource(SeededDraw);
+    const SeededDeals seeded(5);
     DealSeeded();
     const Cells start = ReadBoard(0);
     ASSERT_TRUE(Solve());

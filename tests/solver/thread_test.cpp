@@ -2,44 +2,39 @@
 // Threads that solve at the same time each work on their own history and working data.
 #include <gtest/gtest.h>
 
-#include <random>
 #include <thread>
 #include <vector>
 
 #include "board_helpers.h"
 #include "core/history.h"
 #include "core/shuffle.h"
+#include "draws.h"
+#include "fixture.h"
 #include "solver/solve.h"
 
 namespace {
 
-// Each thread draws its deals from a generator of its own.
-thread_local std::mt19937_64 ThreadGenerator;
-double ThreadDraw() {
-    return UnitDraw(ThreadGenerator());
-}
-
 constexpr int DealsPerRun = 200;
 
-// Deals and solves boards from a seed on the calling thread: every solution's moves
-// in order, or an empty list when a deal was not solved.
+// Deals and solves boards from a seed on the calling thread, from the start state:
+// every solution's moves in order, or an empty list when a deal was not solved.
 std::vector<CellPos> SolveSeededDeals(uint64_t seed) {
-    ThreadGenerator.seed(seed);
-    SetDrawSource(ThreadDraw);
+    ResetProgramState();
+    const SeededDeals seeded(seed);
     std::vector<CellPos> moves;
     for (int deal = 0; deal < DealsPerRun; ++deal) {
-        ResetSolver();
         Turn = 0;
         ShuffleTable(true);
         if (!Solve() || !IsSolved(Turn)) return {};
         const std::vector<CellPos> solution = MovedCells(0, Turn);
         moves.insert(moves.end(), solution.begin(), solution.end());
     }
-    SetDrawSource(nullptr);
     return moves;
 }
 
-TEST(ThreadTest, ParallelSolutionsEqualSequentialOnes) {
+class ThreadTest : public StartStateTest {};
+
+TEST_F(ThreadTest, ParallelSolutionsEqualSequentialOnes) {
     const std::vector<CellPos> first = SolveSeededDeals(1);
     const std::vector<CellPos> second = SolveSeededDeals(2);
     ASSERT_FALSE(first.empty());
@@ -47,7 +42,7 @@ TEST(ThreadTest, ParallelSolutionsEqualSequentialOnes) {
     ASSERT_NE(first, second);
 
     // The calling thread's own game must survive the others' work untouched.
-    ResetHistory();
+    ResetProgramState();
     StartAt(3, GoalCells);
 
     std::vector<CellPos> parallelFirst;

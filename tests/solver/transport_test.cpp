@@ -1,19 +1,17 @@
+// SPDX-License-Identifier: MIT
+// Tile and blank transport: the exact moves, a full Fixed and refused moves.
 #include "solver/transport.h"
 
 #include <gtest/gtest.h>
 
 #include "board_helpers.h"
+#include "fixture.h"
 #include "solver/solve.h"
 
 namespace {
 
-class TransportTest : public ::testing::Test {
+class TransportTest : public StartStateTest {
 protected:
-    void SetUp() override {
-        ResetHistory();
-        ResetSolver();
-    }
-
     // Board 0 with the blank moved to (bx, by) by exchanging it with the tile there.
     static void StartWithBlankAt(int bx, int by) {
         Cells cells = GoalCells;
@@ -50,14 +48,18 @@ TEST_F(TransportTest, CarriesATileAlongTheStaircase) {
     EXPECT_EQ(FindBlank(Turn), MakePos(2, 1));
 }
 
+// What a case moves: the blank to `first`, kept off `second`, or the tile at `first`
+// to `second`.
+enum class Carried { Blank, Tile };
+
 struct MoveCase {
     const char* name;
     std::pair<int, int> blank;
-    std::vector<CellPos> fixed;
-    bool carryTile; // MoveTile(first, second) when set, else MoveBlank(first, second)
+    std::vector<CellPos> fixed = {};
+    Carried carried;
     CellPos first;
     CellPos second;
-    std::vector<CellPos> moves;
+    std::vector<CellPos> moves = {};
     friend void PrintTo(const MoveCase& c, std::ostream* out) { *out << c.name; }
 };
 
@@ -68,10 +70,10 @@ TEST_P(TransportCases, MakesExactlyTheseMoves) {
     StartWithBlankAt(c.blank.first, c.blank.second);
     SetFixed(c.fixed);
     const Cells before = ReadBoard(0);
-    const bool done = c.carryTile ? MoveTile(c.first, c.second) : MoveBlank(c.first, c.second);
-    ASSERT_TRUE(done);
+    const bool tile = c.carried == Carried::Tile;
+    ASSERT_TRUE(tile ? MoveTile(c.first, c.second) : MoveBlank(c.first, c.second));
     EXPECT_EQ(MovedCells(0, Turn), c.moves);
-    if (c.carryTile) {
+    if (tile) {
         EXPECT_EQ(Table(c.second, Turn), before[c.first.Y * 4 + c.first.X]);
     } else {
         EXPECT_EQ(FindBlank(Turn), c.first);
@@ -80,30 +82,35 @@ TEST_P(TransportCases, MakesExactlyTheseMoves) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TransportCases,
-    ::testing::Values(
-        MoveCase{"BlankAlreadyThere", {2, 1}, {}, false, MakePos(2, 1), MakePos(1, 1), {}},
-        MoveCase{"TileAlreadyThere", {3, 3}, {}, true, MakePos(1, 2), MakePos(1, 2), {}},
-        MoveCase{"OneStepBlankAhead",
-                 {2, 1},
-                 {},
-                 true,
-                 MakePos(1, 1),
-                 MakePos(2, 1),
-                 CellList({{1, 1}})},
-        MoveCase{"BlankGoesAboveTheTile",
-                 {0, 1},
-                 {},
-                 true,
-                 MakePos(1, 1),
-                 MakePos(2, 1),
-                 CellList({{0, 0}, {1, 0}, {2, 0}, {2, 1}, {1, 1}})},
-        MoveCase{"BlankAroundFixedCells",
-                 {3, 3},
-                 CellList({{0, 0}, {1, 0}}),
-                 false,
-                 MakePos(0, 1),
-                 MakePos(1, 1),
-                 CellList({{3, 2}, {2, 2}, {1, 2}, {0, 2}, {0, 1}})}),
+    ::testing::Values(MoveCase{.name = "BlankAlreadyThere",
+                               .blank = {2, 1},
+                               .carried = Carried::Blank,
+                               .first = MakePos(2, 1),
+                               .second = MakePos(1, 1)},
+                      MoveCase{.name = "TileAlreadyThere",
+                               .blank = {3, 3},
+                               .carried = Carried::Tile,
+                               .first = MakePos(1, 2),
+                               .second = MakePos(1, 2)},
+                      MoveCase{.name = "OneStepBlankAhead",
+                               .blank = {2, 1},
+                               .carried = Carried::Tile,
+                               .first = MakePos(1, 1),
+                               .second = MakePos(2, 1),
+                               .moves = CellList({{1, 1}})},
+                      MoveCase{.name = "BlankGoesAboveTheTile",
+                               .blank = {0, 1},
+                               .carried = Carried::Tile,
+                               .first = MakePos(1, 1),
+                               .second = MakePos(2, 1),
+                               .moves = CellList({{0, 0}, {1, 0}, {2, 0}, {2, 1}, {1, 1}})},
+                      MoveCase{.name = "BlankAroundFixedCells",
+                               .blank = {3, 3},
+                               .fixed = CellList({{0, 0}, {1, 0}}),
+                               .carried = Carried::Blank,
+                               .first = MakePos(0, 1),
+                               .second = MakePos(1, 1),
+                               .moves = CellList({{3, 2}, {2, 2}, {1, 2}, {0, 2}, {0, 1}})}),
     [](const ::testing::TestParamInfo<MoveCase>& info) { return info.param.name; });
 
 TEST_F(TransportTest, EachMoveBlankUsesOnlyItsOwnAvoidCell) {
@@ -157,7 +164,7 @@ TEST_F(TransportTest, FixedFillingTheBoard) {
     }
 }
 
-TEST(PosListTest, AddCellRefusesAFullList) {
+TEST_F(TransportTest, AddCellRefusesAFullList) {
     PosList list{};
     for (int i = 0; i < MaxListCells; ++i) ASSERT_TRUE(AddCell(list, CellOfIndex(i)));
     EXPECT_FALSE(AddCell(list, MakePos(1, 1)));

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// The wave path finder: known ways, the predecessor choice and a plain flood to compare.
 #include "solver/wave.h"
 
 #include <gtest/gtest.h>
@@ -6,9 +8,12 @@
 #include <random>
 
 #include "board_helpers.h"
+#include "fixture.h"
 #include "solver/solve.h"
 
 namespace {
+
+class WaveTest : public StartStateTest {};
 
 PosList Walls(const std::vector<CellPos>& cells) {
     PosList list{};
@@ -29,10 +34,7 @@ struct WayCase {
     friend void PrintTo(const WayCase& c, std::ostream* out) { *out << c.name; }
 };
 
-class FindWayTest : public ::testing::TestWithParam<WayCase> {
-protected:
-    void SetUp() override { ResetSolver(); }
-};
+class FindWayTest : public StartStateTest, public ::testing::WithParamInterface<WayCase> {};
 
 TEST_P(FindWayTest, FindsTheWay) {
     const WayCase& c = GetParam();
@@ -75,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
                 MakePos(0, 1), CellList({{3, 3}, {3, 2}, {2, 2}, {1, 2}, {0, 2}, {0, 1}})}),
     [](const ::testing::TestParamInfo<WayCase>& info) { return info.param.name; });
 
-TEST(FindWay, RepeatedCallGivesTheSameWay) {
+TEST_F(WaveTest, RepeatedCallGivesTheSameWay) {
     const PosList walls = Walls(CellList({{1, 0}, {1, 1}, {1, 2}}));
     const PosList first = FindWay(MakePos(0, 1), MakePos(2, 1), walls);
     // A different flood in between must leave nothing behind.
@@ -84,7 +86,7 @@ TEST(FindWay, RepeatedCallGivesTheSameWay) {
     EXPECT_EQ(WayCells(first), WayCells(second));
 }
 
-TEST(FindWay, UnreachableCellGivesNoWay) {
+TEST_F(WaveTest, UnreachableCellGivesNoWay) {
     // (0, 0) is shut in by its two neighbours.
     const PosList walls = Walls(CellList({{1, 0}, {0, 1}}));
     const PosList way = FindWay(MakePos(3, 3), MakePos(0, 0), walls);
@@ -101,7 +103,7 @@ TEST(FindWay, UnreachableCellGivesNoWay) {
     EXPECT_FALSE(WayEndsAt(FindWay(MakePos(-1, -1), MakePos(3, 3), walls), MakePos(3, 3)));
 }
 
-TEST(FindWay, LabelsTheDistances) {
+TEST_F(WaveTest, LabelsTheDistances) {
     FindWay(MakePos(0, 0), MakePos(3, 3), Walls({}));
     // (3, 3) is the farthest cell, so every board cell is labelled with its true
     // distance; the border stays unreached.
@@ -112,8 +114,7 @@ TEST(FindWay, LabelsTheDistances) {
         }
 }
 
-TEST(PickNeighbour, LargestBendsFirstAmongTheNearest) {
-    ResetSolver();
+TEST_F(WaveTest, LargestBendsFirstAmongTheNearest) {
     for (int y = -1; y <= 4; ++y)
         for (int x = -1; x <= 4; ++x) Wave(x, y).Dist = Unreached;
     // The four candidates around (1, 1): right and left are nearest with equal bends,
@@ -200,8 +201,7 @@ struct PlainWave {
     }
 };
 
-TEST(FindWay, MatchesThePlainSweepForAnyWalls) {
-    ResetSolver();
+TEST_F(WaveTest, MatchesThePlainSweepForAnyWalls) {
     PlainWave plain;
     std::mt19937 draw(99);
     for (int round = 0; round < 600; ++round) {

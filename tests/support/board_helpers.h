@@ -1,4 +1,5 @@
-// Helpers shared by the solver tests: writing boards and reading back the moves.
+// SPDX-License-Identifier: MIT
+// Board helpers of the tests: writing boards in reading order and reading back the moves.
 #pragma once
 
 #include <array>
