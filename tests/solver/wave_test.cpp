@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <random>
 
 #include "board_helpers.h"
+#include "draws.h"
 #include "fixture.h"
 #include "solver/solve.h"
 
@@ -203,10 +203,10 @@ struct PlainWave {
 
 TEST_F(WaveTest, MatchesThePlainSweepForAnyWalls) {
     PlainWave plain;
-    std::mt19937 draw(99);
+    SeedNumbers(99);
     for (int round = 0; round < 600; ++round) {
         // No walls first, then random sets of about a quarter of the board.
-        const unsigned mask = round == 0 ? 0u : draw() & draw() & 0xFFFFu;
+        const unsigned mask = round == 0 ? 0u : SeededNumber() & SeededNumber() & 0xFFFFu;
         std::vector<CellPos> wallCells;
         for (int i = 0; i < 16; ++i)
             if (mask & (1u << i))
