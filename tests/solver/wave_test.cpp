@@ -209,16 +209,12 @@ TEST_F(WaveTest, MatchesThePlainSweepForAnyWalls) {
         const unsigned mask = round == 0 ? 0u : SeededNumber() & SeededNumber() & 0xFFFFu;
         std::vector<CellPos> wallCells;
         for (int i = 0; i < 16; ++i)
-            if (mask & (1u << i))
-                wallCells.push_back(
-                    MakePos(static_cast<int16_t>(i % 4), static_cast<int16_t>(i / 4)));
+            if (mask & (1u << i)) wallCells.push_back(CellOfIndex(i));
         const PosList walls = Walls(wallCells);
         for (int f = 0; f < 16; ++f)
             for (int t = 0; t < 16; ++t) {
-                const CellPos from =
-                    MakePos(static_cast<int16_t>(f % 4), static_cast<int16_t>(f / 4));
-                const CellPos to =
-                    MakePos(static_cast<int16_t>(t % 4), static_cast<int16_t>(t / 4));
+                const CellPos from = CellOfIndex(f);
+                const CellPos to = CellOfIndex(t);
                 const std::vector<CellPos> expected = plain.Way(from, to, wallCells);
                 const PosList way = FindWay(from, to, walls);
                 if (expected.empty()) {
