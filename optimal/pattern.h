@@ -52,7 +52,8 @@ inline uint64_t RankPlacement(const uint8_t* cells, int tileCount) {
     return index;
 }
 
-// The placement of an index below PlacementCount(tileCount), into cells.
+// The placement of an index below PlacementCount(tileCount), into cells; tileCount is 1 to
+// MaxPatternTiles.
 void UnrankPlacement(uint64_t index, int tileCount, uint8_t* cells);
 
 // The neighbours of a cell, up, down, left, right, ended by -1.

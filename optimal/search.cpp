@@ -126,7 +126,7 @@ char Letter(int from, int to) {
 
 } // namespace
 
-bool SolveOptimal(const uint8_t (&cells)[16], std::string& letters, uint64_t* nodes) {
+bool SolveOptimal(const std::array<uint8_t, 16>& cells, std::string& letters, uint64_t* nodes) {
     letters.clear();
     Search s{};
     s.Low = LowTilesTable();
@@ -135,7 +135,7 @@ bool SolveOptimal(const uint8_t (&cells)[16], std::string& letters, uint64_t* no
     int blank = 0;
     Values root{};
     for (int cell = 0; cell < 16; ++cell) {
-        const uint8_t tile = cells[cell];
+        const uint8_t tile = cells[static_cast<std::size_t>(cell)];
         s.Board[cell] = tile;
         if (tile == 0) {
             blank = cell;

@@ -4,6 +4,7 @@
 // the board itself, one for the board reflected in the main diagonal.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -15,4 +16,5 @@ inline constexpr int MaxOptimalMoves = 80;
 // the tables of PrepareTables; reads them only, so threads may solve at once.
 // Adds the nodes it expanded to *nodes when nodes is not null. False when no
 // tables are held or no solution of MaxOptimalMoves moves or fewer exists.
-bool SolveOptimal(const uint8_t (&cells)[16], std::string& letters, uint64_t* nodes = nullptr);
+bool SolveOptimal(const std::array<uint8_t, 16>& cells, std::string& letters,
+                  uint64_t* nodes = nullptr);

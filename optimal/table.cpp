@@ -47,13 +47,28 @@ int Regions(uint32_t free, uint32_t (&regions)[16]) {
     return count;
 }
 
-// The number of the region of free that holds cell.
-int RegionOf(uint32_t free, int cell) {
-    for (int number = 0;; ++number) {
-        const uint32_t region = Grow(free & (0 - free), free);
-        if (region & (1u << cell)) return number;
-        free &= ~region;
-    }
+// For every set of free cells, the number of the region of each cell, 4 bits a
+// cell (15 for a cell not in the set): a lookup instead of a flood per child.
+const uint64_t* RegionNumbers() {
+    static const std::vector<uint64_t> numbers = [] {
+        std::vector<uint64_t> all(AllCells + 1);
+        for (uint32_t free = 0; free <= AllCells; ++free) {
+            uint64_t cellNumbers = ~uint64_t{0};
+            uint32_t regions[16];
+            const int count = Regions(free, regions);
+            for (int number = 0; number < count; ++number)
+                for (int cell = 0; cell < 16; ++cell)
+                    if (regions[number] & (1u << cell))
+                        cellNumbers &= ~(static_cast<uint64_t>(15 - number) << (cell * 4));
+            all[free] = cellNumbers;
+        }
+        return all;
+    }();
+    return numbers.data();
+}
+
+int RegionOf(const uint64_t* numbers, uint32_t free, int cell) {
+    return static_cast<int>((numbers[free] >> (cell * 4)) & 15);
 }
 
 // Placements handed to a worker at a time.
@@ -61,6 +76,8 @@ constexpr uint64_t Chunk = 1 << 16;
 
 struct Build {
     const Pattern* Shape;
+    const uint64_t* Numbers;          // RegionNumbers()
+    int64_t Weights[MaxPatternTiles]; // how much each tile's digit counts in an index
     uint64_t* Words;
     uint8_t* Seen;    // per placement, the regions reached at any depth so far
     uint8_t* Current; // per placement, the regions at depth Depth
@@ -82,12 +99,25 @@ int PatternDistance(const Pattern& pattern, const uint8_t* cells) {
     return distance;
 }
 
-void Record(Build& build, uint64_t index, const uint8_t* cells, int depth) {
-    const int excess =
-        std::min((depth - PatternDistance(*build.Shape, cells)) / 2, MaxStoredExcess);
+void Record(Build& build, uint64_t index, int manhattan, int depth) {
+    const int excess = std::min((depth - manhattan) / 2, MaxStoredExcess);
     std::atomic_ref<uint64_t>(build.Words[index / EntriesPerWord])
         .fetch_or(static_cast<uint64_t>(excess) << (index % EntriesPerWord * 2),
                   std::memory_order_relaxed);
+}
+
+// How the index changes when tile i steps from cell `from` to the neighbouring
+// cell `to`: its own digit moves by the cells passed that no earlier tile holds,
+// and a later tile's digit by one for each such tile passed.
+int64_t IndexChange(const Build& build, const int8_t (&owner)[16], int i, int from, int to) {
+    const int64_t step = to > from ? 1 : -1;
+    int64_t change = (to - from) * build.Weights[i];
+    for (int cell = std::min(from, to) + 1; cell < std::max(from, to); ++cell) {
+        const int j = owner[cell];
+        if (j < 0) continue;
+        change += j < i ? -step * build.Weights[i] : step * build.Weights[j];
+    }
+    return change;
 }
 
 // Expands the regions `which` of placement index, all at depth build.Depth.
@@ -100,30 +130,39 @@ uint64_t Expand(Build& build, uint64_t index, uint8_t which, uint64_t& reached) 
     const uint32_t free = AllCells & ~held;
     uint32_t regions[16];
     Regions(free, regions);
+    int8_t owner[16]; // the tile in each cell, -1 for none
+    std::fill(owner, owner + 16, int8_t{-1});
+    for (int i = 0; i < tileCount; ++i) owner[cells[i]] = static_cast<int8_t>(i);
+    const int manhattan = PatternDistance(*build.Shape, cells);
 
     uint64_t newStates = 0;
     for (; which; which &= static_cast<uint8_t>(which - 1)) {
         const uint32_t region = regions[__builtin_ctz(which)];
         for (int i = 0; i < tileCount; ++i) {
-            const uint8_t from = cells[i];
-            for (const int8_t* to = CellNeighbours[from].Cells; *to >= 0; ++to) {
-                if (!(region & (1u << *to))) continue;
-                cells[i] = static_cast<uint8_t>(*to);
-                const uint64_t child = RankPlacement(cells, tileCount);
-                const uint32_t childFree = (free & ~(1u << *to)) | (1u << from);
-                const uint8_t bit = static_cast<uint8_t>(1u << RegionOf(childFree, from));
-                const uint8_t before = std::atomic_ref<uint8_t>(build.Seen[child])
-                                           .fetch_or(bit, std::memory_order_relaxed);
-                if (!(before & bit)) {
-                    std::atomic_ref<uint8_t>(build.Next[child])
-                        .fetch_or(bit, std::memory_order_relaxed);
-                    ++newStates;
-                    if (before == 0) {
-                        Record(build, child, cells, build.Depth + 1);
-                        ++reached;
-                    }
+            const int from = cells[i];
+            for (const int8_t* next = CellNeighbours[from].Cells; *next >= 0; ++next) {
+                const int to = *next;
+                if (!(region & (1u << to))) continue;
+                const uint64_t child =
+                    index + static_cast<uint64_t>(IndexChange(build, owner, i, from, to));
+                const uint32_t childFree = (free & ~(1u << to)) | (1u << from);
+                const uint8_t bit =
+                    static_cast<uint8_t>(1u << RegionOf(build.Numbers, childFree, from));
+                std::atomic_ref<uint8_t> seen(build.Seen[child]);
+                // Most children were reached before; a plain read spares them the locked write.
+                if (seen.load(std::memory_order_relaxed) & bit) continue;
+                const uint8_t before = seen.fetch_or(bit, std::memory_order_relaxed);
+                if (before & bit) continue;
+                std::atomic_ref<uint8_t>(build.Next[child])
+                    .fetch_or(bit, std::memory_order_relaxed);
+                ++newStates;
+                if (before == 0) {
+                    const uint8_t tile = build.Shape->Tiles[i];
+                    Record(build, child,
+                           manhattan + TileDistance[tile][to] - TileDistance[tile][from],
+                           build.Depth + 1);
+                    ++reached;
                 }
-                cells[i] = from;
             }
         }
     }
@@ -171,10 +210,18 @@ bool BuildPatternTable(const Pattern& pattern, uint64_t* words, int threads, Bui
         held |= 1u << home[i];
     }
     const uint64_t goal = RankPlacement(home, pattern.TileCount);
-    seen[goal] = current[goal] = static_cast<uint8_t>(1u << RegionOf(AllCells & ~held, 15));
-
-    Build build{&pattern, words, seen.get(), current.get(), next.get(), total, 0, {0}, {1}, {0},
-                {},       {},    0};
+    Build build{&pattern,   RegionNumbers(),
+                {},         words,
+                seen.get(), current.get(),
+                next.get(), total,
+                0,          {0},
+                {1},        {0},
+                {},         {},
+                0};
+    seen[goal] = current[goal] =
+        static_cast<uint8_t>(1u << RegionOf(build.Numbers, AllCells & ~held, 15));
+    int64_t weight = 1;
+    for (int i = pattern.TileCount - 1; i >= 0; weight *= 16 - i, --i) build.Weights[i] = weight;
     for (;; ++build.Depth) {
         build.NextChunk = 0;
         build.NewStates = 0;

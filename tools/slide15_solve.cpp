@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: MIT
 // slide15-solve: solves 15-puzzle boards read one per line and prints the moves.
+#include "optimal/search.h"
+#include "optimal/tables.h"
 #include "tools/solve_batch.h"
 #include "version.h"
 
@@ -36,11 +38,20 @@ constexpr const char* HelpText =
     "read. When standard error is a terminal, a batch running longer than 2\n"
     "seconds shows a progress bar there.\n"
     "\n"
-    "Exit status: 0 when every board was solved, 1 when a line was rejected, a\n"
-    "file could not be read or the output could not be written, 2 for a usage\n"
-    "error.\n"
+    "With --optimal each solution is a shortest one. It needs two tables, 144 MB\n"
+    "in all, built the first time they are needed (under a minute on many cores,\n"
+    "with 1.7 GB of memory meanwhile) and kept in $XDG_CACHE_HOME/slide15, or\n"
+    "~/.cache/slide15 when XDG_CACHE_HOME is unset, or in the DIR of --tables.\n"
+    "A missing, damaged or outdated table file is built again.\n"
+    "\n"
+    "Exit status: 0 when every board was solved (or the tables are ready), 1 when\n"
+    "a line was rejected, a file could not be read, the output could not be\n"
+    "written or the tables could be neither read nor built, 2 for a usage error.\n"
     "\n"
     "Options:\n"
+    "      --optimal      print shortest solutions instead of the game's own\n"
+    "      --tables=DIR   keep the tables of --optimal in DIR\n"
+    "      --build-tables build the tables that are missing or damaged, then exit\n"
     "  -j, --jobs=N       solve N boards at once, 1 to 1024 (default: as many as\n"
     "                     the CPUs this process may run on)\n"
     "      --format=FORM  how each answer is written:\n"
@@ -117,12 +128,30 @@ int ParseJobs(const char* text) {
     return jobs;
 }
 
+bool SolveShortest(const BoardCells& cells, std::string& letters) {
+    return SolveOptimal(cells, letters);
+}
+
+// Reads the optimal solver's tables from folder (the cache folder when null),
+// building those missing or damaged on all CPUs. False after a message when that fails.
+bool PrepareOptimalTables(const char* folder) {
+    std::string chosen = folder ? folder : "";
+    std::string error;
+    const bool ready = (folder || DefaultTableFolder(chosen, error)) &&
+                       PrepareTables(chosen, AvailableCpus(),
+                                     {stderr, isatty(STDERR_FILENO) == 1, "slide15-solve"}, error);
+    if (!ready) std::fprintf(stderr, "slide15-solve: %s\n", error.c_str());
+    return ready;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     BatchOptions options;
     int jobs = 0;
     bool lineBuffered = false;
+    bool optimal = false, buildTables = false;
+    const char* tables = nullptr;
 
     // Options come first; "--" ends them.
     int firstFile = 1;
@@ -143,6 +172,13 @@ int main(int argc, char** argv) {
             options.Echo = true;
         } else if (std::strcmp(option, "--line-buffered") == 0) {
             lineBuffered = true;
+        } else if (std::strcmp(option, "--optimal") == 0) {
+            optimal = true;
+        } else if (std::strcmp(option, "--build-tables") == 0) {
+            buildTables = true;
+        } else if (IsValueOption(argc, argv, firstFile, "--tables", nullptr, value)) {
+            if (!value || *value == '\0') return UsageError("option " + shown + " needs a folder");
+            tables = value;
         } else if (IsValueOption(argc, argv, firstFile, "--format", nullptr, value)) {
             if (!value) return UsageError("option " + shown + " needs a value");
             if (std::strcmp(value, "letters") == 0)
@@ -165,6 +201,11 @@ int main(int argc, char** argv) {
         }
     }
 
+    if (buildTables) {
+        if (firstFile < argc) return UsageError("--build-tables reads no boards");
+        return PrepareOptimalTables(tables) ? 0 : 1;
+    }
+
     std::vector<BatchInput> inputs;
     bool readsStandardInput = firstFile == argc;
     if (firstFile == argc) inputs.push_back(BatchInput{STDIN_FILENO, nullptr});
@@ -181,8 +222,12 @@ int main(int argc, char** argv) {
     options.Progress =
         isatty(STDERR_FILENO) == 1 && !(readsStandardInput && isatty(STDIN_FILENO) == 1);
 
-    // A solver that needs preparing (tables to load, say) does it here, once, before
-    // the batch starts.
+    // The optimal solver's tables are read (or built) once, before the batch starts;
+    // its threads then share them.
+    if (optimal) {
+        if (!PrepareOptimalTables(tables)) return 1;
+        options.Solver = SolveShortest;
+    }
     const BatchCounts counts = SolveBatch(inputs, options, stdout, stderr);
     // A failed write to standard output is an error too.
     if (std::fflush(stdout) != 0) ExitOnWriteError(stderr);

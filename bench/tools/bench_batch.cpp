@@ -3,11 +3,11 @@
 // solved on N threads and written, in input order, to /dev/null.
 #include "core/history.h"
 #include "core/shuffle.h"
+#include "draws.h"
 #include "tools/solve_batch.h"
 
 #include <benchmark/benchmark.h>
 
-#include <random>
 #include <string>
 #include <sys/mman.h>
 #include <thread>
@@ -18,22 +18,15 @@ namespace {
 // Enough boards that starting the threads does not count.
 constexpr int BoardCount = 20000;
 
-std::mt19937_64 Generator;
-double SeededDraw() {
-    return UnitDraw(Generator());
-}
-
 // A file in memory holding BoardCount dealt boards, one per line.
 int DealtInput() {
-    Generator.seed(15);
-    SetDrawSource(SeededDraw);
+    const SeededDeals deals(15);
     std::string text;
     for (int n = 0; n < BoardCount; ++n) {
         ShuffleTable(true);
         for (int i = 0; i < 16; ++i) text += std::to_string(Table(i % 4, i / 4, 0)) + ' ';
         text += '\n';
     }
-    SetDrawSource(nullptr);
     const int fd = memfd_create("boards", MFD_CLOEXEC);
     if (fd < 0 || write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
         return -1;

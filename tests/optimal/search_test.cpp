@@ -1,66 +1,18 @@
 // SPDX-License-Identifier: MIT
 #include "optimal/search.h"
 #include "optimal/tables.h"
+#include "tests/optimal/boards.h"
+#include "tests/optimal/messages.h"
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <unordered_map>
 #include <vector>
 
 namespace {
-
-using Cells = std::array<uint8_t, 16>;
-
-constexpr Cells Goal = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0};
-
-// Plays the blank's moves on cells; false at a move off the board or an unknown letter.
-bool Play(Cells& cells, const std::string& letters) {
-    int blank = 0;
-    while (cells[static_cast<std::size_t>(blank)] != 0) ++blank;
-    for (const char letter : letters) {
-        int next = blank;
-        if (letter == 'U' && blank >= 4) next = blank - 4;
-        if (letter == 'D' && blank < 12) next = blank + 4;
-        if (letter == 'L' && blank % 4 > 0) next = blank - 1;
-        if (letter == 'R' && blank % 4 < 3) next = blank + 1;
-        if (next == blank) return false;
-        std::swap(cells[static_cast<std::size_t>(blank)], cells[static_cast<std::size_t>(next)]);
-        blank = next;
-    }
-    return true;
-}
-
-struct Position {
-    int Number;
-    int Length;
-    Cells Board;
-};
-
-std::vector<Position> KorfPositions() {
-    std::ifstream in(SLIDE15_KORF100);
-    std::vector<Position> positions;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        std::istringstream fields(line);
-        Position position{};
-        char colon = 0;
-        fields >> position.Number >> position.Length >> colon;
-        for (uint8_t& cell : position.Board) {
-            int value = 0;
-            fields >> value;
-            cell = static_cast<uint8_t>(value);
-        }
-        positions.push_back(position);
-    }
-    return positions;
-}
 
 // Reads the tables the preparing test built; building them here would mean they were not there.
 class OptimalSearch : public testing::Test {
@@ -77,10 +29,8 @@ protected:
     static void TearDownTestSuite() { ReleaseTables(); }
 
     static void ExpectShortest(const Cells& board, int length) {
-        uint8_t cells[16];
-        std::copy(board.begin(), board.end(), cells);
         std::string letters;
-        ASSERT_TRUE(SolveOptimal(cells, letters));
+        ASSERT_TRUE(SolveOptimal(board, letters));
         EXPECT_EQ(static_cast<int>(letters.size()), length);
         Cells played = board;
         ASSERT_TRUE(Play(played, letters)) << letters;
@@ -89,7 +39,7 @@ protected:
 };
 
 TEST_F(OptimalSearch, SolvesKorfsHundredInTheirShortestLengths) {
-    const std::vector<Position> positions = KorfPositions();
+    const std::vector<Position> positions = ReadPositions(SLIDE15_KORF100);
     ASSERT_EQ(positions.size(), 100u);
     for (const Position& position : positions) {
         SCOPED_TRACE("position " + std::to_string(position.Number));
@@ -128,16 +78,16 @@ TEST_F(OptimalSearch, SolvesEveryNearPositionInItsDistance) {
 
 // Threads share the tables and find the same lengths.
 TEST_F(OptimalSearch, ThreadsSolveAtOnce) {
-    const std::vector<Position> positions = KorfPositions();
+    const std::vector<Position> positions = ReadPositions(SLIDE15_KORF100);
     std::vector<int> lengths(positions.size());
     std::vector<std::thread> threads;
     for (std::size_t t = 0; t < 4; ++t)
         threads.emplace_back([&, t] {
             for (std::size_t i = t; i < positions.size(); i += 4) {
                 std::string letters;
-                uint8_t cells[16];
-                std::copy(positions[i].Board.begin(), positions[i].Board.end(), cells);
-                lengths[i] = SolveOptimal(cells, letters) ? static_cast<int>(letters.size()) : -1;
+                lengths[i] = SolveOptimal(positions[i].Board, letters)
+                                 ? static_cast<int>(letters.size())
+                                 : -1;
             }
         });
     for (std::thread& thread : threads) thread.join();
@@ -147,7 +97,7 @@ TEST_F(OptimalSearch, ThreadsSolveAtOnce) {
 
 TEST(OptimalSearchWithoutTables, Refuses) {
     ReleaseTables();
-    const uint8_t cells[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 0, 15};
+    const Cells cells = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 0, 15};
     std::string letters = "x";
     EXPECT_FALSE(SolveOptimal(cells, letters));
     EXPECT_EQ(letters, "");

@@ -2,6 +2,7 @@
 #include "optimal/table.h"
 #include "optimal/table_file.h"
 #include "optimal/tables.h"
+#include "tests/optimal/messages.h"
 
 #include <gtest/gtest.h>
 
@@ -178,19 +179,6 @@ TEST_F(TableFile, ConcurrentWritersLeaveOneWholeFile) {
     for (std::thread& writer : writers) writer.join();
     EXPECT_EQ(FolderEntries(), std::vector<std::string>{TableFileName(Small)});
 }
-
-// What LoadOrBuildTable said, through a temporary file standing in for standard error.
-struct Messages {
-    std::FILE* File = std::tmpfile();
-    ~Messages() { std::fclose(File); }
-    std::string Text() const {
-        std::fflush(File);
-        std::string text(static_cast<std::size_t>(std::ftell(File)), '\0');
-        std::rewind(File);
-        text.resize(std::fread(text.data(), 1, text.size(), File));
-        return text;
-    }
-};
 
 TEST_F(TableFile, LoadOrBuildBuildsAMissingTableWithOneLineOfNotice) {
     Messages messages;

@@ -3,6 +3,7 @@
 // messages and exit status against the solver run in this process.
 #include "core/history.h"
 #include "core/shuffle.h"
+#include "draws.h"
 #include "tests/tools/replay.h"
 #include "tools/solve_batch.h"
 #include "version.h"
@@ -16,7 +17,6 @@
 #include <fstream>
 #include <poll.h>
 #include <pty.h>
-#include <random>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -29,16 +29,9 @@ namespace {
 
 const std::string GoalLine = "1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 0";
 
-// Draws for ShuffleTable from a fixed seed, so the dealt boards are the same every run.
-std::mt19937_64 Generator;
-double SeededDraw() {
-    return UnitDraw(Generator());
-}
-
-// Deals count boards and writes each as a line of 16 numbers.
+// Deals count boards from seed, the same every run, and writes each as a line of 16 numbers.
 std::vector<std::string> DealtLines(int count, unsigned seed) {
-    Generator.seed(seed);
-    SetDrawSource(SeededDraw);
+    const SeededDeals deals(seed);
     std::vector<std::string> lines;
     for (int n = 0; n < count; ++n) {
         ShuffleTable(true);
@@ -49,7 +42,6 @@ std::vector<std::string> DealtLines(int count, unsigned seed) {
         }
         lines.push_back(line);
     }
-    SetDrawSource(nullptr);
     return lines;
 }
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Runs slide15-solve on the known boards and compares its output, line for line, with
 # solutions worked out independently of this code from the same rules.
 execute_process(COMMAND ${SOLVE} ${DIR}/boards.txt OUTPUT_FILE ${OUT} RESULT_VARIABLE status)

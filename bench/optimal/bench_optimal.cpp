@@ -1,0 +1,165 @@
+// SPDX-License-Identifier: MIT
+// Speed of the optimal solver: Korf's 100 in process and as a whole run of
+// slide15-solve, reading the tables, their checksum, the hardest positions and
+// building the tables. The tables come from $SLIDE15_TABLES, else from the
+// user's cache folder, and are built there first when missing.
+#include "optimal/search.h"
+#include "optimal/table.h"
+#include "optimal/table_file.h"
+#include "optimal/tables.h"
+#include "tests/optimal/boards.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <spawn.h>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+std::string TableFolder() {
+    if (const char* folder = std::getenv("SLIDE15_TABLES")) return folder;
+    std::string folder, error;
+    if (!DefaultTableFolder(folder, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        std::exit(1);
+    }
+    return folder;
+}
+
+void Prepare() {
+    if (LowTilesTable()) return;
+    std::string error;
+    const int threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    if (!PrepareTables(TableFolder(), threads, {stderr, isatty(2) != 0, "bench_optimal"}, error)) {
+        std::fprintf(stderr, "bench_optimal: %s\n", error.c_str());
+        std::exit(1);
+    }
+}
+
+// One iteration solves all of Korf's 100 positions, the tables in memory already.
+void BM_SearchKorf100(benchmark::State& state) {
+    Prepare();
+    const std::vector<Position> boards = ReadPositions(SLIDE15_KORF100);
+    uint64_t nodes = 0;
+    std::string letters;
+    for (auto _ : state) {
+        nodes = 0;
+        for (const Position& board : boards) SolveOptimal(board.Board, letters, &nodes);
+    }
+    state.counters["nodes_per_position"] =
+        static_cast<double>(nodes) / static_cast<double>(boards.size());
+    state.counters["positions_per_s"] = benchmark::Counter(
+        static_cast<double>(boards.size()) * static_cast<double>(state.iterations()),
+        benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_SearchKorf100)->Unit(benchmark::kMillisecond);
+
+// One iteration runs slide15-solve --optimal on Korf's 100 from start to exit:
+// reading the tables and solving. Run it under taskset for one core.
+void BM_WholeProcessKorf100(benchmark::State& state) {
+    Prepare();
+    const std::string input = std::filesystem::temp_directory_path() / "slide15-bench-korf100.txt";
+    {
+        std::ofstream out(input);
+        for (const Position& position : ReadPositions(SLIDE15_KORF100)) {
+            for (int i = 0; i < 16; ++i)
+                out << (i ? " " : "") << int{position.Board[static_cast<std::size_t>(i)]};
+            out << '\n';
+        }
+    }
+    const std::string folder = TableFolder();
+    std::vector<std::string> arguments = {SLIDE15_SOLVE_PATH, "--optimal", "--tables", folder,
+                                          input};
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    for (auto _ : state) {
+        pid_t child = 0;
+        int status = 0;
+        if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ) != 0 ||
+            waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            state.SkipWithError("slide15-solve --optimal failed");
+            break;
+        }
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    std::filesystem::remove(input);
+}
+BENCHMARK(BM_WholeProcessKorf100)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Reading both table files into memory, checksums included.
+void BM_ReadTables(benchmark::State& state) {
+    Prepare();
+    const std::string folder = TableFolder();
+    for (auto _ : state) {
+        ReleaseTables();
+        std::string error;
+        if (!PrepareTables(folder, 1, {stderr, false, "bench_optimal"}, error))
+            state.SkipWithError(error.c_str());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>((TableWords(7) + TableWords(8)) * 8));
+}
+BENCHMARK(BM_ReadTables)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The checksum alone over the large table.
+void BM_ChecksumHighTable(benchmark::State& state) {
+    Prepare();
+    for (auto _ : state) benchmark::DoNotOptimize(TableChecksum(HighTilesTable(), TableWords(8)));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>(TableWords(8) * 8));
+}
+BENCHMARK(BM_ChecksumHighTable)->Unit(benchmark::kMillisecond);
+
+// The 17 positions that need 80 moves, one iteration each.
+void BM_SearchDepth80(benchmark::State& state) {
+    Prepare();
+    const Position position =
+        ReadPositions(SLIDE15_DEPTH80)[static_cast<std::size_t>(state.range(0))];
+    uint64_t nodes = 0;
+    std::string letters;
+    for (auto _ : state) {
+        nodes = 0;
+        SolveOptimal(position.Board, letters, &nodes);
+    }
+    if (letters.size() != 80) state.SkipWithError("not 80 moves");
+    state.counters["nodes"] = static_cast<double>(nodes);
+}
+BENCHMARK(BM_SearchDepth80)->DenseRange(0, 16)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Both tables built from nothing on all threads, into a fresh folder.
+void BM_BuildTables(benchmark::State& state) {
+    const int threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    for (auto _ : state) {
+        char name[] = "/tmp/slide15-bench-tables-XXXXXX";
+        if (!::mkdtemp(name)) {
+            state.SkipWithError("no temporary folder");
+            break;
+        }
+        std::string error;
+        if (!PrepareTables(name, threads, {stderr, false, "bench_optimal"}, error))
+            state.SkipWithError(error.c_str());
+        ReleaseTables();
+        std::filesystem::remove_all(name);
+    }
+    state.counters["threads"] = threads;
+    state.counters["scratch_MB"] = static_cast<double>(BuildScratchBytes(8)) / 1e6;
+}
+BENCHMARK(BM_BuildTables)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+} // namespace

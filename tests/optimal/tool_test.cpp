@@ -1,0 +1,176 @@
+// SPDX-License-Identifier: MIT
+// slide15-solve --optimal, --tables and --build-tables, run as a program on the
+// tables the preparing test built.
+#include "optimal/pattern.h"
+#include "optimal/tables.h"
+#include "tests/optimal/boards.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path Ready = fs::path(SLIDE15_TEST_TABLES) / "ready";
+
+struct ToolRun {
+    int Status;
+    std::string Out;
+    std::string Err;
+};
+
+std::string FileText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Runs slide15-solve with arguments and input in a scratch folder of the test's own.
+class OptimalTool : public testing::Test {
+protected:
+    void SetUp() override {
+        char name[] = "/tmp/slide15-optimal-tool-XXXXXX";
+        ASSERT_NE(::mkdtemp(name), nullptr);
+        Scratch = name;
+    }
+    void TearDown() override { fs::remove_all(Scratch); }
+
+    ToolRun Solve(const std::string& arguments, const std::string& input) const {
+        std::ofstream(Scratch / "in.txt", std::ios::binary) << input;
+        const std::string command = "'" SLIDE15_SOLVE_PATH "' " + arguments + " < '" +
+                                    (Scratch / "in.txt").string() + "' > '" +
+                                    (Scratch / "out.txt").string() + "' 2> '" +
+                                    (Scratch / "err.txt").string() + "'";
+        const int raw = std::system(command.c_str());
+        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, FileText(Scratch / "out.txt"),
+                FileText(Scratch / "err.txt")};
+    }
+
+    fs::path Scratch;
+};
+
+std::string BoardLine(const Cells& cells) {
+    std::ostringstream line;
+    for (std::size_t i = 0; i < cells.size(); ++i) line << (i ? " " : "") << int{cells[i]};
+    return line.str();
+}
+
+// Checks each output line against its position: a shortest solution that reaches the goal.
+void ExpectShortestLines(const std::string& out, const std::vector<Position>& positions) {
+    std::istringstream lines(out);
+    std::string letters;
+    std::size_t i = 0;
+    for (; std::getline(lines, letters) && i < positions.size(); ++i) {
+        SCOPED_TRACE("position " + std::to_string(positions[i].Number));
+        EXPECT_EQ(static_cast<int>(letters.size()), positions[i].Length);
+        Cells played = positions[i].Board;
+        EXPECT_TRUE(Play(played, letters) && played == Goal) << letters;
+    }
+    EXPECT_EQ(i, positions.size());
+}
+
+TEST_F(OptimalTool, PrintsShortestSolutionsOfKorfsHundred) {
+    const std::vector<Position> positions = ReadPositions(SLIDE15_KORF100);
+    std::string input;
+    for (const Position& position : positions) input += BoardLine(position.Board) + "\n";
+    const ToolRun run = Solve("--optimal --tables '" + Ready.string() + "'", input);
+    EXPECT_EQ(run.Status, 0);
+    EXPECT_EQ(run.Err, "");
+    ExpectShortestLines(run.Out, positions);
+}
+
+// Several threads share the tables; the answers keep their order and take the format asked for.
+TEST_F(OptimalTool, ThreadsAndFormatsWorkWithShortestSolutions) {
+    const std::vector<Position> positions = ReadPositions(SLIDE15_KORF100);
+    std::string input, lengths;
+    for (const Position& position : positions) {
+        input += BoardLine(position.Board) + "\n";
+        lengths += std::to_string(position.Length) + "\n";
+    }
+    const ToolRun run =
+        Solve("-j 4 --format=length --optimal --tables='" + Ready.string() + "'", input);
+    EXPECT_EQ(run.Status, 0);
+    EXPECT_EQ(run.Err, "");
+    EXPECT_EQ(run.Out, lengths);
+}
+
+TEST_F(OptimalTool, RejectedLinesStillGetTheirMessageAmongShortestSolutions) {
+    const Position solved{0, 0, Goal};
+    const Position oneMove{0, 1, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 0, 15}};
+    const ToolRun run =
+        Solve("--optimal --tables '" + Ready.string() + "'",
+              "# a comment\n" + BoardLine(oneMove.Board) +
+                  "\n1 2 3 4 5 6 7 8 9 10 11 12 13 15 14 0\n" + BoardLine(solved.Board) + "\n");
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_NE(run.Err.find("line 3: "), std::string::npos) << run.Err;
+    ExpectShortestLines(run.Out, {oneMove, solved});
+}
+
+TEST_F(OptimalTool, BuildTablesReadsGoodTablesWithoutBuilding) {
+    const ToolRun run = Solve("--build-tables --tables '" + Ready.string() + "'", "");
+    EXPECT_EQ(run.Status, 0);
+    EXPECT_EQ(run.Err, "");
+    EXPECT_EQ(run.Out, "");
+}
+
+// A damaged table is said to be so and built again; the answers stay shortest.
+TEST_F(OptimalTool, RebuildsADamagedTableAndSolvesOn) {
+    const fs::path tables = Scratch / "tables";
+    fs::create_directory(tables);
+    for (const Pattern& pattern : {LowTiles, HighTiles})
+        fs::copy_file(Ready / TableFileName(pattern), tables / TableFileName(pattern));
+    const fs::path low = tables / TableFileName(LowTiles);
+    {
+        std::fstream file(low, std::ios::binary | std::ios::in | std::ios::out);
+        file.seekp(1000);
+        file.put('\x7f');
+    }
+    const std::vector<Position> positions = {ReadPositions(SLIDE15_KORF100)[0]};
+    const ToolRun run =
+        Solve("--optimal --tables '" + tables.string() + "'", BoardLine(positions[0].Board) + "\n");
+    EXPECT_EQ(run.Status, 0);
+    EXPECT_EQ(run.Err,
+              "slide15-solve: " + low.string() +
+                  " is not usable (the checksum does not match: the data is damaged);"
+                  " building it again\nslide15-solve: building the table of tiles 1-7 in " +
+                  tables.string() + "\n");
+    ExpectShortestLines(run.Out, positions);
+    EXPECT_EQ(FileText(low), FileText(Ready / TableFileName(LowTiles)));
+}
+
+TEST_F(OptimalTool, TableFolderProblemsAreClearErrors) {
+    std::ofstream(Scratch / "plain") << "not a folder";
+    const struct {
+        std::string Arguments;
+        int Status;
+        std::string Err;
+    } cases[] = {
+        {"--optimal --tables '" + (Scratch / "plain").string() + "'", 1,
+         "slide15-solve: " + (Scratch / "plain").string() + " is not a folder\n"},
+        {"--build-tables --tables '" + (Scratch / "plain" / "x").string() + "'", 1,
+         "slide15-solve: cannot create the folder " + (Scratch / "plain" / "x").string() +
+             ": Not a directory\n"},
+        {"--optimal --tables", 2, "slide15-solve: option '--tables' needs a folder\n"},
+        {"--build-tables --tables '" + Ready.string() + "' boards.txt", 2,
+         "slide15-solve: --build-tables reads no boards\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Arguments);
+        const ToolRun run = Solve(c.Arguments, "1 2 3 4 5 6 7 8 9 10 11 12 13 14 0 15\n");
+        EXPECT_EQ(run.Status, c.Status);
+        EXPECT_EQ(run.Out, "");
+        EXPECT_EQ(run.Err.substr(0, c.Err.size()), c.Err);
+    }
+}
+
+} // namespace
