@@ -14,6 +14,10 @@ namespace {
 // Number of tiles the first phase has placed; tile SolveStep + 1 is being placed.
 constinit thread_local uint8_t SolveStep{};
 
+// Places[1]: the cell of the tile being carried; Places[2]: the cell it is carried to.
+// Places[0], the blank's cell when MoveBlank began, is MoveBlank's own local.
+constinit thread_local CellPos Places[3]{};
+
 // The home cell of the tile placed at step s (tile s + 1).
 constexpr CellPos Home(int s) {
     return CellOfIndex(s);
@@ -90,6 +94,7 @@ bool Solve() {
 
 void ResetSolver() {
     SolveStep = 0;
+    for (CellPos& place : Places) place = CellPos{};
     ResetWave();
     ResetTransport();
     ResetRing();

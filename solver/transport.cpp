@@ -3,11 +3,9 @@
 #include "solver/transport.h"
 
 constinit thread_local PosList Fixed{};
-constinit thread_local CellPos Places[3]{};
 
 void ResetTransport() {
     Fixed = PosList{};
-    for (CellPos& place : Places) place = CellPos{};
 }
 
 bool MoveBlank(CellPos target, CellPos avoid) {

@@ -9,10 +9,6 @@
 // The cells whose tiles must not move, as a cell list: the placed tiles.
 extern constinit thread_local PosList Fixed;
 
-// Places[1]: the cell of the tile being carried; Places[2]: the cell it is carried to.
-// Places[0], the blank's cell when MoveBlank began, is MoveBlank's own and kept there.
-extern constinit thread_local CellPos Places[3];
-
 // Walks the blank to `target` along a shortest way that enters no cell of Fixed
 // and not `avoid`. Returns false, after making no move, when no such way exists,
 // and false when the history refuses a move.
@@ -23,5 +19,5 @@ bool MoveBlank(CellPos target, CellPos avoid);
 // blank's way does not exist or the history refuses a move.
 bool MoveTile(CellPos from, CellPos to);
 
-// Clears Fixed and Places to their contents at program start.
+// Clears Fixed to its contents at program start.
 void ResetTransport();

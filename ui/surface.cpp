@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// The surface's primitives in device pixels: each twip lands in its logical pixel first, so
+// every element covers whole logical pixels at any ratio; and the stand-in fonts.
 #include "ui/surface.h"
 
 #include <QFontMetrics>

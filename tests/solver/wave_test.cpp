@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <random>
 
 #include "board_helpers.h"
+#include "draws.h"
 #include "fixture.h"
 #include "solver/solve.h"
 
@@ -203,22 +203,18 @@ struct PlainWave {
 
 TEST_F(WaveTest, MatchesThePlainSweepForAnyWalls) {
     PlainWave plain;
-    std::mt19937 draw(99);
+    SeedNumbers(99);
     for (int round = 0; round < 600; ++round) {
         // No walls first, then random sets of about a quarter of the board.
-        const unsigned mask = round == 0 ? 0u : draw() & draw() & 0xFFFFu;
+        const unsigned mask = round == 0 ? 0u : SeededNumber() & SeededNumber() & 0xFFFFu;
         std::vector<CellPos> wallCells;
         for (int i = 0; i < 16; ++i)
-            if (mask & (1u << i))
-                wallCells.push_back(
-                    MakePos(static_cast<int16_t>(i % 4), static_cast<int16_t>(i / 4)));
+            if (mask & (1u << i)) wallCells.push_back(CellOfIndex(i));
         const PosList walls = Walls(wallCells);
         for (int f = 0; f < 16; ++f)
             for (int t = 0; t < 16; ++t) {
-                const CellPos from =
-                    MakePos(static_cast<int16_t>(f % 4), static_cast<int16_t>(f / 4));
-                const CellPos to =
-                    MakePos(static_cast<int16_t>(t % 4), static_cast<int16_t>(t / 4));
+                const CellPos from = CellOfIndex(f);
+                const CellPos to = CellOfIndex(t);
                 const std::vector<CellPos> expected = plain.Way(from, to, wallCells);
                 const PosList way = FindWay(from, to, walls);
                 if (expected.empty()) {

@@ -2,6 +2,7 @@
 // A game that fills the whole history: the window refuses what no longer fits, steps
 // back through every move, and deals a clean new game afterwards.
 #include "core/history.h"
+#include "fixture.h"
 #include "solver/solve.h"
 #include "ui/game_window.h"
 #include "window_support.h"
@@ -21,11 +22,10 @@ namespace {
 // Moves clicked at the end of the history, after the rest was filled by MakeTurn.
 constexpr int ClickedMoves = 200;
 
-class LongGameTest : public ::testing::Test {
+class LongGameTest : public StartStateTest {
 protected:
     void SetUp() override {
-        ResetHistory();
-        ResetSolver();
+        StartStateTest::SetUp();
         window = std::make_unique<GameWindow>();
     }
 

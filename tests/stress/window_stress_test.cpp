@@ -10,6 +10,8 @@
 // runs seed 17 alone (with SLIDE15_STRESS_EVENTS events when set), to replay a failure.
 #include "core/history.h"
 #include "core/shuffle.h"
+#include "draws.h"
+#include "reset.h"
 #include "solver/solve.h"
 #include "ui/game_window.h"
 #include "ui/slide.h"
@@ -122,9 +124,8 @@ std::string Describe(const Event& e) {
     return out.str();
 }
 
-// The deals come from a generator seeded per run, so a run can be replayed exactly.
-std::mt19937_64 DealGenerator;
-// Draws taken since the run began; a deal takes 15, one per cell but the last.
+// The deals come from the seeded generator, seeded per run, so a run can be replayed
+// exactly. Draws taken since the run began; a deal takes 15, one per cell but the last.
 int DealDraws = 0;
 // The deal being drawn comes out as the goal.
 bool GoalDeal = false;
@@ -133,9 +134,9 @@ bool GoalDeal = false;
 // taking the second of the values left at every draw lays the tiles out in order.
 double DealDraw() {
     const int k = DealDraws++ % 15;
-    if (k == 0) GoalDeal = DealGenerator() % 8 == 0;
+    if (k == 0) GoalDeal = SeededNumber() % 8 == 0;
     if (GoalDeal) return 1.5 / (16 - k);
-    return UnitDraw(DealGenerator());
+    return SeededDraw();
 }
 
 // Device pixels of the cell square (x, y), lines included, at the surface's ratio.
@@ -196,18 +197,13 @@ QString ExpectedCounter(const GameWindow& w) {
 // the deals drawn from the seed.
 class StressRun {
 public:
-    explicit StressRun(uint32_t seed) {
-        ResetHistory();
-        ResetSolver();
-        DealGenerator.seed(seed);
+    explicit StressRun(uint32_t seed) : deals(seed), goals(DealDraw) {
         DealDraws = 0;
-        SetDrawSource(DealDraw);
         window = std::make_unique<GameWindow>();
         // The native window, unshown, lets the window change screens.
         window->winId();
         if (seed % FullStartSeedStep == 0) FillHistory(seed);
     }
-    ~StressRun() { SetDrawSource(nullptr); }
 
     GameWindow& Window() { return *window; }
 
@@ -420,6 +416,13 @@ private:
         return std::string();
     }
 
+    // The program-wide state as at program start, made before the deals are set up.
+    struct FreshStart {
+        FreshStart() { ResetProgramState(); }
+    } fresh;
+    // The seeded generator, seeded for the run, and the deals drawn from it.
+    SeededDeals deals;
+    ScopedDrawSource goals;
     std::unique_ptr<GameWindow> window;
     // The boards of the game before the event.
     std::vector<uint8_t> history = std::vector<uint8_t>(sizeof(Boards));

@@ -53,7 +53,7 @@ inline std::vector<CellPos> MovedCells(int from, int to) {
 inline std::vector<CellPos> CellList(std::initializer_list<std::pair<int, int>> pairs) {
     std::vector<CellPos> cells;
     for (const auto& [x, y] : pairs)
-        cells.push_back(MakePos(static_cast<int16_t>(x), static_cast<int16_t>(y)));
+        cells.push_back(MakePos(x, y));
     return cells;
 }
 

@@ -19,6 +19,10 @@ ScopedDrawSource::~ScopedDrawSource() {
     SetDrawSource(nullptr);
 }
 
+void SeedNumbers(uint64_t seed) {
+    Generator.seed(seed);
+}
+
 uint64_t SeededNumber() {
     return Generator();
 }
@@ -28,5 +32,5 @@ double SeededDraw() {
 }
 
 SeededDeals::SeededDeals(uint64_t seed) : Source(SeededDraw) {
-    Generator.seed(seed);
+    SeedNumbers(seed);
 }

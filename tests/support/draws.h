@@ -17,7 +17,10 @@ public:
     ScopedDrawSource& operator=(const ScopedDrawSource&) = delete;
 };
 
-// The next number of this thread's seeded generator (a 64-bit Mersenne twister).
+// Starts this thread's seeded generator (a 64-bit Mersenne twister) afresh from seed.
+void SeedNumbers(uint64_t seed);
+
+// The next number of this thread's seeded generator.
 uint64_t SeededNumber();
 
 // The next draw in [0, 1) from this thread's seeded generator.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The automatic solution playback as sequences of events.
 #include "core/history.h"
+#include "fixture.h"
 #include "solver/solve.h"
 #include "ui/game_window.h"
 #include "window_support.h"
@@ -63,11 +64,11 @@ constexpr int Walk[12][2] = {{2, 3}, {1, 3}, {0, 3}, {0, 2}, {1, 2}, {2, 2},
                              {3, 2}, {3, 1}, {2, 1}, {1, 1}, {0, 1}, {0, 0}};
 
 // A fresh window over an empty history, for tests with cases of type Param.
-template <class Param> class WindowFixture : public ::testing::TestWithParam<Param> {
+template <class Param>
+class WindowFixture : public StartStateTest, public ::testing::WithParamInterface<Param> {
 protected:
     void SetUp() override {
-        ResetHistory();
-        ResetSolver();
+        StartStateTest::SetUp();
         window = std::make_unique<GameWindow>();
     }
     void Click(int x, int y) { ClickCell(*window, x, y); }

@@ -2,6 +2,7 @@
 // The window moved between screens of different pixel ratios: the picture is drawn anew
 // at the ratio of the screen it is on, a running slide included.
 #include "core/history.h"
+#include "fixture.h"
 #include "ui/game_window.h"
 #include "ui/slide.h"
 #include "window_support.h"
@@ -13,10 +14,10 @@
 
 namespace {
 
-class RatioTest : public ::testing::Test {
+class RatioTest : public StartStateTest {
 protected:
     void SetUp() override {
-        ResetHistory();
+        StartStateTest::SetUp();
         for (QScreen* screen : QGuiApplication::screens()) {
             if (screen->devicePixelRatio() == 1.0) single = screen;
             if (screen->devicePixelRatio() == 2.0) twice = screen;

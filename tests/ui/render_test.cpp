@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Pixels of the drawn board at 100 % and at 200 %.
 #include "core/shuffle.h"
+#include "draws.h"
 #include "ui/render.h"
 #include "ui/surface.h"
 #include "window_support.h"
@@ -92,10 +93,11 @@ TEST(DrawTableTest, SolvedPositionPixels) {
 
 TEST(DrawTableTest, DealtPositionPixels) {
     // Every draw 0: the deal is 0, 1, ..., 13, 15, 14 with the blank top left.
-    SetDrawSource([] { return 0.0; });
-    Turn = 0;
-    ShuffleTable(true);
-    SetDrawSource(nullptr);
+    {
+        const ScopedDrawSource zeros([] { return 0.0; });
+        Turn = 0;
+        ShuffleTable(true);
+    }
     ASSERT_EQ(Table(0, 0, 0), 0);
     Surface surface = PlainSurface();
     DrawTable(surface, 0);

@@ -2,6 +2,7 @@
 // The slide animation: frames of a move in each direction, a step back, and a tick
 // whose two boards keep the blank in place.
 #include "core/history.h"
+#include "fixture.h"
 #include "ui/game_window.h"
 #include "ui/slide.h"
 #include "window_support.h"
@@ -11,10 +12,10 @@
 
 namespace {
 
-class SlideTest : public ::testing::Test {
+class SlideTest : public StartStateTest {
 protected:
     void SetUp() override {
-        ResetHistory();
+        StartStateTest::SetUp();
         window = std::make_unique<GameWindow>();
     }
     void Start(int blankCell) {
@@ -170,7 +171,7 @@ TEST_F(SlideTest, StepBackSlidesTheTileBack) {
     EXPECT_EQ(window->Picture().Image(), Reference(0, QStringLiteral("Ход 0")));
 }
 
-TEST(SlideUnitTest, SameBlankCellRepaintsTheBlankInPlace) {
+TEST_F(StartStateTest, SameBlankCellRepaintsTheBlankInPlace) {
     SetOrderedBoard(0, 6);
     Surface surface = PlainSurface();
     DrawTable(surface, 0);

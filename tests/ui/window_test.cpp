@@ -3,6 +3,8 @@
 #include "core/history.h"
 #include "core/shuffle.h"
 #include "core/solvability.h"
+#include "draws.h"
+#include "fixture.h"
 #include "ui/game_window.h"
 #include "window_support.h"
 
@@ -18,13 +20,12 @@
 
 namespace {
 
-class WindowTest : public ::testing::Test {
+class WindowTest : public StartStateTest {
 protected:
     void SetUp() override {
-        ResetHistory();
+        StartStateTest::SetUp();
         window = std::make_unique<GameWindow>();
     }
-    void TearDown() override { SetDrawSource(nullptr); }
 
     // Starts turn t on an ordered board with the blank in blankCell, as if just drawn.
     void Start(int blankCell, int16_t t = 0) {
@@ -128,7 +129,7 @@ class SequenceTest : public WindowTest, public ::testing::WithParamInterface<Seq
 TEST_P(SequenceTest, EndsAsExpected) {
     const SequenceCase& c = GetParam();
     // Every new deal is 0, 1, ..., 13, 15, 14: the blank in cell 0.
-    SetDrawSource([] { return 0.0; });
+    const ScopedDrawSource zeros([] { return 0.0; });
     Start(c.blankCell);
     const QImage before = window->Picture().Image();
     for (const Action& a : c.actions) {
