@@ -5,10 +5,14 @@
 
 #include <QApplication>
 #include <QByteArray>
+#include <QSocketNotifier>
 #include <QString>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -48,23 +52,66 @@ Request ReadArguments(int argc, char** argv) {
 // The first message of the platform plugin while the application starts; it says why
 // no display could be opened.
 QString PlatformReason;
+// Whether the Wayland plugin was asked for but is not installed, and the Wayland
+// client's own complaint when it found no compositor.
+bool WaylandPluginMissing = false;
+QString WaylandConnectFailure;
+
+// Why the window could not be opened, in the words a user can act on.
+QString StartupFailure(const QString& fatalMessage) {
+    if (!WaylandConnectFailure.isEmpty())
+        return QStringLiteral("cannot connect to the Wayland compositor (WAYLAND_DISPLAY=%1): %2")
+            .arg(qEnvironmentVariable("WAYLAND_DISPLAY"), WaylandConnectFailure);
+    if (WaylandPluginMissing)
+        return QStringLiteral("Qt's Wayland platform plugin is missing: install the package "
+                              "qt6-wayland, or use X11 with QT_QPA_PLATFORM=xcb");
+    if (!PlatformReason.isEmpty()) return PlatformReason;
+    return fatalMessage.section(QLatin1Char('\n'), 0, 0);
+}
 
 // While the application starts: the platform plugin's chatter is kept, and its fatal
 // failure becomes one line on standard error and exit status 1.
 void StartupMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
     const QString category = QString::fromLatin1(context.category ? context.category : "");
     if (type == QtFatalMsg) {
-        const QString reason =
-            PlatformReason.isEmpty() ? message.section(QLatin1Char('\n'), 0, 0) : PlatformReason;
-        std::fprintf(stderr, "slide15: cannot open the game window: %s\n", qPrintable(reason));
+        std::fprintf(stderr, "slide15: cannot open the game window: %s\n",
+                     qPrintable(StartupFailure(message)));
         std::fflush(stderr);
         std::_Exit(1);
     }
+    // The Wayland client reports a missing compositor as a plain warning with the error.
+    if (message.startsWith(QLatin1String("Failed to create wl_display"))) {
+        WaylandConnectFailure = message;
+        return;
+    }
     if (category.startsWith(QLatin1String("qt.qpa"))) {
+        if (message.contains(QLatin1String("Could not find the Qt platform plugin \"wayland\"")))
+            WaylandPluginMissing = true;
         if (PlatformReason.isEmpty()) PlatformReason = message;
         return;
     }
     std::fprintf(stderr, "%s\n", qPrintable(message));
+}
+
+// A termination request (SIGTERM at the end of a session, SIGINT from a terminal) is
+// written to this pipe by the handler and read in the event loop, where it closes the
+// window as its close box does, so that the program ends normally.
+int TerminationPipe[2] = {-1, -1};
+
+void OnTermination(int) {
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = write(TerminationPipe[1], &byte, 1);
+}
+
+// Closes window when the program is asked to terminate; false when that cannot be set up.
+bool CloseOnTermination(QWidget& window) {
+    if (pipe2(TerminationPipe, O_CLOEXEC | O_NONBLOCK) != 0) return false;
+    auto* notifier = new QSocketNotifier(TerminationPipe[0], QSocketNotifier::Read, &window);
+    QObject::connect(notifier, &QSocketNotifier::activated, &window, &QWidget::close);
+    struct sigaction action = {};
+    action.sa_handler = OnTermination;
+    sigemptyset(&action.sa_mask);
+    return sigaction(SIGTERM, &action, nullptr) == 0 && sigaction(SIGINT, &action, nullptr) == 0;
 }
 
 // True when some display is named for the window to open on.
@@ -100,9 +147,10 @@ int main(int argc, char** argv) {
 
     QApplication::setApplicationName(QStringLiteral("slide15"));
     QApplication::setApplicationDisplayName(QStringLiteral("Сдвигайка"));
-    QGuiApplication::setDesktopFileName(QStringLiteral("slide15"));
+    QGuiApplication::setDesktopFileName(QStringLiteral(SLIDE15_APP_ID));
 
     GameWindow window;
+    if (!CloseOnTermination(window)) std::perror("slide15: termination signals");
     window.show();
     return app.exec();
 }

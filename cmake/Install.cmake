@@ -1,0 +1,29 @@
+# SPDX-License-Identifier: MIT
+# Installed files that Debian wants compressed (manual pages, the changelog): gzip'd
+# without a time stamp, so that the files are the same from build to build.
+
+# Compresses source (a path) to output at build time.
+function(slide15_gzip source output)
+    add_custom_command(OUTPUT ${output}
+        COMMAND gzip -9nc ${source} > ${output}
+        DEPENDS ${source}
+        COMMENT "Compressing ${source}")
+    get_filename_component(name ${output} NAME)
+    add_custom_target(slide15_gzip_${name} ALL DEPENDS ${output})
+endfunction()
+
+# Installs the manual page page (a file in the calling folder named <name>.<section>)
+# into the manual's section folder. The version in its title line, "slide15 <version>",
+# is made the project's, so that the page need not be edited for a release.
+function(slide15_install_manual page)
+    string(REGEX MATCH "[0-9]$" section ${page})
+    set(source ${CMAKE_CURRENT_SOURCE_DIR}/${page})
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
+    file(READ ${source} text)
+    string(REGEX REPLACE "(\n\\.TH [^\n]*\"slide15 )[0-9.]+\"" "\\1${PROJECT_VERSION}\""
+        text "${text}")
+    file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/${page} "${text}")
+    set(output ${CMAKE_CURRENT_BINARY_DIR}/${page}.gz)
+    slide15_gzip(${CMAKE_CURRENT_BINARY_DIR}/${page} ${output})
+    install(FILES ${output} DESTINATION ${CMAKE_INSTALL_MANDIR}/man${section})
+endfunction()
