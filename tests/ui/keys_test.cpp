@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Playing from the keyboard: the key map, the keys in each state of the window, and Redo.
 #include "core/history.h"
-#include "solver/solve.h"
+#include "fixture.h"
 #include "ui/game_window.h"
 #include "ui/keys.h"
 #include "window_support.h"
@@ -61,11 +61,10 @@ TEST(KeyMap, EachKeyAsksForItsAction) {
     }
 }
 
-class KeysTest : public ::testing::Test {
+class KeysTest : public StartStateTest {
 protected:
     void SetUp() override {
-        ResetHistory();
-        ResetSolver();
+        StartStateTest::SetUp();
         window = std::make_unique<GameWindow>();
     }
 
