@@ -248,6 +248,21 @@ TEST_F(KeysTest, EscapeStopsThePlaybackAtTheMoveShown) {
     EXPECT_EQ(window->Mode(), WindowMode::Playing);
 }
 
+TEST_F(KeysTest, EscapeCancelsAButtonHeldDownBySpace) {
+    Start(15);
+    Key(Qt::Key_Down);
+    QPushButton* back = BackButton(*window);
+    back->setFocus();
+    QKeyEvent spaceDown(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+    QApplication::sendEvent(back, &spaceDown);
+    ASSERT_TRUE(back->isDown());
+    Key(Qt::Key_Escape);
+    EXPECT_FALSE(back->isDown());
+    QKeyEvent spaceUp(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+    QApplication::sendEvent(back, &spaceUp);
+    EXPECT_EQ(Turn, 1);
+}
+
 TEST_F(KeysTest, ReturnPressesTheFocusedControl) {
     Start(15);
     Key(Qt::Key_Down);
