@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "optimal/search.h"
 
+#include "optimal/conflict.h"
 #include "optimal/pattern.h"
 #include "optimal/table.h"
 #include "optimal/tables.h"
@@ -19,6 +20,9 @@ struct Search {
     uint8_t Board[16];     // the tile in each cell, 0 for the blank
     uint8_t Cell[16];      // the cell of each tile 1 to 15 (index 0 unused)
     uint8_t Reflected[16]; // the cell of each tile on the reflected board
+    // The line codes of each board (the board, the reflected board) and pattern
+    // (low, high): rows 0 to 3, then columns 0 to 3.
+    int16_t Codes[2][2][8];
     int Bound;
     int NextBound;
     int Length;
@@ -27,15 +31,36 @@ struct Search {
 };
 
 // What the estimate is made of: the Manhattan distance (the same for the board
-// and its reflection) and the four tables' half excesses over it.
+// and its reflection), and for each pattern on each board its linear conflicts
+// and what its table adds to them, in units of two moves.
 struct Values {
     int Distance;
     int Low, High, ReflectedLow, ReflectedHigh;
+    int Conflicts[2][2]; // by board, then pattern, as Search::Codes
     int Estimate() const {
-        const int direct = Low + High, reflected = ReflectedLow + ReflectedHigh;
+        const int direct = Low + High + Conflicts[0][0] + Conflicts[0][1];
+        const int reflected = ReflectedLow + ReflectedHigh + Conflicts[1][0] + Conflicts[1][1];
         return Distance + 2 * (direct > reflected ? direct : reflected);
     }
 };
+
+// The new codes of tile's home row and column (in codes, a board's and pattern's)
+// when it slides from cell from to cell to, and the change of their conflicts.
+int MoveInLines(const int16_t (&codes)[8], int tile, int from, int to, int16_t& row,
+                int16_t& column) {
+    const int home = tile - 1;
+    const LineDigits& before =
+        TileLineDigits[static_cast<std::size_t>(tile)][static_cast<std::size_t>(from)];
+    const LineDigits& after =
+        TileLineDigits[static_cast<std::size_t>(tile)][static_cast<std::size_t>(to)];
+    const int16_t oldRow = codes[home / 4], oldColumn = codes[4 + home % 4];
+    row = static_cast<int16_t>(oldRow - before.Row + after.Row);
+    column = static_cast<int16_t>(oldColumn - before.Column + after.Column);
+    return LineLeavers[static_cast<std::size_t>(row)] -
+           LineLeavers[static_cast<std::size_t>(oldRow)] +
+           LineLeavers[static_cast<std::size_t>(column)] -
+           LineLeavers[static_cast<std::size_t>(oldColumn)];
+}
 
 // One possible move from a node: its tile and the indices of the two tables it changes.
 struct Step {
@@ -82,6 +107,14 @@ bool Explore(Search& s, int depth, int blank, int previousBlank, const Values& v
         const uint8_t reflectedTile = ReflectTile(tile);
         Values child = values;
         child.Distance += TileDistance[tile][blank] - TileDistance[tile][step.From];
+        const int group = IsLow(tile) ? 0 : 1, reflectedGroup = IsLow(reflectedTile) ? 0 : 1;
+        const int reflectedFrom = ReflectCell(step.From), reflectedBlank = ReflectCell(blank);
+        int16_t row, column, reflectedRow, reflectedColumn;
+        child.Conflicts[0][group] +=
+            MoveInLines(s.Codes[0][group], tile, step.From, blank, row, column);
+        child.Conflicts[1][reflectedGroup] +=
+            MoveInLines(s.Codes[1][reflectedGroup], reflectedTile, reflectedFrom, reflectedBlank,
+                        reflectedRow, reflectedColumn);
         if (IsLow(tile))
             child.Low = StoredExcess(s.Low, step.DirectIndex);
         else
@@ -108,7 +141,21 @@ bool Explore(Search& s, int depth, int blank, int previousBlank, const Values& v
         s.Board[step.From] = 0;
         s.Cell[tile] = static_cast<uint8_t>(blank);
         s.Reflected[reflectedTile] = ReflectCell(blank);
+        int16_t(&codes)[8] = s.Codes[0][group];
+        int16_t(&reflectedCodes)[8] = s.Codes[1][reflectedGroup];
+        const int home = tile - 1, reflectedHome = reflectedTile - 1;
+        const int16_t oldRow = codes[home / 4], oldColumn = codes[4 + home % 4];
+        const int16_t oldReflectedRow = reflectedCodes[reflectedHome / 4];
+        const int16_t oldReflectedColumn = reflectedCodes[4 + reflectedHome % 4];
+        codes[home / 4] = row;
+        codes[4 + home % 4] = column;
+        reflectedCodes[reflectedHome / 4] = reflectedRow;
+        reflectedCodes[4 + reflectedHome % 4] = reflectedColumn;
         const bool found = Explore(s, depth + 1, step.From, blank, child);
+        reflectedCodes[4 + reflectedHome % 4] = oldReflectedColumn;
+        reflectedCodes[reflectedHome / 4] = oldReflectedRow;
+        codes[4 + home % 4] = oldColumn;
+        codes[home / 4] = oldRow;
         s.Board[step.From] = step.Tile;
         s.Board[blank] = 0;
         s.Cell[tile] = static_cast<uint8_t>(step.From);
@@ -145,6 +192,14 @@ bool SolveOptimal(const std::array<uint8_t, 16>& cells, std::string& letters, ui
         s.Reflected[ReflectTile(tile)] = ReflectCell(cell);
         root.Distance += TileDistance[tile][cell];
     }
+    LineCodes(LowTiles, s.Cell + 1, s.Codes[0][0]);
+    LineCodes(HighTiles, s.Cell + 8, s.Codes[0][1]);
+    LineCodes(LowTiles, s.Reflected + 1, s.Codes[1][0]);
+    LineCodes(HighTiles, s.Reflected + 8, s.Codes[1][1]);
+    for (int board = 0; board < 2; ++board)
+        for (int group = 0; group < 2; ++group)
+            for (const int16_t code : s.Codes[board][group])
+                root.Conflicts[board][group] += LineLeavers[static_cast<std::size_t>(code)];
     root.Low = StoredExcess(s.Low, LowIndex(s.Cell));
     root.High = StoredExcess(s.High, HighIndex(s.Cell));
     root.ReflectedLow = StoredExcess(s.Low, LowIndex(s.Reflected));

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "optimal/table.h"
 
+#include "optimal/conflict.h"
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -99,8 +101,8 @@ int PatternDistance(const Pattern& pattern, const uint8_t* cells) {
     return distance;
 }
 
-void Record(Build& build, uint64_t index, int manhattan, int depth) {
-    const int excess = std::min((depth - manhattan) / 2, MaxStoredExcess);
+void Record(Build& build, uint64_t index, int manhattan, int conflicts, int depth) {
+    const int excess = std::min((depth - manhattan) / 2 - conflicts, MaxStoredExcess);
     std::atomic_ref<uint64_t>(build.Words[index / EntriesPerWord])
         .fetch_or(static_cast<uint64_t>(excess) << (index % EntriesPerWord * 2),
                   std::memory_order_relaxed);
@@ -158,8 +160,11 @@ uint64_t Expand(Build& build, uint64_t index, uint8_t which, uint64_t& reached) 
                 ++newStates;
                 if (before == 0) {
                     const uint8_t tile = build.Shape->Tiles[i];
+                    cells[i] = static_cast<uint8_t>(to);
+                    const int conflicts = PlacementConflicts(*build.Shape, cells);
+                    cells[i] = static_cast<uint8_t>(from);
                     Record(build, child,
-                           manhattan + TileDistance[tile][to] - TileDistance[tile][from],
+                           manhattan + TileDistance[tile][to] - TileDistance[tile][from], conflicts,
                            build.Depth + 1);
                     ++reached;
                 }

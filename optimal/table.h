@@ -5,8 +5,9 @@
 // them home with the blank ending in the last cell, when the other tiles do not
 // count and the blank passes through them freely, whichever side of the
 // pattern's tiles the blank starts on. It exceeds the pattern's Manhattan
-// distance by an even number; the table keeps half of that excess, at most 3,
-// in 2 bits per placement.
+// distance by an even number, and half that excess is at least the pattern's
+// linear conflicts (conflict.h); the table keeps what the half excess has
+// beyond the conflicts, at most 3, in 2 bits per placement.
 #pragma once
 
 #include "optimal/pattern.h"
@@ -16,7 +17,7 @@
 // Entries per 64-bit word of a packed table.
 inline constexpr int EntriesPerWord = 32;
 
-// The largest excess a table keeps, in units of two moves; larger ones are cut to it.
+// The most a table keeps beyond the conflicts, in units of two moves; more is cut to it.
 inline constexpr int MaxStoredExcess = 3;
 
 // Words of a packed table for a pattern of tileCount tiles.
@@ -24,7 +25,7 @@ constexpr uint64_t TableWords(int tileCount) {
     return (PlacementCount(tileCount) + EntriesPerWord - 1) / EntriesPerWord;
 }
 
-// The stored half excess of placement index.
+// What placement index has beyond its conflicts, in units of two moves.
 inline int StoredExcess(const uint64_t* words, uint64_t index) {
     return static_cast<int>((words[index / EntriesPerWord] >> (index % EntriesPerWord * 2)) & 3);
 }

@@ -11,6 +11,10 @@ constinit thread_local uint8_t EndGameCandidates{};
 
 namespace {
 
+// Most candidates one end game may carry out. Every solvable arrangement of rows 2
+// and 3 needs at most five; an arrangement that needs more can never be finished.
+constexpr uint8_t MaxEndGameCandidates = 16;
+
 // One scan of rows 1 to 7 for the highest value of one gain, row by row and column 1
 // before column 2; an equal value never replaces. The highest lands in `highest`, the
 // candidate that holds it in `foundAt`, both in the field of that gain.

@@ -17,10 +17,6 @@ extern constinit thread_local RingRating RingScores[9][3];
 // Number of candidates the last end game carried out.
 extern constinit thread_local uint8_t EndGameCandidates;
 
-// Most candidates one end game may carry out. Every solvable arrangement of rows 2
-// and 3 needs at most five; an arrangement that needs more can never be finished.
-inline constexpr uint8_t MaxEndGameCandidates = 16;
-
 // Rates all fourteen candidates of column 0 of Ring into RingScores rows 1 to 7.
 void RateCandidates();
 

@@ -4,11 +4,18 @@
 
 #include <cstring>
 
+#include "core/history.h"
+
 constinit thread_local uint8_t Ring[8][2]{};
 
 namespace {
 
-// GoalSuccessor[a] is the tile following a in the goal cycle, 0 for any other value.
+// The ring order, places 1 to 8 stored from index 0: row 2 left to right, then row 3
+// right to left.
+constexpr CellPos RingPlaces[8] = {MakePos(0, 2), MakePos(1, 2), MakePos(2, 2), MakePos(3, 2),
+                                   MakePos(3, 3), MakePos(2, 3), MakePos(1, 3), MakePos(0, 3)};
+
+// GoalSuccessor.Next[a] is the tile following a in the goal cycle, 0 for any other value.
 struct SuccessorTable {
     uint8_t Next[256];
     constexpr SuccessorTable() : Next() {
@@ -71,8 +78,8 @@ void ResetRing() {
 
 void ReadRing() {
     int position = 0;
-    for (int place = 1; place <= 8; ++place) {
-        const uint8_t value = Table(RingPlaces[place], Turn);
+    for (const CellPos place : RingPlaces) {
+        const uint8_t value = Table(place, Turn);
         if (value != 0 && position < 7) Ring[++position][0] = value;
     }
 }

@@ -6,13 +6,6 @@
 
 #include <cstdint>
 
-#include "core/history.h"
-
-// The ring order, places 1 to 8: row 2 left to right, then row 3 right to left.
-inline constexpr CellPos RingPlaces[9] = {MakePos(0, 0), MakePos(0, 2), MakePos(1, 2),
-                                          MakePos(2, 2), MakePos(3, 2), MakePos(3, 3),
-                                          MakePos(2, 3), MakePos(1, 3), MakePos(0, 3)};
-
 // The seven (tile, successor) pairs of the goal cycle 9 10 11 12 15 14 13.
 inline constexpr uint8_t GoalPairs[7][2] = {{9, 10},  {10, 11}, {11, 12}, {12, 15},
                                             {15, 14}, {14, 13}, {13, 9}};

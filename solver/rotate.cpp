@@ -7,6 +7,10 @@
 
 namespace {
 
+// Most ring steps one trial may make: after 56 steps the ring is back where it
+// started, having passed through every combination of blank place and turning.
+constexpr int MaxRingSteps = 55;
+
 // Position in column 0 of the tile each candidate moves, and of the tile it must follow.
 constexpr uint8_t MovingPosition[14] = {1, 2, 3, 4, 5, 6, 7, 1, 2, 3, 4, 5, 6, 7};
 constexpr uint8_t AnchorPosition[14] = {3, 4, 5, 1, 2, 3, 4, 5, 6, 7, 6, 7, 1, 2};

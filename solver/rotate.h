@@ -10,10 +10,6 @@
 // What RotateRing does: carry out a candidate, or the final turning into the goal.
 enum class RotateMode { CarryOut, FinalTurning };
 
-// Most ring steps one trial may make: after 56 steps the ring is back where it
-// started, having passed through every combination of blank place and turning.
-inline constexpr int MaxRingSteps = 55;
-
 // CarryOut: walks the blank along the ring until the candidate's tile stands across
 // the blank and its anchor just before it, then slides the tile in (column 0 of
 // Ring must be the ring of board Turn). FinalTurning: walks the blank until tile 12

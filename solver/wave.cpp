@@ -49,6 +49,37 @@ PosList ReadWayBack(CellPos to) {
     return way;
 }
 
+// Labels every free neighbour of an open board cell from its predecessor, then closes the cell.
+// Flattened: picking the predecessor is the wave's inner loop, and left as calls it
+// makes FindWay a fifth slower.
+[[gnu::flatten]] void ExpandCell(CellPos cell) {
+    for (int d = DirRight; d <= DirDown; ++d) {
+        const CellPos next = Neighbour(cell, d);
+        WaveCell& label = Wave(next);
+        if (label.Blocked) continue;
+
+        // The predecessor: of the neighbours one step nearer the start, the first
+        // whose way back bends most.
+        PosList candidates;
+        candidates.Count = 4;
+        for (int c = DirRight; c <= DirDown; ++c) candidates.Items[c - 1] = Neighbour(next, c);
+        const CellPos chosen = PickNeighbour(PickNeighbour(candidates, true), false).Items[0];
+        const WaveCell& before = Wave(chosen);
+
+        label.Dist = static_cast<uint8_t>(before.Dist + 1);
+        label.Dir = DirectionTo(next, chosen);
+        // A way that runs straight through the predecessor keeps its bends; the
+        // start's neighbours have none.
+        if (label.Dist == 1)
+            label.Bends = 0;
+        else
+            label.Bends = static_cast<uint8_t>(before.Bends + (before.Dir == label.Dir ? 0 : 1));
+        label.Open = true;
+        label.Blocked = true;
+    }
+    Wave(cell).Open = false;
+}
+
 } // namespace
 
 void ResetWave() {
@@ -81,36 +112,6 @@ PosList PickNeighbour(const PosList& list, bool ByDist) {
     result.Count = 1;
     result.Items[0] = list.Items[chosen];
     return result;
-}
-
-// Flattened: picking the predecessor is the wave's inner loop, and left as calls it
-// makes FindWay a fifth slower.
-[[gnu::flatten]] void ExpandCell(CellPos cell) {
-    for (int d = DirRight; d <= DirDown; ++d) {
-        const CellPos next = Neighbour(cell, d);
-        WaveCell& label = Wave(next);
-        if (label.Blocked) continue;
-
-        // The predecessor: of the neighbours one step nearer the start, the first
-        // whose way back bends most.
-        PosList candidates;
-        candidates.Count = 4;
-        for (int c = DirRight; c <= DirDown; ++c) candidates.Items[c - 1] = Neighbour(next, c);
-        const CellPos chosen = PickNeighbour(PickNeighbour(candidates, true), false).Items[0];
-        const WaveCell& before = Wave(chosen);
-
-        label.Dist = static_cast<uint8_t>(before.Dist + 1);
-        label.Dir = DirectionTo(next, chosen);
-        // A way that runs straight through the predecessor keeps its bends; the
-        // start's neighbours have none.
-        if (label.Dist == 1)
-            label.Bends = 0;
-        else
-            label.Bends = static_cast<uint8_t>(before.Bends + (before.Dir == label.Dir ? 0 : 1));
-        label.Open = true;
-        label.Blocked = true;
-    }
-    Wave(cell).Open = false;
 }
 
 PosList FindWay(CellPos from, CellPos to, const PosList& walls) {

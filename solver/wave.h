@@ -67,9 +67,6 @@ inline WaveCell& Wave(CellPos cell) {
 // are ignored.
 PosList FindWay(CellPos from, CellPos to, const PosList& walls);
 
-// Labels every free neighbour of an open board cell from its predecessor, then closes the cell.
-void ExpandCell(CellPos cell);
-
 // With ByDist, the candidates among the four cells of `list` at the smallest Dist, in
 // their order; otherwise the first of the cells of `list` with the largest Bends, alone.
 // Every cell is one of the grid: a board cell or one of the border ring.

@@ -227,6 +227,28 @@ TEST_F(TableFile, LoadOrBuildReplacesADamagedTableAndSaysWhy) {
     EXPECT_EQ(ReadTableFile(Path, Small, again, problem), TableFileStatus::Ok) << problem;
 }
 
+// Builders starting together on a missing table each end with the whole table,
+// and the folder with one file of it.
+TEST_F(TableFile, BuildersAtOnceLeaveOneWholeFile) {
+    std::vector<std::thread> builders;
+    std::vector<bool> same(3);
+    for (std::size_t b = 0; b < same.size(); ++b)
+        builders.emplace_back([this, b, &same] {
+            const Messages messages;
+            TableMemory memory;
+            std::string error;
+            same[b] = LoadOrBuildTable(Folder.string(), Small, 1, {messages.File, false, "prog"},
+                                       memory, error) &&
+                      SameAsBuilt(memory);
+        });
+    for (std::thread& builder : builders) builder.join();
+    EXPECT_EQ(same, std::vector<bool>(same.size(), true));
+    EXPECT_EQ(FolderEntries(), std::vector<std::string>{TableFileName(Small)});
+    TableMemory memory;
+    std::string problem;
+    EXPECT_EQ(ReadTableFile(Path, Small, memory, problem), TableFileStatus::Ok) << problem;
+}
+
 TEST_F(TableFile, LoadOrBuildFailsClearlyWhenTheTableCannotBeWritten) {
     Messages messages;
     TableMemory memory;

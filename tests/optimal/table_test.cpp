@@ -62,19 +62,53 @@ std::vector<int> PlainDistances(const Pattern& pattern) {
     return least;
 }
 
+// The linear conflicts of the pattern's tiles, counted the plain way: in each
+// row and column, the tiles of the pattern at home in it, less the largest
+// subset of them in home order, found by trying every subset.
+int PlainConflicts(const Pattern& pattern, const uint8_t* cells) {
+    int conflicts = 0;
+    for (int line = 0; line < 4; ++line)
+        for (const bool column : {false, true}) {
+            std::vector<std::pair<int, int>> atHome; // (place along the line, home place)
+            for (int i = 0; i < pattern.TileCount; ++i) {
+                const int home = pattern.Tiles[i] - 1, cell = cells[i];
+                if ((column ? home % 4 : home / 4) == line &&
+                    (column ? cell % 4 : cell / 4) == line)
+                    atHome.push_back({column ? cell / 4 : cell % 4, column ? home / 4 : home % 4});
+            }
+            std::sort(atHome.begin(), atHome.end());
+            const int count = static_cast<int>(atHome.size());
+            int largest = 0;
+            for (int subset = 0; subset < (1 << count); ++subset) {
+                int last = -1, size = 0;
+                bool ordered = true;
+                for (int k = 0; k < count; ++k)
+                    if (subset & (1 << k)) {
+                        ordered = ordered && atHome[static_cast<std::size_t>(k)].second > last;
+                        last = atHome[static_cast<std::size_t>(k)].second;
+                        ++size;
+                    }
+                if (ordered) largest = std::max(largest, size);
+            }
+            conflicts += count - largest;
+        }
+    return conflicts;
+}
+
 class BuiltTable : public testing::TestWithParam<Pattern> {};
 
 // Every entry is half the excess of the plain distance over the Manhattan
-// distance, cut to what 2 bits hold. The pattern of tiles 11, 12, 14 and 15
-// walls in the last cell at home; the one of tiles 1, 6 and 11 leaves all
-// free cells joined.
+// distance, less the linear conflicts (never more than that half), cut to what
+// 2 bits hold. The pattern of tiles 11, 12, 14 and 15 walls in the last cell at
+// home; the one of tiles 1, 6 and 11 leaves all free cells joined and has no
+// conflicts; the one of tiles 1 to 4 has all of its conflicts in one row.
 TEST_P(BuiltTable, MatchesThePlainSearch) {
     const Pattern pattern = GetParam();
     TableMemory memory;
     ASSERT_TRUE(memory.Allocate(TableWords(pattern.TileCount)));
     ASSERT_TRUE(BuildPatternTable(pattern, memory.Words(), 3, nullptr, nullptr));
     const std::vector<int> plain = PlainDistances(pattern);
-    int largest = 0;
+    int largest = 0, conflicted = 0;
     for (uint64_t index = 0; index < PlacementCount(pattern.TileCount); ++index) {
         uint8_t cells[MaxPatternTiles];
         UnrankPlacement(index, pattern.TileCount, cells);
@@ -83,16 +117,28 @@ TEST_P(BuiltTable, MatchesThePlainSearch) {
             manhattan += TileDistance[pattern.Tiles[i]][cells[i]];
         ASSERT_GE(plain[index], manhattan);
         ASSERT_EQ((plain[index] - manhattan) % 2, 0);
-        const int excess = (plain[index] - manhattan) / 2;
-        largest = std::max(largest, excess);
-        ASSERT_EQ(StoredExcess(memory.Words(), index), std::min(excess, MaxStoredExcess))
+        const int conflicts = PlainConflicts(pattern, cells);
+        const int beyond = (plain[index] - manhattan) / 2 - conflicts;
+        ASSERT_GE(beyond, 0) << "placement " << index;
+        largest = std::max(largest, beyond);
+        conflicted += conflicts > 0;
+        ASSERT_EQ(StoredExcess(memory.Words(), index), std::min(beyond, MaxStoredExcess))
             << "placement " << index;
     }
     EXPECT_GT(largest, 0);
+    // Conflicts need two tiles with a home row or column in common.
+    bool shareLine = false;
+    for (int i = 0; i < pattern.TileCount; ++i)
+        for (int j = 0; j < i; ++j) {
+            const int a = pattern.Tiles[i] - 1, b = pattern.Tiles[j] - 1;
+            shareLine = shareLine || a / 4 == b / 4 || a % 4 == b % 4;
+        }
+    EXPECT_EQ(conflicted > 0, shareLine);
 }
 
 INSTANTIATE_TEST_SUITE_P(SmallPatterns, BuiltTable,
-                         testing::Values(Pattern{4, {11, 12, 14, 15}}, Pattern{3, {1, 6, 11}}),
+                         testing::Values(Pattern{4, {11, 12, 14, 15}}, Pattern{3, {1, 6, 11}},
+                                         Pattern{4, {1, 2, 3, 4}}),
                          [](const testing::TestParamInfo<Pattern>& info) {
                              std::string name = "Tiles";
                              for (int i = 0; i < info.param.TileCount; ++i)

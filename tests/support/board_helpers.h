@@ -3,7 +3,10 @@
 #pragma once
 
 #include <array>
+#include <cstdlib>
+#include <initializer_list>
 #include <ostream>
+#include <utility>
 #include <vector>
 
 #include "core/history.h"
@@ -19,13 +22,13 @@ inline constexpr Cells GoalCells = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 1
 
 // Writes 16 values in reading order into board t.
 inline void WriteBoard(int t, const Cells& cells) {
-    for (int i = 0; i < 16; ++i) Table(i % 4, i / 4, t) = static_cast<uint8_t>(cells[i]);
+    for (int i = 0; i < 16; ++i) Table(CellOfIndex(i), t) = static_cast<uint8_t>(cells[i]);
 }
 
 // Board t in reading order.
 inline Cells ReadBoard(int t) {
     Cells cells{};
-    for (int i = 0; i < 16; ++i) cells[i] = Table(i % 4, i / 4, t);
+    for (int i = 0; i < 16; ++i) cells[i] = Table(CellOfIndex(i), t);
     return cells;
 }
 
@@ -52,8 +55,7 @@ inline std::vector<CellPos> MovedCells(int from, int to) {
 // Cells from (x, y) pairs.
 inline std::vector<CellPos> CellList(std::initializer_list<std::pair<int, int>> pairs) {
     std::vector<CellPos> cells;
-    for (const auto& [x, y] : pairs)
-        cells.push_back(MakePos(x, y));
+    for (const auto& [x, y] : pairs) cells.push_back(MakePos(x, y));
     return cells;
 }
 
@@ -63,11 +65,9 @@ inline bool IsSingleMove(int t) {
     const CellPos after = FindBlank(t + 1);
     const int distance = std::abs(before.X - after.X) + std::abs(before.Y - after.Y);
     if (distance != 1 || Table(before, t + 1) != Table(after, t)) return false;
-    for (int16_t y = 0; y <= 3; ++y)
-        for (int16_t x = 0; x <= 3; ++x) {
-            const CellPos cell = MakePos(x, y);
-            if (!(cell == before) && !(cell == after) && Table(cell, t) != Table(cell, t + 1))
-                return false;
-        }
+    for (int i = 0; i < 16; ++i) {
+        const CellPos cell = CellOfIndex(i);
+        if (cell != before && cell != after && Table(cell, t) != Table(cell, t + 1)) return false;
+    }
     return true;
 }
