@@ -18,9 +18,10 @@ namespace {
 
 constexpr const char* HelpText =
     "Usage: slide15 [OPTION]\n"
-    "Play the sliding 15-tile puzzle in a window: click a tile next to the blank\n"
-    "to slide it into the gap, or check the box to watch the computer solve the\n"
-    "board move by move.\n"
+    "Play the sliding 15-tile puzzle in a window: click a tile next to the blank,\n"
+    "or press an arrow key, to slide it into the gap, or check the box to watch\n"
+    "the computer solve the board move by move. The manual page slide15(6) lists\n"
+    "every key.\n"
     "\n"
     "Options:\n"
     "  -h, --help  show this help and exit\n"

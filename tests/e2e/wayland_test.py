@@ -126,13 +126,19 @@ def main():
         print("FAILED: a tool is missing: %s" % missing, file=sys.stderr, flush=True)
         return 1
     finally:
+        # Weston alone first, so that it ends its own helper clients and reaps them; then
+        # whatever of its process group is left.
         if weston.poll() is None:
-            os.killpg(weston.pid, signal.SIGTERM)
+            weston.terminate()
             try:
                 weston.wait(timeout=5)
             except subprocess.TimeoutExpired:
-                os.killpg(weston.pid, signal.SIGKILL)
+                weston.kill()
                 weston.wait()
+        try:
+            os.killpg(weston.pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
         log.close()
         subprocess.run(["rm", "-rf", runtime])
     print("all checks passed", flush=True)
