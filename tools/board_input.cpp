@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: MIT
+// The command-line solver's lines: bounded reading, parsing into a board, escaping for
+// messages, and the answer in each format.
 #include "tools/board_input.h"
 
 #include "core/history.h"

@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: MIT
+// The batch: a reader thread hands lines over in groups, workers solve the boards, and the
+// calling thread writes answers and messages in input order, with the progress bar.
 #include "tools/solve_batch.h"
 
 #include "core/history.h"

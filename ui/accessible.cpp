@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: MIT
+// The accessible objects of the game window: the board's table and its cells, the counter
+// label, the window's frame holding them, and the announcements sent after each change.
 #include "ui/accessible.h"
 
 #include "core/history.h"
@@ -200,7 +202,7 @@ public:
     // From the print position to the window's bottom-right corner.
     QRect rect() const override {
         return OnScreen(
-            QRect(QPoint(TwipsToPixels(2400), TwipsToPixels(3690)),
+            QRect(QPoint(TwipsToPixels(CounterX), TwipsToPixels(CounterY)),
                   QPoint(TwipsToPixels(ClientTwips - 1), TwipsToPixels(ClientTwips - 1))));
     }
     QAccessible::Role role() const override { return QAccessible::StaticText; }

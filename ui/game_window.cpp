@@ -378,7 +378,9 @@ void GameWindow::keyPressEvent(QKeyEvent* event) {
 bool GameWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
     const KeyAction action = ActionForKey(*static_cast<QKeyEvent*>(event));
-    if (action == KeyAction::None) return false;
+    // Escape goes to the control first: one held down by Space takes it to cancel the press,
+    // any other passes it on to keyPressEvent.
+    if (action == KeyAction::None || action == KeyAction::StopPlayback) return false;
     Form_KeyDown(action);
     return true;
 }

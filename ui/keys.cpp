@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The game's key map: which key press asks for which action, and which tile an arrow moves.
 #include "ui/keys.h"
 
 #include <QKeyEvent>

@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
@@ -65,7 +66,39 @@ enum class Kind : uint8_t {
                   // ticks, but the handler must shrug off a late tick of a finished slide)
     AutoTick,     // a tick of tmrAutoPlay while it runs
     ScreenMove,   // the window moved to the other screen, of the other pixel ratio
+    Key,          // a game key pressed and released on one control, which takes the focus
 };
+
+// The keys of the game, and Space, as the player presses them.
+struct GameKey {
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    bool autoRepeat;
+    const char* name;
+    bool redo = false;
+};
+
+constexpr GameKey GameKeys[] = {
+    {Qt::Key_Left, Qt::NoModifier, false, "Left"},
+    {Qt::Key_Right, Qt::NoModifier, false, "Right"},
+    {Qt::Key_Up, Qt::NoModifier, false, "Up"},
+    {Qt::Key_Down, Qt::NoModifier, true, "Down, repeated"},
+    {Qt::Key_Z, Qt::ControlModifier, false, "Ctrl+Z"},
+    {Qt::Key_Backspace, Qt::NoModifier, false, "Backspace"},
+    {Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, false, "Ctrl+Shift+Z", true},
+    {Qt::Key_Y, Qt::ControlModifier, false, "Ctrl+Y", true},
+    {Qt::Key_Escape, Qt::NoModifier, false, "Escape"},
+    {Qt::Key_Return, Qt::NoModifier, false, "Return"},
+    {Qt::Key_Enter, Qt::KeypadModifier, false, "Enter"},
+    {Qt::Key_Space, Qt::NoModifier, false, "Space"},
+    {Qt::Key_N, Qt::ControlModifier, false, "Ctrl+N"},
+    {Qt::Key_F2, Qt::NoModifier, false, "F2"},
+};
+// The keys from here on deal a new game.
+constexpr int FirstDealKey = 12;
+
+// The controls a key may go to, by the index of an event.
+constexpr const char* ControlNames[] = {"cmdNewGame", "chkAuto", "cmdBack"};
 
 struct Event {
     Kind kind;
@@ -75,6 +108,8 @@ struct Event {
     float x = 0, y = 0;
     // Where a PressRelease releases, in window pixels.
     float x2 = 0, y2 = 0;
+    // For Key: the key of GameKeys and the control of ControlNames it goes to.
+    int key = 0, control = 0;
 };
 
 std::string Describe(const Event& e) {
@@ -119,6 +154,9 @@ std::string Describe(const Event& e) {
         break;
     case Kind::ScreenMove:
         out << "window moved to the other screen";
+        break;
+    case Kind::Key:
+        out << GameKeys[e.key].name << " on " << ControlNames[e.control];
         break;
     }
     return out.str();
@@ -221,8 +259,14 @@ public:
         const int16_t turnBefore = Turn;
         const int drawsBefore = DealDraws;
         std::memcpy(history.data(), Boards, (turnBefore + 1) * sizeof(Board));
+        std::memcpy(&above, Boards[std::min<int>(turnBefore + 1, MaxTurn)], sizeof(Board));
         Apply(e);
         std::string why = Check(e, before, sliding, picture);
+        // Redo steps along the boards already above Turn, never to a board of its own.
+        if (why.empty() && e.kind == Kind::Key && GameKeys[e.key].redo && Turn != turnBefore &&
+            (Turn != turnBefore + 1 || std::memcmp(&above, Boards[Turn], sizeof(Board))))
+            why = "redo: turn " + std::to_string(turnBefore) + " went to turn " +
+                  std::to_string(Turn) + ", not to the board above it";
         // Only a deal rewrites a board of the game, and it draws.
         const int kept = std::min(turnBefore, Turn);
         if (why.empty() && DealDraws == drawsBefore &&
@@ -304,6 +348,17 @@ private:
         case Kind::ScreenMove:
             w.windowHandle()->setScreen(OtherScreen(w.windowHandle()->screen()));
             break;
+        case Kind::Key: {
+            const GameKey& key = GameKeys[e.key];
+            QWidget* control = w.findChild<QWidget*>(QLatin1String(ControlNames[e.control]));
+            control->setFocus();
+            const QString text = key.key == Qt::Key_Space ? QStringLiteral(" ") : QString();
+            QKeyEvent press(QEvent::KeyPress, key.key, key.modifiers, text, key.autoRepeat);
+            QApplication::sendEvent(control, &press);
+            QKeyEvent release(QEvent::KeyRelease, key.key, key.modifiers, text, key.autoRepeat);
+            QApplication::sendEvent(control, &release);
+            break;
+        }
         }
     }
 
@@ -424,8 +479,9 @@ private:
     SeededDeals deals;
     ScopedDrawSource goals;
     std::unique_ptr<GameWindow> window;
-    // The boards of the game before the event.
+    // The boards of the game before the event, and the board above them.
     std::vector<uint8_t> history = std::vector<uint8_t>(sizeof(Boards));
+    Board above{};
     // The control that took the last press and receives the next release.
     QPointer<QWidget> grabber;
     // The cells of the running slide's move as it started: the tile's cell and the blank's.
@@ -545,6 +601,12 @@ private:
             e.kind = Kind::BoxUncheck;
         } else if (roll < 65) {
             e.kind = Kind::ScreenMove;
+        } else if (roll < 75) {
+            e.kind = Kind::Key;
+            e.key = Between(0, static_cast<int>(std::size(GameKeys)) - 1);
+            e.control = Between(0, static_cast<int>(std::size(ControlNames)) - 1);
+            // As for the button: a new game would leave the full history at once.
+            if (e.key >= FirstDealKey && fullStart && Chance(95)) e.kind = Kind::MoveTick;
         } else if (roll < 97) {
             e.kind = Kind::MoveTick;
         } else if (roll < 98) {

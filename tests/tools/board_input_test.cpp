@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: MIT
+// The command-line solver's input and output pieces: line reading, board parsing, the
+// moves as letters and the answer formats.
 #include "tools/board_input.h"
 
 #include "core/history.h"

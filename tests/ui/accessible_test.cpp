@@ -2,7 +2,7 @@
 // The window as a screen reader finds it: the frame, its controls, the board's table of
 // cells, the counter label, and how they follow the game.
 #include "core/history.h"
-#include "solver/solve.h"
+#include "fixture.h"
 #include "ui/game_window.h"
 #include "window_support.h"
 
@@ -15,11 +15,10 @@
 
 namespace {
 
-class AccessibleTest : public ::testing::Test {
+class AccessibleTest : public StartStateTest {
 protected:
     void SetUp() override {
-        ResetHistory();
-        ResetSolver();
+        StartStateTest::SetUp();
         window = std::make_unique<GameWindow>();
         // Tiles 1 to 15 in reading order with the blank in cell 14.
         SetOrderedBoard(0, 14);

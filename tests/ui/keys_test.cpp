@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Playing from the keyboard: the key map, the keys in each state of the window, and Redo.
 #include "core/history.h"
-#include "solver/solve.h"
+#include "fixture.h"
 #include "ui/game_window.h"
 #include "ui/keys.h"
 #include "window_support.h"
@@ -61,11 +61,10 @@ TEST(KeyMap, EachKeyAsksForItsAction) {
     }
 }
 
-class KeysTest : public ::testing::Test {
+class KeysTest : public StartStateTest {
 protected:
     void SetUp() override {
-        ResetHistory();
-        ResetSolver();
+        StartStateTest::SetUp();
         window = std::make_unique<GameWindow>();
     }
 
@@ -247,6 +246,21 @@ TEST_F(KeysTest, EscapeStopsThePlaybackAtTheMoveShown) {
     EXPECT_EQ(Turn, 2);
     EXPECT_EQ(window->CounterText(), QStringLiteral("Ход 2"));
     EXPECT_EQ(window->Mode(), WindowMode::Playing);
+}
+
+TEST_F(KeysTest, EscapeCancelsAButtonHeldDownBySpace) {
+    Start(15);
+    Key(Qt::Key_Down);
+    QPushButton* back = BackButton(*window);
+    back->setFocus();
+    QKeyEvent spaceDown(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+    QApplication::sendEvent(back, &spaceDown);
+    ASSERT_TRUE(back->isDown());
+    Key(Qt::Key_Escape);
+    EXPECT_FALSE(back->isDown());
+    QKeyEvent spaceUp(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+    QApplication::sendEvent(back, &spaceUp);
+    EXPECT_EQ(Turn, 1);
 }
 
 TEST_F(KeysTest, ReturnPressesTheFocusedControl) {
