@@ -17,17 +17,7 @@ import subprocess
 import sys
 import xml.etree.ElementTree as ElementTree
 
-failures = []
-
-
-def check(condition, message):
-    if not condition:
-        failures.append(message)
-        print("FAILED:", message, flush=True)
-
-
-def run(args, **kwargs):
-    return subprocess.run(args, capture_output=True, text=True, timeout=120, **kwargs)
+from checks import check, failures, run
 
 
 def png_size(path):

@@ -18,21 +18,11 @@ import sys
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 import window_test  # noqa: E402  (the e2e test's Xvfb and screenshot helpers)
 
-failures = []
+from checks import check, failures, run
 
 # Lintian's warnings that are accepted, each with its reason in the README's packaging
 # section: none at present.
 ACCEPTED_LINTIAN = set()
-
-
-def check(condition, message):
-    if not condition:
-        failures.append(message)
-        print("FAILED:", message, flush=True)
-
-
-def run(args, **kwargs):
-    return subprocess.run(args, capture_output=True, text=True, timeout=300, **kwargs)
 
 
 def check_extracted_game(program, scratch):
