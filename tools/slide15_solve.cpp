@@ -7,7 +7,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <sched.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -87,13 +86,6 @@ int PrintAndExit(const std::string& text) {
     if (std::fputs(text.c_str(), stdout) == EOF || std::fflush(stdout) != 0)
         ExitOnWriteError(stderr);
     return 0;
-}
-
-// The CPUs this process may run on, by its affinity mask.
-int AvailableCpus() {
-    cpu_set_t set;
-    if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
-    return CPU_COUNT(&set) > 0 ? CPU_COUNT(&set) : 1;
 }
 
 // True when argv[i] is the option longName, as "--name=V" or "--name V", or
