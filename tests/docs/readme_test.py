@@ -12,7 +12,7 @@ that nothing walking the build meets a loop of links) holds a link to each top-l
 entry of the source folder and to the build as build/release and build/test, and HOME is
 a folder of the scratch's own. ```shell blocks are shown to the reader but not run (they start the
 game, install system-wide or take long); every program they name in build/release,
-build/test or the tree itself (./run) must exist.
+build/test or the tree itself (./run) must exist, as must every file the README links to.
 """
 
 import os
@@ -26,6 +26,7 @@ import tempfile
 # build/release or build/test at the start of a path, as the README writes them.
 BUILD_PATH = re.compile(r"(?<![\w./-])build/(release|test)(?![\w.-])")
 BLOCK = re.compile(r"^```(\w*)[^\n]*\n(.*?)^```", re.MULTILINE | re.DOTALL)
+LINK = re.compile(r"\]\(([^)\s]+)\)")
 ASSIGNMENT = re.compile(r"^[A-Za-z_][A-Za-z0-9_]*=")
 
 
@@ -102,6 +103,13 @@ def run_blocks(text, tree, scratch, build):
                         failures += 1
                         print("FAILED: README.md line %d names %s, which is not there" %
                               (first + offset, program), flush=True)
+    # Pictures and links to files of the tree lead somewhere.
+    for match in LINK.finditer(text):
+        target = match.group(1)
+        if "://" not in target and not target.startswith("#"):
+            if not os.path.exists(os.path.join(tree, target)):
+                failures += 1
+                print("FAILED: README.md links to %s, which is not there" % target, flush=True)
     if run == 0:
         print("FAILED: no sh block in the README", flush=True)
         return 1

@@ -90,6 +90,14 @@ def main():
         check(component.find("screenshots/screenshot/image") is not None,
               "the metainfo has no screenshot")
 
+    # The changelog's newest entry is this release's.
+    changelog = os.path.join(share, "doc", "slide15", "changelog.gz")
+    if os.path.isfile(changelog):
+        with gzip.open(changelog, "rt", encoding="utf-8") as text:
+            first = text.readline()
+        check(first.startswith("slide15 (%s) " % version),
+              "the changelog starts with %r, not release %s" % (first, version))
+
     for page in ("slide15.6.gz", "slide15-solve.6.gz"):
         path = os.path.join(share, "man", "man6", page)
         if not os.path.isfile(path):
