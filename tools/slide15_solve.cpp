@@ -7,7 +7,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <sched.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -35,8 +34,8 @@ constexpr const char* HelpText =
     "not a solvable board gets a message on standard error naming the file, the\n"
     "line and what is wrong; the other lines are still solved. A file that cannot\n"
     "be opened or read is reported the same way and the other files are still\n"
-    "read. When standard error is a terminal, a batch running longer than 2\n"
-    "seconds shows a progress bar there.\n"
+    "read. When standard error is a terminal and the boards are not typed in, a\n"
+    "batch running longer than 2 seconds shows a progress bar there.\n"
     "\n"
     "With --optimal each solution is a shortest one. It needs two tables, 144 MB\n"
     "in all, built the first time they are needed (under a minute on many cores,\n"
@@ -87,13 +86,6 @@ int PrintAndExit(const std::string& text) {
     if (std::fputs(text.c_str(), stdout) == EOF || std::fflush(stdout) != 0)
         ExitOnWriteError(stderr);
     return 0;
-}
-
-// The CPUs this process may run on, by its affinity mask.
-int AvailableCpus() {
-    cpu_set_t set;
-    if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
-    return CPU_COUNT(&set) > 0 ? CPU_COUNT(&set) : 1;
 }
 
 // True when argv[i] is the option longName, as "--name=V" or "--name V", or

@@ -15,6 +15,7 @@
 #include <deque>
 #include <fcntl.h>
 #include <mutex>
+#include <sched.h>
 #include <string_view>
 #include <thread>
 #include <unistd.h>
@@ -291,6 +292,12 @@ void WriteItem(const Item& item, const BatchOptions& options, ProgressBar& bar, 
 }
 
 } // namespace
+
+int AvailableCpus() {
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
+    return CPU_COUNT(&set) > 0 ? CPU_COUNT(&set) : 1;
+}
 
 void ExitOnWriteError(std::FILE* err) {
     std::fprintf(err, "slide15-solve: write error: %s\n", std::strerror(errno));

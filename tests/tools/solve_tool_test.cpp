@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <fcntl.h>
@@ -17,6 +18,7 @@
 #include <fstream>
 #include <poll.h>
 #include <pty.h>
+#include <sched.h>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -376,6 +378,27 @@ TEST(SlideSolveTool, ParallelJobsKeepTheInputOrder) {
         EXPECT_EQ(run.Status, 1) << jobs;
         EXPECT_EQ(run.Out, one.Out) << jobs;
         EXPECT_EQ(run.Err, one.Err) << jobs;
+    }
+}
+
+TEST(SlideSolveTool, DefaultJobsAreTheCpusOfTheAffinity) {
+    cpu_set_t all;
+    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+    // The first one and the first two CPUs this test may run on, each on a thread of its
+    // own so that the test's own affinity stays as it is.
+    for (int wanted = 1; wanted <= std::min(2, CPU_COUNT(&all)); ++wanted) {
+        int seen = 0;
+        std::thread([&] {
+            cpu_set_t some;
+            CPU_ZERO(&some);
+            for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < wanted; ++cpu)
+                if (CPU_ISSET(cpu, &all)) {
+                    CPU_SET(cpu, &some);
+                    ++taken;
+                }
+            if (sched_setaffinity(0, sizeof some, &some) == 0) seen = AvailableCpus();
+        }).join();
+        EXPECT_EQ(seen, wanted);
     }
 }
 
