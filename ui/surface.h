@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The persistent drawing surface of the game window: an image of the client area
 // with drawing operations in twips. This is the one place that turns twips into
 // pixels.

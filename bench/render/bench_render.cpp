@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Speed of drawing on the window's surface: the whole board that every change of the
 // shown position repaints, and one frame of a slide, which must fit its 30 ms tick.
 #include "core/history.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Plays the built game as a person would: its own X server, real mouse clicks and keys,
 and every check made on screenshots of the window.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The game started where no display can be opened.
 #include <QProcess>
 #include <QProcessEnvironment>
