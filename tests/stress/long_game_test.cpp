@@ -22,13 +22,8 @@ namespace {
 // Moves clicked at the end of the history, after the rest was filled by MakeTurn.
 constexpr int ClickedMoves = 200;
 
-class LongGameTest : public StartStateTest {
+class LongGameTest : public GameWindowTest {
 protected:
-    void SetUp() override {
-        StartStateTest::SetUp();
-        window = std::make_unique<GameWindow>();
-    }
-
     // A release in the middle of cell (x, y).
     void Click(const CellPos& cell) { ClickCell(*window, cell.X, cell.Y); }
 
@@ -71,8 +66,6 @@ protected:
     QImage Picture(int t, const QString& counter) const {
         return Reference(t, counter, window->Picture().Ratio());
     }
-
-    std::unique_ptr<GameWindow> window;
 };
 
 TEST_F(LongGameTest, FullHistoryRefusesMovesAndTheSolutionThenBackReachesTheStart) {

@@ -15,14 +15,11 @@
 
 namespace {
 
-class AccessibleTest : public StartStateTest {
+class AccessibleTest : public GameWindowTest {
 protected:
     void SetUp() override {
-        StartStateTest::SetUp();
-        window = std::make_unique<GameWindow>();
-        // Tiles 1 to 15 in reading order with the blank in cell 14.
-        SetOrderedBoard(0, 14);
-        window->ResumeAt(0);
+        GameWindowTest::SetUp();
+        Start(14);
         frame = QAccessible::queryAccessibleInterface(window.get());
         ASSERT_NE(frame, nullptr);
         for (int i = 0; i < frame->childCount(); ++i) {
@@ -52,7 +49,6 @@ protected:
     }
     QString Description() const { return board->text(QAccessible::Description); }
 
-    std::unique_ptr<GameWindow> window;
     QAccessibleInterface* frame = nullptr;
     QAccessibleInterface* board = nullptr;
     QAccessibleInterface* counter = nullptr;

@@ -61,18 +61,8 @@ TEST(KeyMap, EachKeyAsksForItsAction) {
     }
 }
 
-class KeysTest : public StartStateTest {
+class KeysTest : public GameWindowTest {
 protected:
-    void SetUp() override {
-        StartStateTest::SetUp();
-        window = std::make_unique<GameWindow>();
-    }
-
-    // Turn 0 holds tiles 1 to 15 in reading order with the blank in blankCell.
-    void Start(int blankCell) {
-        SetOrderedBoard(0, blankCell);
-        window->ResumeAt(0);
-    }
     // A key pressed and released on the control that has the focus.
     void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, bool autoRepeat = false) {
         SendKey(window->focusWidget(), key, modifiers, autoRepeat);
@@ -99,8 +89,6 @@ protected:
         for (int i = 0; i < 16; ++i) cells.push_back(Table(i % 4, i / 4, t));
         return cells;
     }
-
-    std::unique_ptr<GameWindow> window;
 };
 
 struct ArrowCase {

@@ -65,13 +65,8 @@ constexpr int Walk[12][2] = {{2, 3}, {1, 3}, {0, 3}, {0, 2}, {1, 2}, {2, 2},
 
 // A fresh window over an empty history, for tests with cases of type Param.
 template <class Param>
-class WindowFixture : public StartStateTest, public ::testing::WithParamInterface<Param> {
+class WindowFixture : public GameWindowTest, public ::testing::WithParamInterface<Param> {
 protected:
-    void SetUp() override {
-        StartStateTest::SetUp();
-        window = std::make_unique<GameWindow>();
-    }
-    void Click(int x, int y) { ClickCell(*window, x, y); }
     // Resolves a turn of the table against the solution's last turn.
     int Resolve(TurnRef t) const { return t.fromEnd ? last + t.turn : t.turn; }
     QString Resolve(const CounterRef& c) const {
@@ -80,7 +75,6 @@ protected:
     }
     QCheckBox* Box() { return AutoBox(*window); }
 
-    std::unique_ptr<GameWindow> window;
     int last = 0;
 };
 

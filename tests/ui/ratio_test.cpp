@@ -14,16 +14,15 @@
 
 namespace {
 
-class RatioTest : public StartStateTest {
+class RatioTest : public GameWindowTest {
 protected:
     void SetUp() override {
-        StartStateTest::SetUp();
+        GameWindowTest::SetUp();
         for (QScreen* screen : QGuiApplication::screens()) {
             if (screen->devicePixelRatio() == 1.0) single = screen;
             if (screen->devicePixelRatio() == 2.0) twice = screen;
         }
         ASSERT_TRUE(single && twice) << "the test platform names a screen at 1x and one at 2x";
-        window = std::make_unique<GameWindow>();
         window->show();
         QCoreApplication::processEvents();
     }
@@ -33,15 +32,8 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    // Starts turn 0 on an ordered board with the blank in blankCell.
-    void Start(int blankCell) {
-        SetOrderedBoard(0, blankCell);
-        window->ResumeAt(0);
-    }
-
     QScreen* single = nullptr;
     QScreen* twice = nullptr;
-    std::unique_ptr<GameWindow> window;
 };
 
 TEST_F(RatioTest, BoardIsDrawnAnewAtEachRatio) {

@@ -12,21 +12,11 @@
 
 namespace {
 
-class SlideTest : public StartStateTest {
+class SlideTest : public GameWindowTest {
 protected:
-    void SetUp() override {
-        StartStateTest::SetUp();
-        window = std::make_unique<GameWindow>();
-    }
-    void Start(int blankCell) {
-        SetOrderedBoard(0, blankCell);
-        window->ResumeAt(0);
-    }
-    void Click(int x, int y) { ClickCell(*window, x, y); }
     void Frames(int count) {
         for (int i = 0; i < count; ++i) window->tmrMove_Timer();
     }
-    std::unique_ptr<GameWindow> window;
 };
 
 // Twip rectangles of one frame: the tile box, the moving square's outline, the grey strip.

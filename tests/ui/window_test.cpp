@@ -20,24 +20,7 @@
 
 namespace {
 
-class WindowTest : public StartStateTest {
-protected:
-    void SetUp() override {
-        StartStateTest::SetUp();
-        window = std::make_unique<GameWindow>();
-    }
-
-    // Starts turn t on an ordered board with the blank in blankCell, as if just drawn.
-    void Start(int blankCell, int16_t t = 0) {
-        SetOrderedBoard(t, blankCell);
-        window->ResumeAt(t);
-    }
-
-    // A release at the middle of cell (x, y).
-    void Click(int x, int y) { ClickCell(*window, x, y); }
-
-    std::unique_ptr<GameWindow> window;
-};
+using WindowTest = GameWindowTest;
 
 TEST_F(WindowTest, LayoutAndStart) {
     GameWindow& w = *window;

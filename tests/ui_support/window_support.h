@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
-// Helpers shared by the window tests: known boards, the window's controls, clicks and
-// pixel checks.
+// Helpers shared by the window tests: a fresh window over the start state, known boards,
+// the window's controls, clicks and pixel checks.
 #pragma once
 
 #include "core/history.h"
+#include "fixture.h"
 #include "ui/game_window.h"
 #include "ui/geometry.h"
 #include "ui/render.h"
@@ -15,8 +16,9 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QTimer>
-#include <utility>
 #include <gtest/gtest.h>
+#include <memory>
+#include <utility>
 
 // Writes board t: tiles 1 to 15 in reading order with the blank in cell blankCell.
 inline void SetOrderedBoard(int t, int blankCell) {
@@ -64,6 +66,24 @@ inline void ClickCell(GameWindow& window, int x, int y) {
     window.Form_MouseUp(1, 0, static_cast<float>(CellOrigin(x) + CellTwips / 2),
                         static_cast<float>(CellOrigin(y) + CellTwips / 2));
 }
+
+// A fresh window over the start state of the program.
+class GameWindowTest : public StartStateTest {
+protected:
+    void SetUp() override {
+        StartStateTest::SetUp();
+        window = std::make_unique<GameWindow>();
+    }
+    // Shows turn t holding tiles 1 to 15 in reading order with the blank in blankCell.
+    void Start(int blankCell, int16_t t = 0) {
+        SetOrderedBoard(t, blankCell);
+        window->ResumeAt(t);
+    }
+    // A release at the middle of cell (x, y).
+    void Click(int x, int y) { ClickCell(*window, x, y); }
+
+    std::unique_ptr<GameWindow> window;
+};
 
 // A surface at 100 % in the window's colours.
 inline Surface PlainSurface() {
