@@ -5,8 +5,12 @@
 #include "tools/solve_batch.h"
 #include "version.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <getopt.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -17,6 +21,8 @@ constexpr const char* HelpText =
     "Usage: slide15-solve [OPTION]... [FILE]...\n"
     "Solve 15-puzzle boards, one per line, read from the FILEs in order or from\n"
     "standard input when there is none (a FILE of '-' also means standard input).\n"
+    "Options may stand before, between or after the FILEs; every argument after\n"
+    "'--' is a FILE.\n"
     "\n"
     "A board is 16 numbers 0 to 15 in reading order, 0 for the blank, separated\n"
     "by spaces, tabs or commas; every field between commas must hold a number.\n"
@@ -88,27 +94,6 @@ int PrintAndExit(const std::string& text) {
     return 0;
 }
 
-// True when argv[i] is the option longName, as "--name=V" or "--name V", or
-// shortName, as "-xV" or "-x V"; value is then V, or null when there is none.
-// i moves past a separate value.
-bool IsValueOption(int argc, char** argv, int& i, const char* longName, const char* shortName,
-                   const char*& value) {
-    const char* arg = argv[i];
-    const char* rest = nullptr;
-    value = nullptr;
-    const std::size_t longLength = std::strlen(longName);
-    if (std::strncmp(arg, longName, longLength) == 0) {
-        rest = arg + longLength;
-        if (*rest == '=') value = rest + 1;
-    } else if (shortName && std::strncmp(arg, shortName, 2) == 0) {
-        rest = arg + 2;
-        if (*rest != '\0') value = rest;
-    }
-    if (rest == nullptr || (value == nullptr && *rest != '\0')) return false;
-    if (value == nullptr && i + 1 < argc) value = argv[++i];
-    return true;
-}
-
 // The number of jobs in text, or 0 when it is not a whole number from 1 to MaxJobs.
 int ParseJobs(const char* text) {
     int jobs = 0;
@@ -136,6 +121,44 @@ bool PrepareOptimalTables(const char* folder) {
     return ready;
 }
 
+// The options' codes beyond the short ones.
+enum LongOnly : int { Optimal = 256, Tables, BuildTables, Format, Echo, LineBuffered, Version };
+
+constexpr option LongOptions[] = {
+    {"optimal", no_argument, nullptr, Optimal},
+    {"tables", required_argument, nullptr, Tables},
+    {"build-tables", no_argument, nullptr, BuildTables},
+    {"jobs", required_argument, nullptr, 'j'},
+    {"format", required_argument, nullptr, Format},
+    {"echo", no_argument, nullptr, Echo},
+    {"line-buffered", no_argument, nullptr, LineBuffered},
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, Version},
+    {nullptr, 0, nullptr, 0},
+};
+
+// The unknown option getopt_long last met, quoted and escaped as the user wrote it.
+std::string UnknownOption(char** argv) {
+    // optopt is 0 for an unknown long option, the code of a long one given a value it
+    // takes none of, and otherwise the letter of an unknown short option, which may
+    // stand inside a group ("-xj4"), so only the letter is shown.
+    const bool isShort = optopt != 0 && optopt < LongOnly::Optimal && optopt != 'h';
+    const std::string text =
+        isShort ? std::string{'-', static_cast<char>(optopt)} : argv[optind - 1];
+    return "'" + Escaped(text) + "'";
+}
+
+// Opens the named input now, so that a missing file is reported before anything slow
+// starts. False after its message when it cannot be opened.
+bool OpenEarly(BatchInput& input) {
+    if (input.Fd >= 0) return true;
+    input.Fd = open(input.Name, O_RDONLY | O_CLOEXEC);
+    if (input.Fd >= 0) return true;
+    std::fprintf(stderr, "%s: cannot open: %s\n", Escaped(input.Name).c_str(),
+                 std::strerror(errno));
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -145,53 +168,61 @@ int main(int argc, char** argv) {
     bool optimal = false, buildTables = false;
     const char* tables = nullptr;
 
-    // Options come first; "--" ends them.
-    int firstFile = 1;
-    for (; firstFile < argc; ++firstFile) {
-        const char* option = argv[firstFile];
-        if (option[0] != '-' || option[1] == '\0') break;
-        if (std::strcmp(option, "--") == 0) {
-            ++firstFile;
-            break;
-        }
-        const std::string shown = "'" + Escaped(option) + "'";
-        const char* value = nullptr;
-        if (std::strcmp(option, "-h") == 0 || std::strcmp(option, "--help") == 0) {
+    // Options may stand anywhere before "--"; getopt_long moves the file names behind
+    // them. Its own messages are off, so that ours name the option escaped.
+    opterr = 0;
+    for (int code; (code = getopt_long(argc, argv, ":hj:", LongOptions, nullptr)) != -1;) {
+        switch (code) {
+        case 'h':
             return PrintAndExit(HelpText);
-        } else if (std::strcmp(option, "--version") == 0) {
+        case Version:
             return PrintAndExit(std::string("slide15-solve ") + Slide15Version + "\n");
-        } else if (std::strcmp(option, "--echo") == 0) {
+        case Echo:
             options.Echo = true;
-        } else if (std::strcmp(option, "--line-buffered") == 0) {
+            break;
+        case LineBuffered:
             lineBuffered = true;
-        } else if (std::strcmp(option, "--optimal") == 0) {
+            break;
+        case Optimal:
             optimal = true;
-        } else if (std::strcmp(option, "--build-tables") == 0) {
+            break;
+        case BuildTables:
             buildTables = true;
-        } else if (IsValueOption(argc, argv, firstFile, "--tables", nullptr, value)) {
-            if (!value || *value == '\0') return UsageError("option " + shown + " needs a folder");
-            tables = value;
-        } else if (IsValueOption(argc, argv, firstFile, "--format", nullptr, value)) {
-            if (!value) return UsageError("option " + shown + " needs a value");
-            if (std::strcmp(value, "letters") == 0)
+            break;
+        case Tables:
+            if (*optarg == '\0') {
+                // As "--tables=" or as "--tables" and an empty argument.
+                const char* given =
+                    optarg == argv[optind - 1] ? argv[optind - 2] : argv[optind - 1];
+                return UsageError("option '" + Escaped(given) + "' needs a folder");
+            }
+            tables = optarg;
+            break;
+        case Format:
+            if (std::strcmp(optarg, "letters") == 0)
                 options.Format = AnswerFormat::Letters;
-            else if (std::strcmp(value, "length") == 0)
+            else if (std::strcmp(optarg, "length") == 0)
                 options.Format = AnswerFormat::Length;
-            else if (std::strcmp(value, "tiles") == 0)
+            else if (std::strcmp(optarg, "tiles") == 0)
                 options.Format = AnswerFormat::Tiles;
             else
-                return UsageError("unknown format '" + Escaped(value) +
+                return UsageError("unknown format '" + Escaped(optarg) +
                                   "' (letters, length or tiles)");
-        } else if (IsValueOption(argc, argv, firstFile, "--jobs", "-j", value)) {
-            if (!value) return UsageError("option " + shown + " needs a value");
-            jobs = ParseJobs(value);
+            break;
+        case 'j':
+            jobs = ParseJobs(optarg);
             if (jobs == 0)
-                return UsageError("number of jobs '" + Escaped(value) + "' is not 1 to " +
+                return UsageError("number of jobs '" + Escaped(optarg) + "' is not 1 to " +
                                   std::to_string(MaxJobs));
-        } else {
-            return UsageError("unknown option " + shown);
+            break;
+        case ':': // the value is missing at the end of the line
+            return UsageError("option '" + Escaped(argv[optind - 1]) +
+                              (optopt == Tables ? "' needs a folder" : "' needs a value"));
+        default:
+            return UsageError("unknown option " + UnknownOption(argv));
         }
     }
+    const int firstFile = optind;
 
     if (buildTables) {
         if (firstFile < argc) return UsageError("--build-tables reads no boards");
@@ -208,6 +239,16 @@ int main(int argc, char** argv) {
                               : BatchInput{-1, argv[i]});
     }
 
+    // The tables take a while to read and much longer to build: the files are opened
+    // first, and those that cannot be are reported and dropped from the batch.
+    bool inputFailed = false;
+    if (optimal) {
+        const auto unopened = std::remove_if(inputs.begin(), inputs.end(),
+                                             [](BatchInput& input) { return !OpenEarly(input); });
+        inputFailed = unopened != inputs.end();
+        inputs.erase(unopened, inputs.end());
+        if (inputs.empty()) return 1;
+    }
     options.Jobs = jobs > 0 ? jobs : AvailableCpus();
     options.FlushEachLine = lineBuffered || isatty(STDOUT_FILENO) == 1;
     // Someone typing boards at a terminal needs no progress bar.
@@ -223,5 +264,5 @@ int main(int argc, char** argv) {
     const BatchCounts counts = SolveBatch(inputs, options, stdout, stderr);
     // A failed write to standard output is an error too.
     if (std::fflush(stdout) != 0) ExitOnWriteError(stderr);
-    return counts.Rejected == 0 && !counts.InputFailed ? 0 : 1;
+    return counts.Rejected == 0 && !counts.InputFailed && !inputFailed ? 0 : 1;
 }
