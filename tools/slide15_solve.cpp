@@ -5,7 +5,6 @@
 #include "tools/solve_batch.h"
 #include "version.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -140,8 +139,8 @@ constexpr option LongOptions[] = {
 // The unknown option getopt_long last met, quoted and escaped as the user wrote it.
 std::string UnknownOption(char** argv) {
     // optopt is 0 for an unknown long option, the code of a long one given a value it
-    // takes none of, and otherwise the letter of an unknown short option, which may
-    // stand inside a group ("-xj4"), so only the letter is shown.
+    // takes none of ('h' for "--help=x"), and otherwise the letter of an unknown short
+    // option, which may stand inside a group ("-xj4"), so only the letter is shown.
     const bool isShort = optopt != 0 && optopt < LongOnly::Optimal && optopt != 'h';
     const std::string text =
         isShort ? std::string{'-', static_cast<char>(optopt)} : argv[optind - 1];
@@ -243,12 +242,17 @@ int main(int argc, char** argv) {
     // first, and those that cannot be are reported and dropped from the batch.
     bool inputFailed = false;
     if (optimal) {
-        const auto unopened = std::remove_if(inputs.begin(), inputs.end(),
-                                             [](BatchInput& input) { return !OpenEarly(input); });
-        inputFailed = unopened != inputs.end();
-        inputs.erase(unopened, inputs.end());
-        if (inputs.empty()) return 1;
+        std::vector<BatchInput> opened;
+        for (BatchInput input : inputs) {
+            if (OpenEarly(input))
+                opened.push_back(input);
+            else
+                inputFailed = true;
+        }
+        if (opened.empty()) return 1;
+        inputs = opened;
     }
+
     options.Jobs = jobs > 0 ? jobs : AvailableCpus();
     options.FlushEachLine = lineBuffered || isatty(STDOUT_FILENO) == 1;
     // Someone typing boards at a terminal needs no progress bar.
