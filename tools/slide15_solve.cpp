@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <getopt.h>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -147,14 +148,21 @@ std::string UnknownOption(char** argv) {
     return "'" + Escaped(text) + "'";
 }
 
-// Opens the named input now, so that a missing file is reported before anything slow
-// starts. False after its message when it cannot be opened.
+// Opens the named input now, so that a missing file, or a folder, is reported before
+// anything slow starts, as the batch would report it. False after its message when it
+// cannot be opened or read.
 bool OpenEarly(BatchInput& input) {
     if (input.Fd >= 0) return true;
     input.Fd = open(input.Name, O_RDONLY | O_CLOEXEC);
-    if (input.Fd >= 0) return true;
-    std::fprintf(stderr, "%s: cannot open: %s\n", Escaped(input.Name).c_str(),
-                 std::strerror(errno));
+    struct stat status;
+    if (input.Fd >= 0 && (fstat(input.Fd, &status) != 0 || !S_ISDIR(status.st_mode))) return true;
+    const std::string name = Escaped(input.Name);
+    if (input.Fd < 0) {
+        std::fprintf(stderr, "%s: cannot open: %s\n", name.c_str(), std::strerror(errno));
+    } else {
+        close(input.Fd);
+        std::fprintf(stderr, "%s: read error: %s\n", name.c_str(), std::strerror(EISDIR));
+    }
     return false;
 }
 

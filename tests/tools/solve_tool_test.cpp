@@ -576,15 +576,17 @@ TEST(SlideSolveToolArguments, OptionsStandAnywhereBeforeTheDoubleDash) {
     }
 }
 
-TEST(SlideSolveToolArguments, OptimalReportsAMissingFileBeforePreparingTables) {
+TEST(SlideSolveToolArguments, OptimalReportsUnreadableFilesBeforePreparingTables) {
     char name[] = "/tmp/slide15-no-tables-XXXXXX";
     ASSERT_NE(mkdtemp(name), nullptr);
     const std::filesystem::path tables = name;
     // Were the tables prepared, they would be built into the empty folder first.
-    const ToolRun run = RunTool("--optimal --tables='" + tables.string() + "' missing.txt", "");
+    const ToolRun run = RunTool("--optimal --tables='" + tables.string() + "' missing.txt .", "");
     EXPECT_EQ(run.Status, 1);
     EXPECT_EQ(run.Out, "");
-    EXPECT_EQ(run.Err, "missing.txt: cannot open: No such file or directory\n");
+    EXPECT_EQ(
+        run.Err,
+        "missing.txt: cannot open: No such file or directory\n.: read error: Is a directory\n");
     EXPECT_TRUE(std::filesystem::is_empty(tables));
     std::filesystem::remove_all(tables);
 }
