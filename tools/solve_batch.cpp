@@ -206,19 +206,28 @@ void Batch::SolveItem(BoardSolver& solver, Item& item) {
     item.Text = item.Solved ? std::move(letters) : "the solver could not solve this board";
 }
 
+// Boards a worker claims at once at most: claiming several when many wait spares the
+// writer a wake-up per board when boards are quick to solve.
+constexpr long MaxClaimed = 64;
+
 void Batch::Work() {
     const std::unique_ptr<BoardSolver> solver = Options.MakeSolver();
+    Item* claimed[MaxClaimed];
     std::unique_lock lock(Lock);
     while (true) {
         WorkWaiting.wait(lock, [this] { return Waiting > 0 || ReadingDone; });
-        Item* item = Claim();
-        if (!item) return;
-        // The item is this worker's alone until it is marked done.
+        // A share small enough that the other workers get some too, and one board at a
+        // time once few wait, so that hard boards spread over all workers.
+        const long share = std::clamp<long>(Waiting / (2L * Options.Jobs), 1, MaxClaimed);
+        long count = 0;
+        for (Item* item; count < share && (item = Claim()) != nullptr;) claimed[count++] = item;
+        if (count == 0) return;
+        // The items are this worker's alone until they are marked done.
         lock.unlock();
-        SolveItem(*solver, *item);
+        for (long i = 0; i < count; ++i) SolveItem(*solver, *claimed[i]);
         lock.lock();
-        item->Done = true;
-        if (item == &Window.front()) Changed.notify_all();
+        for (long i = 0; i < count; ++i) claimed[i]->Done = true;
+        if (claimed[0] == &Window.front()) Changed.notify_all();
     }
 }
 
