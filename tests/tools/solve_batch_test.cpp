@@ -1,18 +1,18 @@
 // SPDX-License-Identifier: MIT
 // The batch in process: how many boards it solves at once, its solvers, and how it
 // goes on when the system refuses a thread.
-#include "core/shuffle.h"
-#include "draws.h"
 #include "tools/solve_batch.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <random>
 #include <set>
 #include <string>
 #include <sys/mman.h>
@@ -23,14 +23,24 @@
 
 namespace {
 
-// count dealt boards from seed, one per line.
-std::vector<std::string> DealtLines(int count, unsigned seed) {
-    const SeededDeals deals(seed);
+// count boards, one per line, each the goal after 200 random moves of the blank.
+std::vector<std::string> WalkedLines(int count, unsigned seed) {
+    std::mt19937 random(seed);
     std::vector<std::string> lines;
     for (int n = 0; n < count; ++n) {
-        ShuffleTable(true);
+        BoardCells cells{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0};
+        int blank = 15;
+        for (int move = 0; move < 200; ++move) {
+            const int step = std::array{-4, 4, -1, 1}[random() % 4];
+            const int next = blank + step;
+            if (next < 0 || next > 15 || ((step == 1 || step == -1) && next / 4 != blank / 4))
+                continue;
+            std::swap(cells[static_cast<std::size_t>(blank)],
+                      cells[static_cast<std::size_t>(next)]);
+            blank = next;
+        }
         std::string line;
-        for (int i = 0; i < 16; ++i) line += std::to_string(Table(i % 4, i / 4, 0)) + ' ';
+        for (const uint8_t cell : cells) line += std::to_string(cell) + ' ';
         lines.push_back(line);
     }
     return lines;
@@ -137,7 +147,7 @@ TEST(SolveBatch, SolvesAsManyBoardsAtOnceAsTheJobsAllow) {
             meeting.SolverThreads.emplace_back();
             return std::make_unique<MeetingSolver>(meeting, meeting.SolverThreads.size() - 1);
         };
-        const std::vector<std::string> lines = DealtLines(c.Boards, 17);
+        const std::vector<std::string> lines = WalkedLines(c.Boards, 17);
         std::string text;
         for (const std::string& line : lines) text += line + "\n";
 
@@ -158,7 +168,7 @@ TEST(SolveBatch, SolvesAsManyBoardsAtOnceAsTheJobsAllow) {
 }
 
 TEST(SolveBatch, GoesOnWithTheThreadsItHasWhenTheSystemRefusesOne) {
-    const std::vector<std::string> lines = DealtLines(300, 3);
+    const std::vector<std::string> lines = WalkedLines(300, 3);
     std::string text;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         text += lines[i] + "\n";
