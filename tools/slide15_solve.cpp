@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: MIT
 // slide15-solve: solves 15-puzzle boards read one per line and prints the moves.
-#include "optimal/search.h"
 #include "optimal/tables.h"
-#include "tools/progress.h"
+#include "tools/shortest.h"
 #include "tools/solve_batch.h"
 #include "version.h"
 
@@ -121,50 +120,15 @@ int ParseJobs(const char* text) {
     return jobs;
 }
 
-// The optimal solver reads the shared tables only, so a worker's solver is a plain call.
-class ShortestSolver final : public BoardSolver {
-public:
-    bool Solve(const BoardCells& cells, std::string& letters) override {
-        return SolveOptimal(cells, letters);
-    }
-};
-
-// Shows a table build on standard error: a progress bar that redraws itself on a
-// terminal, otherwise one line per table.
-void ShowBuild(const TableBuild& build, ProgressLine& bar, int& percentShown) {
-    if (isatty(STDERR_FILENO) != 1) {
-        if (build.Stage == BuildStage::Started)
-            std::fprintf(stderr, "slide15-solve: building the table of tiles %s in %s\n",
-                         build.Tiles.c_str(), build.Folder.c_str());
-        return;
-    }
-    if (build.Stage == BuildStage::Started) percentShown = -1;
-    if (build.Stage == BuildStage::Ended) bar.Keep();
-    if (build.Stage != BuildStage::Running) return;
-    const int percent = static_cast<int>(build.Reached * 100 / build.Total);
-    if (percent == percentShown) return;
-    percentShown = percent;
-    char text[200];
-    std::snprintf(text, sizeof text, "slide15-solve: building the table of tiles %s [%s] %3d%%",
-                  build.Tiles.c_str(),
-                  BarCells(static_cast<uint64_t>(percent), 100, 40, '#', '.').c_str(), percent);
-    bar.Show(text);
-}
-
 // Reads the optimal solver's tables from folder (the cache folder when null),
 // building those missing or damaged on up to `threads` threads. False after a
 // message when that fails.
 bool PrepareOptimalTables(const char* folder, int threads) {
     std::string chosen = folder ? folder : "";
     std::string error;
-    ProgressLine bar(stderr);
-    int percentShown = -1;
-    const TableReport report{[](const std::string& notice) {
-                                 std::fprintf(stderr, "slide15-solve: %s\n", notice.c_str());
-                             },
-                             [&](const TableBuild& build) { ShowBuild(build, bar, percentShown); }};
+    TableBuildDisplay display(stderr);
     const bool ready = (folder || DefaultTableFolder(chosen, error)) &&
-                       PrepareTables(chosen, threads, report, error);
+                       PrepareTables(chosen, threads, display.Report(), error);
     if (!ready) std::fprintf(stderr, "slide15-solve: %s\n", error.c_str());
     return ready;
 }
@@ -251,7 +215,7 @@ int main(int argc, char** argv) {
     // its threads then share them.
     if (optimal) {
         if (!PrepareOptimalTables(tables, options.Jobs)) return 1;
-        options.MakeSolver = [] { return std::make_unique<ShortestSolver>(); };
+        options.MakeSolver = MakeShortestSolver;
     }
     const BatchCounts counts = SolveBatch(inputs, options, stdout, stderr);
     // A failed write to standard output is an error too.

@@ -175,8 +175,7 @@ bool Batch::StartThread(std::function<void()> work, std::thread& thread) {
     }
 }
 
-// Starts workers while boards wait that no worker could take at once, up to the jobs.
-// Called with the lock held.
+// Starts workers up to one per waiting board and up to the jobs. Called with the lock held.
 void Batch::StartWorkers() {
     while (!Refused && static_cast<long>(Workers.size()) < std::min<long>(Options.Jobs, Waiting)) {
         std::thread worker;

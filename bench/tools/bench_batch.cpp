@@ -5,8 +5,8 @@
 #include "core/history.h"
 #include "core/shuffle.h"
 #include "draws.h"
-#include "optimal/search.h"
 #include "optimal/tables.h"
+#include "tools/shortest.h"
 #include "tools/solve_batch.h"
 
 #include <benchmark/benchmark.h>
@@ -71,13 +71,6 @@ BENCHMARK(BM_Batch)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-class ShortestSolver final : public BoardSolver {
-public:
-    bool Solve(const BoardCells& cells, std::string& letters) override {
-        return SolveOptimal(cells, letters);
-    }
-};
-
 // The 17 positions that need 80 moves, solved shortest in one batch; the argument is
 // the number of jobs. With as many jobs as positions the batch takes about as long as
 // the hardest one. The tables come from $SLIDE15_TABLES, else the cache folder.
@@ -91,7 +84,7 @@ void BM_BatchDepth80(benchmark::State& state) {
         return;
     }
     BatchOptions options;
-    options.MakeSolver = [] { return std::make_unique<ShortestSolver>(); };
+    options.MakeSolver = MakeShortestSolver;
     RunBatches(state, open(SLIDE15_DEPTH80, O_RDONLY | O_CLOEXEC), options, 17);
 }
 BENCHMARK(BM_BatchDepth80)
