@@ -124,8 +124,9 @@ private:
     // looked at yet.
     long First = 0;
     long NextClaim = 0;
-    // Boards of Window not yet claimed.
+    // Boards of Window not yet claimed, and workers solving boards they claimed.
     long Waiting = 0;
+    long Busy = 0;
     bool ReadingDone = false;
     // The system refused a thread: no more are started.
     bool Refused = false;
@@ -175,9 +176,11 @@ bool Batch::StartThread(std::function<void()> work, std::thread& thread) {
     }
 }
 
-// Starts workers up to one per waiting board and up to the jobs. Called with the lock held.
+// Starts workers until there is one free for each waiting board, up to the jobs. Called
+// with the lock held.
 void Batch::StartWorkers() {
-    while (!Refused && static_cast<long>(Workers.size()) < std::min<long>(Options.Jobs, Waiting)) {
+    while (!Refused && static_cast<long>(Workers.size()) < Options.Jobs &&
+           static_cast<long>(Workers.size()) - Busy < Waiting) {
         std::thread worker;
         if (!StartThread([this] { Work(); }, worker)) return;
         Workers.push_back(std::move(worker));
@@ -222,9 +225,11 @@ void Batch::Work() {
         for (Item* item; count < share && (item = Claim()) != nullptr;) claimed[count++] = item;
         if (count == 0) return;
         // The items are this worker's alone until they are marked done.
+        ++Busy;
         lock.unlock();
         for (long i = 0; i < count; ++i) SolveItem(*solver, *claimed[i]);
         lock.lock();
+        --Busy;
         for (long i = 0; i < count; ++i) claimed[i]->Done = true;
         if (claimed[0] == &Window.front()) Changed.notify_all();
     }

@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <mutex>
 #include <random>
 #include <set>
@@ -60,11 +61,8 @@ std::string Closed(std::FILE* stream, char*& text, std::size_t& size) {
     return copy;
 }
 
-// Runs the batch over text as its one input.
-BatchRun RunBatch(const std::string& text, const BatchOptions& options) {
-    const int in = memfd_create("boards", MFD_CLOEXEC);
-    EXPECT_EQ(write(in, text.data(), text.size()), static_cast<ssize_t>(text.size()));
-    lseek(in, 0, SEEK_SET);
+// Runs the batch over the file in as its one input, and closes it.
+BatchRun RunBatchOn(int in, const BatchOptions& options) {
     char* outText = nullptr;
     char* errText = nullptr;
     std::size_t outSize = 0, errSize = 0;
@@ -73,6 +71,14 @@ BatchRun RunBatch(const std::string& text, const BatchOptions& options) {
     const BatchCounts counts = SolveBatch({BatchInput{in, nullptr}}, options, out, err);
     close(in);
     return {counts, Closed(out, outText, outSize), Closed(err, errText, errSize)};
+}
+
+// Runs the batch over text as its one input.
+BatchRun RunBatch(const std::string& text, const BatchOptions& options) {
+    const int in = memfd_create("boards", MFD_CLOEXEC);
+    EXPECT_EQ(write(in, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    lseek(in, 0, SEEK_SET);
+    return RunBatchOn(in, options);
 }
 
 // The answers of the game's solver for lines, one per line, as the batch writes them.
@@ -126,6 +132,18 @@ private:
     std::size_t Number;
 };
 
+// A batch of jobs whose workers' solvers meet at meeting.
+BatchOptions MeetingOptions(Meeting& meeting, int jobs) {
+    BatchOptions options;
+    options.Jobs = jobs;
+    options.MakeSolver = [&meeting] {
+        const std::lock_guard lock(meeting.Lock);
+        meeting.SolverThreads.emplace_back();
+        return std::make_unique<MeetingSolver>(meeting, meeting.SolverThreads.size() - 1);
+    };
+    return options;
+}
+
 TEST(SolveBatch, SolvesAsManyBoardsAtOnceAsTheJobsAllow) {
     const struct {
         int Jobs;
@@ -140,13 +158,7 @@ TEST(SolveBatch, SolvesAsManyBoardsAtOnceAsTheJobsAllow) {
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.Jobs << " jobs, " << c.Boards << " boards");
         Meeting meeting(c.Together);
-        BatchOptions options;
-        options.Jobs = c.Jobs;
-        options.MakeSolver = [&meeting] {
-            const std::lock_guard lock(meeting.Lock);
-            meeting.SolverThreads.emplace_back();
-            return std::make_unique<MeetingSolver>(meeting, meeting.SolverThreads.size() - 1);
-        };
+        BatchOptions options = MeetingOptions(meeting, c.Jobs);
         const std::vector<std::string> lines = WalkedLines(c.Boards, 17);
         std::string text;
         for (const std::string& line : lines) text += line + "\n";
@@ -165,6 +177,32 @@ TEST(SolveBatch, SolvesAsManyBoardsAtOnceAsTheJobsAllow) {
         }
         EXPECT_EQ(threads.size(), meeting.SolverThreads.size());
     }
+}
+
+// A board that comes while every worker is busy gets a worker of its own: the first
+// board's solve waits for the second's.
+TEST(SolveBatch, StartsAWorkerForABoardThatComesWhileTheOthersAreBusy) {
+    Meeting meeting(2);
+    const BatchOptions options = MeetingOptions(meeting, 4);
+    const std::vector<std::string> lines = WalkedLines(2, 5);
+    int input[2];
+    ASSERT_EQ(pipe2(input, O_CLOEXEC), 0);
+    BatchRun run;
+    std::thread batch([&] { run = RunBatchOn(input[0], options); });
+    const auto send = [&](const std::string& line) {
+        EXPECT_EQ(write(input[1], (line + "\n").data(), line.size() + 1),
+                  static_cast<ssize_t>(line.size() + 1));
+    };
+    send(lines[0]);
+    {
+        std::unique_lock lock(meeting.Lock);
+        meeting.Changed.wait(lock, [&] { return meeting.Running == 1; });
+    }
+    send(lines[1]);
+    close(input[1]);
+    batch.join();
+    EXPECT_TRUE(meeting.Met);
+    EXPECT_EQ(run.Out, Answers(lines));
 }
 
 TEST(SolveBatch, GoesOnWithTheThreadsItHasWhenTheSystemRefusesOne) {
