@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // slide15-solve: solves 15-puzzle boards read one per line and prints the moves.
-#include "optimal/search.h"
 #include "optimal/tables.h"
+#include "tools/shortest.h"
 #include "tools/solve_batch.h"
 #include "version.h"
 
@@ -105,18 +105,15 @@ int ParseJobs(const char* text) {
     return jobs;
 }
 
-bool SolveShortest(const BoardCells& cells, std::string& letters) {
-    return SolveOptimal(cells, letters);
-}
-
 // Reads the optimal solver's tables from folder (the cache folder when null),
-// building those missing or damaged on all CPUs. False after a message when that fails.
-bool PrepareOptimalTables(const char* folder) {
+// building those missing or damaged on up to `threads` threads. False after a
+// message when that fails.
+bool PrepareOptimalTables(const char* folder, int threads) {
     std::string chosen = folder ? folder : "";
     std::string error;
+    TableBuildDisplay display(stderr);
     const bool ready = (folder || DefaultTableFolder(chosen, error)) &&
-                       PrepareTables(chosen, AvailableCpus(),
-                                     {stderr, isatty(STDERR_FILENO) == 1, "slide15-solve"}, error);
+                       PrepareTables(chosen, threads, display.Report(), error);
     if (!ready) std::fprintf(stderr, "slide15-solve: %s\n", error.c_str());
     return ready;
 }
@@ -233,7 +230,7 @@ int main(int argc, char** argv) {
 
     if (buildTables) {
         if (firstFile < argc) return UsageError("--build-tables reads no boards");
-        return PrepareOptimalTables(tables) ? 0 : 1;
+        return PrepareOptimalTables(tables, jobs > 0 ? jobs : AvailableCpus()) ? 0 : 1;
     }
 
     std::vector<BatchInput> inputs;
@@ -270,8 +267,8 @@ int main(int argc, char** argv) {
     // The optimal solver's tables are read (or built) once, before the batch starts;
     // its threads then share them.
     if (optimal) {
-        if (!PrepareOptimalTables(tables)) return 1;
-        options.Solver = SolveShortest;
+        if (!PrepareOptimalTables(tables, options.Jobs)) return 1;
+        options.MakeSolver = MakeShortestSolver;
     }
     const BatchCounts counts = SolveBatch(inputs, options, stdout, stderr);
     // A failed write to standard output is an error too.
