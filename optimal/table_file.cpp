@@ -100,6 +100,7 @@ constexpr const char* RemoveToRebuild = "; remove it, and the table is built aga
 // program meanwhile. One write at a time holds it.
 std::mutex InterruptibleWrite;
 std::atomic<const char*> Writing{nullptr};
+static_assert(std::atomic<const char*>::is_always_lock_free, "read in a signal handler");
 constexpr int Interrupts[] = {SIGINT, SIGTERM};
 
 extern "C" void RemoveWritingAndStop(int signal) {
