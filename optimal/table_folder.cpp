@@ -79,11 +79,12 @@ TableFolderLock::~TableFolderLock() {
     if (Fd >= 0) ::close(Fd);
 }
 
-bool TableFolderLock::TryLock() {
-    return Fd < 0 || ::flock(Fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK;
+bool TableFolderLock::TryLock(bool exclusive) {
+    return Fd < 0 || ::flock(Fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) == 0 ||
+           errno != EWOULDBLOCK;
 }
 
-void TableFolderLock::Lock() {
-    while (Fd >= 0 && ::flock(Fd, LOCK_EX) != 0 && errno == EINTR) {
+void TableFolderLock::Lock(bool exclusive) {
+    while (Fd >= 0 && ::flock(Fd, exclusive ? LOCK_EX : LOCK_SH) != 0 && errno == EINTR) {
     }
 }

@@ -22,9 +22,10 @@ inline constexpr long StaleTemporarySeconds = 24 * 60 * 60;
 // older than StaleTemporarySeconds.
 void RemoveStaleTemporaries(const std::string& folder);
 
-// The lock of a folder's tables, the file .lock in it, held from Lock or a
-// successful TryLock until destruction. In a folder where the user may create no
-// file nothing can be built, and the lock is taken as held.
+// The lock of a folder's tables, the file .lock in it: shared while they are
+// read, exclusive while one is built; held from Lock or a successful TryLock until
+// destruction. In a folder where the user may create no file nothing can be
+// built, and the lock counts as held.
 class TableFolderLock {
 public:
     explicit TableFolderLock(const std::string& folder);
@@ -32,10 +33,11 @@ public:
     TableFolderLock& operator=(const TableFolderLock&) = delete;
     ~TableFolderLock();
 
-    // False when another process holds the lock.
-    bool TryLock();
-    // Waits until the lock is free.
-    void Lock();
+    // Takes the lock, or turns it from shared to exclusive (letting it go
+    // meanwhile); false when another process holds it in a way that excludes this.
+    bool TryLock(bool exclusive);
+    // The same, waiting until the lock may be had.
+    void Lock(bool exclusive);
 
 private:
     int Fd;

@@ -135,15 +135,29 @@ bool PreparePatternTables(const std::string& folder, std::span<const Pattern> pa
                           std::string& error) {
     if (!MakeTableFolder(folder, error)) return false;
     TableFolderLock lock(folder);
-    if (!lock.TryLock()) {
+    const auto take = [&](bool exclusive) {
+        if (lock.TryLock(exclusive)) return;
         std::fprintf(report.Messages,
                      "%s: waiting for another process preparing the tables in %s\n", report.Program,
                      Escaped(folder).c_str());
-        lock.Lock();
-    }
+        lock.Lock(exclusive);
+    };
+    // Readers share the folder; a table to build takes it alone, and is read
+    // again first, as another process may have built it meanwhile.
+    take(false);
     RemoveStaleTemporaries(folder);
+    bool ready = true;
+    for (std::size_t i = 0; i < patterns.size(); ++i) {
+        std::string problem;
+        const std::string path = folder + "/" + TableFileName(patterns[i]);
+        if (ReadTableFile(path, patterns[i], memories[i], problem) != TableFileStatus::Ok)
+            ready = false;
+    }
+    if (ready) return true;
+    take(true);
     for (std::size_t i = 0; i < patterns.size(); ++i)
-        if (!LoadOrBuildTable(folder, patterns[i], threads, report, memories[i], error)) {
+        if (!memories[i].Words() &&
+            !LoadOrBuildTable(folder, patterns[i], threads, report, memories[i], error)) {
             for (TableMemory& memory : memories) memory.Release();
             return false;
         }

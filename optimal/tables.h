@@ -39,8 +39,9 @@ bool LoadOrBuildTable(const std::string& folder, const Pattern& pattern, int thr
 
 // Loads the tables of patterns from folder into memories (one each), as
 // LoadOrBuildTable does, after MakeTableFolder and RemoveStaleTemporaries, under
-// the folder's lock: a process that finds it taken says so on report.Messages and
-// waits, then reads what the other one built. False, with error set and every
+// the folder's lock: shared while the tables are read, exclusive when one is to
+// be built, so that of several processes one builds and the others wait (saying
+// so on report.Messages) and read what it wrote. False, with error set and every
 // memory released, when a table can be neither read nor built and written.
 bool PreparePatternTables(const std::string& folder, std::span<const Pattern> patterns,
                           std::span<TableMemory> memories, int threads, const TableReport& report,

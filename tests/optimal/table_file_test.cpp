@@ -15,7 +15,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -410,6 +412,22 @@ TEST_F(TableFile, PreparersAtOnceBuildOnce) {
              at = m.Text().find("building", at + 1))
             ++builds;
     EXPECT_EQ(builds, 1);
+}
+
+// Readers of a good table share the folder: one reading does not hold up another.
+TEST_F(TableFile, ReadersShareTheFolder) {
+    WriteGood();
+    std::optional<TableFolderLock> reading(std::in_place, Folder.string());
+    ASSERT_TRUE(reading->TryLock(false));
+    Messages messages;
+    std::string error;
+    auto read =
+        std::async(std::launch::async, [&] { return PrepareSmall(Folder, messages, error); });
+    const bool done = read.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+    reading.reset(); // a reader held up would otherwise never end
+    EXPECT_TRUE(done) << "the reader waited for the other";
+    EXPECT_TRUE(read.get()) << error;
+    EXPECT_EQ(messages.Text(), "");
 }
 
 // Temporary files whose writer is gone, or that are older than any build, are
