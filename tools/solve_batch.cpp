@@ -14,19 +14,25 @@
 #include <cstring>
 #include <deque>
 #include <fcntl.h>
+#include <memory>
 #include <mutex>
 #include <sched.h>
 #include <string_view>
 #include <thread>
 #include <unistd.h>
 
-bool SolveCells(const BoardCells& cells, std::string& letters) {
+bool SolveCells(History& history, Solver& solver, const BoardCells& cells, std::string& letters) {
     // Each board is solved as a game of its own, starting at board 0.
-    SetBoard(0, cells);
-    Turn = 0;
+    history.StartAt(0, cells);
     letters.clear();
-    if (!Solve()) return false;
-    return MovesToLetters(0, Turn, letters);
+    if (!solver.Solve(history)) return false;
+    return MovesToLetters(history, 0, history.Turn(), letters);
+}
+
+bool SolveOnThisThread(const BoardCells& cells, std::string& letters) {
+    thread_local const std::unique_ptr<History> history = std::make_unique<History>();
+    thread_local Solver solver;
+    return SolveCells(*history, solver, cells, letters);
 }
 
 namespace {

@@ -16,9 +16,13 @@
 // state that it reads without changing.
 using BoardSolver = bool (*)(const BoardCells& cells, std::string& letters);
 
-// The game's own solver: puts cells into board 0 of the calling thread's history
-// and solves them there.
-bool SolveCells(const BoardCells& cells, std::string& letters);
+class Solver;
+
+// The game's own solver: puts cells into board 0 of the history and solves them there.
+bool SolveCells(History& history, Solver& solver, const BoardCells& cells, std::string& letters);
+
+// SolveCells on a history and a solver of the calling thread's own.
+bool SolveOnThisThread(const BoardCells& cells, std::string& letters);
 
 // Called on the writing thread for every solved board, with its cells and letters.
 using SolvedHook = void (*)(const BoardCells& cells, const std::string& letters);
@@ -31,7 +35,7 @@ struct BatchInput {
 };
 
 struct BatchOptions {
-    BoardSolver Solver = SolveCells;
+    BoardSolver Solver = SolveOnThisThread;
     // Boards solved at once, each on a thread of its own.
     int Jobs = 1;
     AnswerFormat Format = AnswerFormat::Letters;

@@ -101,21 +101,21 @@ void GameWindow::cmdNewGame_Click() {
     if (CurrentMode == WindowMode::Playback) return;
     // A slide of the previous game must not paint over the new board.
     tmrMove->stop();
-    Turn = 0;
+    Moves.CutTo(0);
     RedoLimit = 0;
     CurrentMode = WindowMode::Playing;
-    ShuffleTable(true);
+    Moves.ShuffleTable(true);
     ShowBoard(0, CounterFor(0));
     ShowChanges();
 }
 
 void GameWindow::cmdBack_Click() {
-    if (Turn <= 0 || CurrentMode == WindowMode::Playback) return;
-    RedoLimit = std::max(RedoLimit, Turn);
-    --Turn;
+    if (Moves.Turn() <= 0 || CurrentMode == WindowMode::Playback) return;
+    RedoLimit = std::max(RedoLimit, Moves.Turn());
+    Moves.StepBack();
     CurrentMode = WindowMode::Playing;
-    ShowBoard(static_cast<int16_t>(Turn + 1), CounterFor(Turn));
-    StartSlide(Turn);
+    ShowBoard(static_cast<int16_t>(Moves.Turn() + 1), CounterFor(Moves.Turn()));
+    StartSlide(Moves.Turn());
     ShowChanges();
 }
 
@@ -134,25 +134,25 @@ bool GameWindow::SlideCell(CellPos cell) {
     if (BoardLocked()) return false;
     // Only a tile straight next to the blank moves: MakeTurn refuses the blank itself, any
     // other tile, and every move once the history is full.
-    if (!MakeTurn(cell)) return false;
-    RedoLimit = Turn;
-    if (IsSolved(Turn)) {
-        Play.SolvedAt(Turn);
+    if (!Moves.MakeTurn(cell)) return false;
+    RedoLimit = Moves.Turn();
+    if (Moves.IsSolved(Moves.Turn())) {
+        Play.SolvedAt(Moves.Turn());
         CurrentMode = WindowMode::Solved;
-        ShowBoard(static_cast<int16_t>(Turn - 1), CounterFor(Turn, Turn));
+        ShowBoard(static_cast<int16_t>(Moves.Turn() - 1), CounterFor(Moves.Turn(), Moves.Turn()));
     } else {
-        ShowBoard(static_cast<int16_t>(Turn - 1), CounterFor(Turn));
+        ShowBoard(static_cast<int16_t>(Moves.Turn() - 1), CounterFor(Moves.Turn()));
     }
-    StartSlide(Turn);
+    StartSlide(Moves.Turn());
     ShowChanges();
     return true;
 }
 
 void GameWindow::Redo() {
-    if (Turn >= RedoLimit) return;
+    if (Moves.Turn() >= RedoLimit) return;
     const int16_t limit = RedoLimit;
     // The tile to move stands where the next board has its blank.
-    if (SlideCell(FindBlank(Turn + 1))) RedoLimit = limit;
+    if (SlideCell(Moves.FindBlank(Moves.Turn() + 1))) RedoLimit = limit;
 }
 
 void GameWindow::Form_KeyDown(KeyAction action) {
@@ -161,7 +161,7 @@ void GameWindow::Form_KeyDown(KeyAction action) {
     case KeyAction::SlideRight:
     case KeyAction::SlideUp:
     case KeyAction::SlideDown:
-        SlideCell(TileForArrow(FindBlank(Turn), action));
+        SlideCell(TileForArrow(Moves.FindBlank(Moves.Turn()), action));
         break;
     case KeyAction::NewGame:
         cmdNewGame_Click();
@@ -185,7 +185,7 @@ void GameWindow::Form_KeyDown(KeyAction action) {
 }
 
 void GameWindow::tmrMove_Timer() {
-    if (!Move.Tick(Surf)) tmrMove->stop();
+    if (!Move.Tick(Surf, Moves)) tmrMove->stop();
     RepaintChanges();
 }
 
@@ -204,10 +204,10 @@ void GameWindow::chkAuto_Click() {
 void GameWindow::tmrAutoPlay_Timer() {
     if (CurrentMode != WindowMode::Playback) return;
     const int16_t shown = Play.Advance();
-    ShowBoard(static_cast<int16_t>(shown - 1), CounterFor(shown, Turn));
+    ShowBoard(static_cast<int16_t>(shown - 1), CounterFor(shown, Moves.Turn()));
     StartSlide(shown);
     // The goal is on the board: the window stays locked in the solved mode.
-    if (Play.AtGoal()) {
+    if (Play.AtGoal(Moves)) {
         tmrAutoPlay->stop();
         CurrentMode = WindowMode::Solved;
         SetAutoBox(false);
@@ -219,11 +219,11 @@ void GameWindow::StartPlayback() {
     // A step back's slide reads the board above Turn, which the solution overwrites with
     // its first move: draw its remaining frames now, while that board still holds the move
     // (the slide goes on running when there is no room and nothing is redrawn).
-    if (Move.From() > Turn) FinishSlide();
-    const bool fits = Play.Begin();
+    if (Move.From() > Moves.Turn()) FinishSlide();
+    const bool fits = Play.Begin(Moves, Solution);
     // The solution, or what was tried of it, overwrote the boards above the turn it started
     // from; once the player stops it, the rest of the solution is the line to step along.
-    RedoLimit = Turn;
+    RedoLimit = Moves.Turn();
     if (!fits) {
         // No room for the solution: the box goes back and nothing else changes.
         SetAutoBox(false);
@@ -232,8 +232,8 @@ void GameWindow::StartPlayback() {
     // The frames of a slide still running would paint its tile over the board drawn now.
     FinishSlide();
     const int16_t shown = Play.Shown();
-    ShowBoard(shown, CounterFor(shown, Turn));
-    if (Play.AtGoal()) {
+    ShowBoard(shown, CounterFor(shown, Moves.Turn()));
+    if (Play.AtGoal(Moves)) {
         // The position was the goal already: solved at once, nothing to play.
         CurrentMode = WindowMode::Solved;
         SetAutoBox(false);
@@ -249,9 +249,9 @@ void GameWindow::StopPlayback() {
     tmrAutoPlay->stop();
     // The slide of the move shown ends before the board is drawn whole.
     FinishSlide();
-    Play.Cut();
+    Play.Cut(Moves);
     CurrentMode = WindowMode::Playing;
-    ShowBoard(Turn, CounterFor(Turn));
+    ShowBoard(Moves.Turn(), CounterFor(Moves.Turn()));
     ShowChanges();
 }
 
@@ -268,7 +268,7 @@ void GameWindow::ResumeAt(int16_t t) {
     tmrMove->stop();
     tmrAutoPlay->stop();
     SetAutoBox(false);
-    Turn = t;
+    Moves.StartAt(t, Moves.CellsOf(t));
     RedoLimit = t;
     CurrentMode = WindowMode::Playing;
     ShowBoard(t, CounterFor(t));
@@ -286,7 +286,7 @@ bool GameWindow::Sliding() const {
 }
 
 void GameWindow::ShowBoard(int16_t t, const QString& counter) {
-    DrawTable(Surf, t);
+    DrawTable(Surf, Moves.BoardAt(t));
     Surf.Print(counter);
     Counter = counter;
     PictureTurn = t;
@@ -301,7 +301,7 @@ void GameWindow::StartSlide(int16_t to) {
 
 void GameWindow::FinishSlide() {
     if (!Sliding()) return;
-    Move.Finish(Surf);
+    Move.Finish(Surf, Moves);
     tmrMove->stop();
     RepaintChanges();
 }
@@ -324,9 +324,9 @@ void GameWindow::MatchRatio() {
     // exactly the board it ended at.
     Surf = WindowSurface(ratio);
     const bool finished = SlideOnPicture && Move.Done();
-    DrawTable(Surf, finished ? Move.To() : PictureTurn);
+    DrawTable(Surf, Moves.BoardAt(finished ? Move.To() : PictureTurn));
     Surf.Print(Counter);
-    if (SlideOnPicture && !finished) Move.Replay(Surf);
+    if (SlideOnPicture && !finished) Move.Replay(Surf, Moves);
     Surf.TakeDirty();
     update();
 }

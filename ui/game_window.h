@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/history.h"
+#include "solver/solve.h"
 #include "ui/keys.h"
 #include "ui/playback.h"
 #include "ui/slide.h"
@@ -60,7 +61,9 @@ public:
     // The turn whose board is on the window once the running slide, if any, has ended.
     int16_t BoardTurn() const { return SlideOnPicture ? Move.To() : PictureTurn; }
     // The board of BoardTurn().
-    const Board& ShownBoard() const { return Boards[BoardTurn()]; }
+    const Board& ShownBoard() const { return Moves.BoardAt(BoardTurn()); }
+    // The game's history.
+    const History& Boards() const { return Moves; }
     // The tile box of a board cell in widget pixels; a release anywhere in it hits the cell.
     static QRect CellRect(CellPos cell);
     // The move counter text printed last.
@@ -73,8 +76,11 @@ public:
     bool Sliding() const;
 
     // Shows board t whole, ready for play there: Turn becomes t, the counter reads "Ход t"
-    // and the mode is Playing. For tests that wrote the history themselves.
+    // and the mode is Playing. For tests that wrote the history themselves, through
+    // WrittenBoards.
     void ResumeAt(int16_t t);
+    // The game's history, to write boards into before ResumeAt.
+    History& WrittenBoards() { return Moves; }
 
 signals:
     // The shown position, the counter or the mode changed.
@@ -115,6 +121,10 @@ private:
     QPushButton* cmdBack;
     QTimer* tmrMove;
     QTimer* tmrAutoPlay;
+
+    // Every board of the game, and the solver of the automatic solution.
+    History Moves;
+    Solver Solution;
 
     WindowMode CurrentMode = WindowMode::Playing;
     // The highest turn Redo steps forward to; boards Turn + 1 to RedoLimit continue the game.

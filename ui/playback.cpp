@@ -5,21 +5,21 @@
 #include "core/history.h"
 #include "solver/solve.h"
 
-bool Playback::Begin() {
-    ShownTurn = Turn;
-    return Solve();
+bool Playback::Begin(History& history, Solver& solver) {
+    ShownTurn = history.Turn();
+    return solver.Solve(history);
 }
 
 int16_t Playback::Advance() {
     return ++ShownTurn;
 }
 
-bool Playback::AtGoal() const {
-    return ShownTurn == Turn;
+bool Playback::AtGoal(const History& history) const {
+    return ShownTurn == history.Turn();
 }
 
-void Playback::Cut() {
-    Turn = ShownTurn;
+void Playback::Cut(History& history) const {
+    history.CutTo(ShownTurn);
 }
 
 void Playback::SolvedAt(int16_t t) {

@@ -2,19 +2,18 @@
 // The slide animation: each frame moves the tile one step and greys what it uncovers.
 #include "ui/slide.h"
 
-#include "core/history.h"
 #include "ui/render.h"
 #include "ui/surface.h"
 
 #include <cstdlib>
 
-void DrawSlideFrame(Surface& surface, int16_t FromTurn, int16_t ToTurn, int s) {
+void DrawSlideFrame(Surface& surface, const Board& From, const Board& To, int s) {
     // The blank of the first board is where the tile ends; the blank of the second,
     // where it starts.
-    const CellPos N = FindBlank(FromTurn);
-    const CellPos O = FindBlank(ToTurn);
+    const CellPos N = FindBlank(From);
+    const CellPos O = FindBlank(To);
     const int DX = N.X - O.X, DY = N.Y - O.Y;
-    const uint8_t num = Table(O, FromTurn);
+    const uint8_t num = From[O.Y][O.X];
 
     // Corner of the moving square, one step further on each frame.
     const int CX = CellOrigin(O.X) + SlideStepTwips * s * DX;
@@ -48,18 +47,20 @@ bool Slide::Done() const {
     return SlideStep >= SlideFrames;
 }
 
-bool Slide::Tick(Surface& surface) {
+bool Slide::Tick(Surface& surface, const History& history) {
     if (Done()) return false;
     ++SlideStep;
-    DrawSlideFrame(surface, SlideTurns[0], SlideTurns[1], SlideStep);
+    DrawSlideFrame(surface, history.BoardAt(SlideTurns[0]), history.BoardAt(SlideTurns[1]),
+                   SlideStep);
     return !Done();
 }
 
-void Slide::Finish(Surface& surface) {
-    while (Tick(surface)) {
+void Slide::Finish(Surface& surface, const History& history) {
+    while (Tick(surface, history)) {
     }
 }
 
-void Slide::Replay(Surface& surface) const {
-    for (int s = 1; s <= SlideStep; ++s) DrawSlideFrame(surface, SlideTurns[0], SlideTurns[1], s);
+void Slide::Replay(Surface& surface, const History& history) const {
+    for (int s = 1; s <= SlideStep; ++s)
+        DrawSlideFrame(surface, history.BoardAt(SlideTurns[0]), history.BoardAt(SlideTurns[1]), s);
 }

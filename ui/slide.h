@@ -3,26 +3,28 @@
 // one frame per tick, and its finish, each frame drawn on the surface.
 #pragma once
 
+#include "core/history.h"
+
 #include <cstdint>
 
 class Surface;
 
-// Draws frame s (1 to SlideFrames) of the slide from board FromTurn to board ToTurn: the
-// tile box, the outline of its square and the uncovered strip of the old cell. The last
-// frame leaves exactly what DrawTable draws of these two cells for board ToTurn.
-void DrawSlideFrame(Surface& surface, int16_t FromTurn, int16_t ToTurn, int s);
+// Draws frame s (1 to SlideFrames) of the slide from board From to board To: the tile
+// box, the outline of its square and the uncovered strip of the old cell. The last frame
+// leaves exactly what DrawTable draws of these two cells for board To.
+void DrawSlideFrame(Surface& surface, const Board& From, const Board& To, int s);
 
 class Slide {
 public:
     // Starts the slide from the board just drawn whole, turn from, to the board of turn to.
     void Start(int16_t from, int16_t to);
-    // Draws the next frame; false once the last frame is drawn. A tick after the last
-    // frame draws nothing.
-    bool Tick(Surface& surface);
+    // Draws the next frame from the slide's two boards of history; false once the last
+    // frame is drawn. A tick after the last frame draws nothing.
+    bool Tick(Surface& surface, const History& history);
     // Draws the frames not drawn yet.
-    void Finish(Surface& surface);
+    void Finish(Surface& surface, const History& history);
     // Draws frames 1 to Step() again, on a surface just drawn whole with board From().
-    void Replay(Surface& surface) const;
+    void Replay(Surface& surface, const History& history) const;
 
     int16_t From() const { return SlideTurns[0]; }
     int16_t To() const { return SlideTurns[1]; }
