@@ -6,6 +6,7 @@
 #include "ui/surface.h"
 
 #include <cstdlib>
+#include <cstring>
 
 void DrawSlideFrame(Surface& surface, const Board& From, const Board& To, int s) {
     // The blank of the first board is where the tile ends; the blank of the second,
@@ -37,9 +38,11 @@ void DrawSlideFrame(Surface& surface, const Board& From, const Board& To, int s)
                     BlankGrey);
 }
 
-void Slide::Start(int16_t from, int16_t to) {
+void Slide::Start(int16_t from, int16_t to, const History& history) {
     SlideTurns[0] = from;
     SlideTurns[1] = to;
+    std::memcpy(FromBoard, history.BoardAt(from), sizeof(Board));
+    std::memcpy(ToBoard, history.BoardAt(to), sizeof(Board));
     SlideStep = 0;
 }
 
@@ -47,20 +50,18 @@ bool Slide::Done() const {
     return SlideStep >= SlideFrames;
 }
 
-bool Slide::Tick(Surface& surface, const History& history) {
+bool Slide::Tick(Surface& surface) {
     if (Done()) return false;
     ++SlideStep;
-    DrawSlideFrame(surface, history.BoardAt(SlideTurns[0]), history.BoardAt(SlideTurns[1]),
-                   SlideStep);
+    DrawSlideFrame(surface, FromBoard, ToBoard, SlideStep);
     return !Done();
 }
 
-void Slide::Finish(Surface& surface, const History& history) {
-    while (Tick(surface, history)) {
+void Slide::Finish(Surface& surface) {
+    while (Tick(surface)) {
     }
 }
 
-void Slide::Replay(Surface& surface, const History& history) const {
-    for (int s = 1; s <= SlideStep; ++s)
-        DrawSlideFrame(surface, history.BoardAt(SlideTurns[0]), history.BoardAt(SlideTurns[1]), s);
+void Slide::Replay(Surface& surface) const {
+    for (int s = 1; s <= SlideStep; ++s) DrawSlideFrame(surface, FromBoard, ToBoard, s);
 }

@@ -16,15 +16,17 @@ void DrawSlideFrame(Surface& surface, const Board& From, const Board& To, int s)
 
 class Slide {
 public:
-    // Starts the slide from the board just drawn whole, turn from, to the board of turn to.
-    void Start(int16_t from, int16_t to);
-    // Draws the next frame from the slide's two boards of history; false once the last
-    // frame is drawn. A tick after the last frame draws nothing.
-    bool Tick(Surface& surface, const History& history);
+    // Starts the slide from the board just drawn whole, turn from, to the board of turn to,
+    // both of history. It keeps the two boards: the solution may overwrite the board above
+    // Turn while a step back's slide still runs.
+    void Start(int16_t from, int16_t to, const History& history);
+    // Draws the next frame; false once the last frame is drawn. A tick after the last
+    // frame draws nothing.
+    bool Tick(Surface& surface);
     // Draws the frames not drawn yet.
-    void Finish(Surface& surface, const History& history);
+    void Finish(Surface& surface);
     // Draws frames 1 to Step() again, on a surface just drawn whole with board From().
-    void Replay(Surface& surface, const History& history) const;
+    void Replay(Surface& surface) const;
 
     int16_t From() const { return SlideTurns[0]; }
     int16_t To() const { return SlideTurns[1]; }
@@ -35,5 +37,8 @@ public:
 private:
     // The turn shown when the slide starts, then the turn it ends at.
     int16_t SlideTurns[2] = {0, 0};
+    // The boards of the two turns as the slide started.
+    Board FromBoard{};
+    Board ToBoard{};
     uint8_t SlideStep = 0;
 };

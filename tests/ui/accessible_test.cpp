@@ -3,6 +3,7 @@
 // cells, the counter label, and how they follow the game.
 #include "core/history.h"
 #include "fixture.h"
+#include "ui/accessible.h"
 #include "ui/game_window.h"
 #include "window_support.h"
 
@@ -19,6 +20,7 @@ class AccessibleTest : public GameWindowTest {
 protected:
     void SetUp() override {
         GameWindowTest::SetUp();
+        MakeAccessible(*window);
         Start(14);
         frame = QAccessible::queryAccessibleInterface(window.get());
         ASSERT_NE(frame, nullptr);

@@ -167,9 +167,9 @@ TEST_F(StartStateTest, SameBlankCellRepaintsTheBlankInPlace) {
     DrawTable(surface, history.BoardAt(0));
     const QImage board = surface.Image();
     Slide slide;
-    slide.Start(0, 0);
+    slide.Start(0, 0, history);
     for (int s = 1; s <= SlideFrames; ++s) {
-        EXPECT_EQ(slide.Tick(surface, history), s < SlideFrames) << s;
+        EXPECT_EQ(slide.Tick(surface), s < SlideFrames) << s;
         EXPECT_EQ(surface.Image(), board) << s;
     }
 }

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The playback's walk along the history: the solver appends, the playback shows and cuts.
-#include "ui/playback.h"
+#include "game/playback.h"
 
 #include "core/history.h"
 #include "solver/solve.h"
