@@ -164,11 +164,11 @@ ReadStatus ReadBoundedLine(LineReader& reader, char (&buffer)[MaxLineLength + 1]
     return tooLong ? ReadStatus::TooLong : ReadStatus::Line;
 }
 
-bool MovesToLetters(int start, int end, std::string& letters) {
+bool MovesToLetters(const History& history, int start, int end, std::string& letters) {
     for (int t = start + 1; t <= end; ++t) {
         // The blank moves from where it stood before the move to where it stands after.
-        const CellPos before = FindBlank(t - 1);
-        const CellPos after = FindBlank(t);
+        const CellPos before = history.FindBlank(t - 1);
+        const CellPos after = history.FindBlank(t);
         const int dx = after.X - before.X;
         const int dy = after.Y - before.Y;
         if (dx == 1 && dy == 0)

@@ -65,7 +65,7 @@ ReadStatus ReadBoundedLine(LineReader& reader, char (&buffer)[MaxLineLength + 1]
 // Appends to letters the blank's direction for each move from board start to
 // board end of the history: U, D, L or R. Returns false if the blank of two
 // consecutive boards is not one step apart.
-bool MovesToLetters(int start, int end, std::string& letters);
+bool MovesToLetters(const History& history, int start, int end, std::string& letters);
 
 // How an answer is written: the blank's moves as letters, their number, or the
 // numbers of the tiles moved, separated by spaces.
