@@ -1,0 +1,115 @@
+#!/usr/bin/python3
+# SPDX-License-Identifier: MIT
+"""Plays the built game by keys under the real screen reader, Orca with default settings,
+and checks what it says: a move and a step back are spoken at once, with nothing else; a
+solution playing back is not spoken move by move; stopping it says where it stopped.
+
+Usage: orca_test.py <path to slide15> [folder for Orca's log and screenshots of a failure]
+
+Needs what orca_session.py needs. Ends every process it starts, also when a check fails.
+"""
+
+import os
+import shutil
+import signal
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from atspi_test import arrow_for  # noqa: E402  (the shared helpers sit beside this file)
+from orca_session import OrcaSession  # noqa: E402
+from window_test import Failure, check  # noqa: E402
+
+# A playback runs for at least this long before the test stops it: long enough for a few
+# moves, which Orca must not speak one by one.
+PLAYBACK_LISTEN = 2.0
+
+
+def spoken(text):
+    """An utterance as the game gave it: Orca ends each with a full stop."""
+    return text[:-1] if text.endswith(".") else text
+
+
+def say_exactly(session, mark, expected, what):
+    """Waits for Orca to say expected after mark, then for quiet; nothing else may have been
+    said in between."""
+    session.wait_said(lambda text: spoken(text) == expected, since=mark,
+                      what="%r after %s" % (expected, what))
+    session.wait_quiet()
+    said = session.said_since(mark)
+    check([spoken(text) for text in said] == [expected],
+          "after %s Orca said %s instead of only %r" % (what, said, expected))
+    print("%s: Orca said %r" % (what, said[0]), flush=True)
+
+
+def check_move_and_back(session):
+    _, board = session.game.wait_board(lambda b: True, "the first board", timeout=10)
+    key, _ = arrow_for(board.blank)
+    mark = session.mark()
+    session.key(key)
+    say_exactly(session, mark, "Ход 1", "the move by %s" % key)
+    mark = session.mark()
+    session.key("BackSpace")
+    say_exactly(session, mark, "Ход 0", "Back")
+
+
+def check_stopped_playback(session):
+    # The box follows the button in the Tab order; Orca speaks the focus on it.
+    mark = session.mark()
+    session.key("Tab")
+    session.wait_said(lambda text: text.startswith("Автоматическое решение check box"),
+                      since=mark, what="the check box to be spoken on Tab")
+    session.wait_quiet()
+    mark = session.mark()
+    session.key("space")
+    session.wait_said(lambda text: text == "checked", since=mark,
+                      what="the check box to be spoken checked")
+    time.sleep(PLAYBACK_LISTEN)
+    during = session.said_since(mark)
+    check(not any(text.startswith("Ход") for text in during),
+          "the playback's moves were spoken one by one: %s" % during)
+    mark = session.mark()
+    session.key("Escape")
+    stopped = session.wait_said(lambda text: text.startswith("Ход"), since=mark,
+                                what="the stopped playback to be spoken")
+    turn = spoken(stopped)[len("Ход "):]
+    check(turn.isdigit() and int(turn) > 0, "the stopped playback was spoken as %r" % stopped)
+    print("the playback was silent, then Escape stopped it: Orca said %r" % stopped, flush=True)
+
+
+def main():
+    if len(sys.argv) not in (2, 3):
+        print(__doc__, file=sys.stderr)
+        return 2
+    program = os.path.abspath(sys.argv[1])
+    work_dir = os.path.abspath(sys.argv[2] if len(sys.argv) == 3 else "e2e_orca")
+    shutil.rmtree(work_dir, ignore_errors=True)
+    os.makedirs(work_dir)
+    # ctest or a person may stop the test; cleaning up must still run.
+    for sig in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+        signal.signal(sig, lambda number, frame: sys.exit("stopped by signal %d" % number))
+
+    session = OrcaSession(program, work_dir)
+    try:
+        session.start()
+        print("Orca is up and spoke the game's window: %s" % session.said_since(0), flush=True)
+        check_move_and_back(session)
+        check_stopped_playback(session)
+    except Failure as failure:
+        for name, picture in failure.shots.items():
+            if picture is not None:
+                picture.save(os.path.join(work_dir, name + ".ppm"))
+        print("FAILED: %s\nOrca's debug output: %s" % (failure, session.log_path),
+              file=sys.stderr, flush=True)
+        return 1
+    except FileNotFoundError as missing:
+        print("FAILED: a tool is missing: %s" % missing, file=sys.stderr, flush=True)
+        return 1
+    finally:
+        session.stop()
+    print("all checks passed", flush=True)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,121 @@
+// SPDX-License-Identifier: MIT
+// The objects behind Announcer: a status bar holding one notification. A screen reader
+// speaks a notification when it becomes showing, and leaves its role unsaid when it sits in
+// a status bar; so each message hides the notification, names it with the message and shows
+// it again. Neither has a place on the window: their rectangles are empty, and neither
+// takes the focus.
+#include "ui/announcer.h"
+
+#include <QAccessible>
+#include <QPointer>
+#include <QWidget>
+
+namespace {
+
+// An object of the window with no widget and no rectangle.
+class Unseen : public QAccessibleInterface {
+public:
+    Unseen(QWidget* window, QAccessibleInterface* parent) : Window(window), Parent(parent) {}
+
+    bool isValid() const override { return !Window.isNull(); }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return Window ? Window->windowHandle() : nullptr; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface* parent() const override { return Parent; }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override { return QRect(); }
+    QAccessible::State state() const override {
+        QAccessible::State state;
+        state.readOnly = true;
+        return state;
+    }
+
+private:
+    QPointer<QWidget> Window;
+    QAccessibleInterface* Parent;
+};
+
+class NotificationAccessible : public Unseen {
+public:
+    using Unseen::Unseen;
+
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QString text(QAccessible::Text t) const override {
+        return t == QAccessible::Name ? Message : QString();
+    }
+    QAccessible::Role role() const override { return QAccessible::Notification; }
+    QAccessible::State state() const override {
+        QAccessible::State state = Unseen::state();
+        state.invisible = !Showing;
+        return state;
+    }
+
+    // Sends what the screen reader needs to speak message.
+    void Show(const QString& message) {
+        if (Showing) {
+            Showing = false;
+            QAccessibleEvent hidden(this, QAccessible::ObjectHide);
+            QAccessible::updateAccessibility(&hidden);
+        }
+        if (message != Message) {
+            Message = message;
+            QAccessibleEvent named(this, QAccessible::NameChanged);
+            QAccessible::updateAccessibility(&named);
+        }
+        Showing = true;
+        QAccessibleEvent shown(this, QAccessible::ObjectShow);
+        QAccessible::updateAccessibility(&shown);
+    }
+
+private:
+    QString Message;
+    bool Showing = false;
+};
+
+} // namespace
+
+// The status bar holding the notification, which it makes.
+class StatusAccessible : public Unseen {
+public:
+    StatusAccessible(QWidget* window, QAccessibleInterface* parent)
+        : Unseen(window, parent), Note(new NotificationAccessible(window, this)) {
+        QAccessible::registerAccessibleInterface(Note);
+    }
+    ~StatusAccessible() override {
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(Note));
+    }
+
+    NotificationAccessible* Notification() const { return Note; }
+    QAccessibleInterface* child(int index) const override { return index == 0 ? Note : nullptr; }
+    int childCount() const override { return 1; }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        return child == Note ? 0 : -1;
+    }
+    QString text(QAccessible::Text) const override { return QString(); }
+    QAccessible::Role role() const override { return QAccessible::StatusBar; }
+
+private:
+    NotificationAccessible* Note;
+};
+
+Announcer::Announcer(QWidget* window, QAccessibleInterface* parent)
+    : Status(new StatusAccessible(window, parent)) {
+    QAccessible::registerAccessibleInterface(Status);
+}
+
+Announcer::~Announcer() {
+    // Deleting the status bar's interface deletes it, and it the notification's.
+    QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(Status));
+}
+
+QAccessibleInterface* Announcer::Interface() const {
+    return Status;
+}
+
+void Announcer::Say(const QString& text) {
+    // Nobody listens: nothing to send.
+    if (!QAccessible::isActive()) return;
+    Status->Notification()->Show(text);
+}
