@@ -4,11 +4,15 @@ bus, speech-dispatcher synthesising into ALSA's null device, and Orca with defau
 whose debug output tells what it said. A test drives the game by keys and reads the speech.
 
     session = OrcaSession(program, work_dir)
-    session.start()           # everything up; Orca has spoken for the game's window
+    session.start()           # everything up; Orca has spoken the game's window
+    session.hear_after("Left", "Ход 1")   # the key, then that and nothing else said
     mark = session.mark()
-    session.key("Left")
-    said = session.wait_said(lambda text: text.startswith("7"), since=mark)
+    session.key("Escape")
+    said = session.wait_said(lambda text: text.startswith("Ход"), since=mark)
     session.stop()
+
+Orca speaks its own words in English (its locale is C), the game's texts as the game gives
+them, each with a full stop at its end, which spoken() takes off.
 
 Needs Xvfb, xdotool, dbus-daemon, at-spi2-core, speech-dispatcher with its espeak-ng
 module, Orca and Debian's python3 with pyatspi.
@@ -52,6 +56,11 @@ DefaultModule "espeak-ng"
 PGREP_SHIM = "#!/bin/sh\n# No other screen reader runs for this test.\nexit 1\n"
 
 
+def spoken(text):
+    """An utterance as the game gave it: Orca ends each with a full stop."""
+    return text[:-1] if text.endswith(".") else text
+
+
 class OrcaSession:
     """The game with Orca reading it; every process ends with stop()."""
 
@@ -65,6 +74,9 @@ class OrcaSession:
         self.orca = None
         self.reader = None
         self.slave = None
+        # What Orca printed itself, such as why it would not start.
+        self.console = ""
+        self.console_reader = None
 
     # --- start and stop ----------------------------------------------------------------
 
@@ -142,7 +154,8 @@ class OrcaSession:
         self.slave = slave
         self.reader = threading.Thread(target=self.read_debug, args=(master,), daemon=True)
         self.reader.start()
-        threading.Thread(target=self.read_console, daemon=True).start()
+        self.console_reader = threading.Thread(target=self.read_console, daemon=True)
+        self.console_reader.start()
 
     def read_debug(self, master):
         with open(self.log_path, "wb") as log:
@@ -167,7 +180,6 @@ class OrcaSession:
         os.close(master)
 
     def read_console(self):
-        """Keeps what Orca prints itself, such as why it would not start."""
         self.console = self.orca.stdout.read().decode(errors="replace")
 
     @staticmethod
@@ -192,14 +204,32 @@ class OrcaSession:
         """Presses and releases a key, as a person does, in the game's window."""
         self.game.key(name)
 
+    def hear_after(self, key, expected, what=None):
+        """Presses key and waits until Orca has said expected (its full stop aside) and then
+        fallen silent; fails when it said anything else since the key."""
+        what = what or "the key %s" % key
+        mark = self.mark()
+        self.key(key)
+        self.wait_said(lambda text: spoken(text) == expected, since=mark,
+                       what="%r after %s" % (expected, what))
+        self.wait_quiet()
+        said = self.said_since(mark)
+        check([spoken(text) for text in said] == [expected],
+              "after %s Orca said %s instead of only %r" % (what, said, expected))
+        return said[0]
+
     def mark(self):
         """The place in the speech from which a later wait_said looks."""
         with self.lock:
             return len(self.said)
 
     def said_since(self, mark):
+        """Everything Orca said after mark, in order."""
         with self.lock:
-            return [text for _, text in self.said[mark:]]
+            return self.texts_since(mark)
+
+    def texts_since(self, mark):
+        return [text for _, text in self.said[mark:]]
 
     def wait_said(self, accept, since, timeout=5.0, what=None):
         """Waits until Orca has said something that accept(text) takes, after mark since;
@@ -216,11 +246,8 @@ class OrcaSession:
                 left = deadline - time.monotonic()
                 if left <= 0:
                     raise Failure("timed out waiting for %s; Orca said since: %s"
-                                  % (what or "speech", self.said_since_locked(since)))
+                                  % (what or "speech", self.texts_since(since)))
                 self.lock.wait(min(left, 0.5))
-
-    def said_since_locked(self, mark):
-        return [text for _, text in self.said[mark:]]
 
     def wait_quiet(self, seconds=1.0, timeout=10.0):
         """Waits until Orca has said nothing for the given time; Orca falls behind a burst
@@ -237,6 +264,6 @@ class OrcaSession:
 
     def check_orca_runs(self):
         if self.orca.poll() is not None:
-            time.sleep(0.2)  # what it printed on its way out
+            self.console_reader.join(timeout=5)
             raise Failure("Orca exited with %s: %s" % (self.orca.returncode,
-                                                       getattr(self, "console", "").strip()))
+                                                       self.console.strip()))

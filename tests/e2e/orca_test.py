@@ -17,7 +17,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from atspi_test import arrow_for  # noqa: E402  (the shared helpers sit beside this file)
-from orca_session import OrcaSession  # noqa: E402
+from orca_session import OrcaSession, spoken  # noqa: E402
 from window_test import Failure, check  # noqa: E402
 
 # A playback runs for at least this long before the test stops it: long enough for a few
@@ -25,32 +25,13 @@ from window_test import Failure, check  # noqa: E402
 PLAYBACK_LISTEN = 2.0
 
 
-def spoken(text):
-    """An utterance as the game gave it: Orca ends each with a full stop."""
-    return text[:-1] if text.endswith(".") else text
-
-
-def say_exactly(session, mark, expected, what):
-    """Waits for Orca to say expected after mark, then for quiet; nothing else may have been
-    said in between."""
-    session.wait_said(lambda text: spoken(text) == expected, since=mark,
-                      what="%r after %s" % (expected, what))
-    session.wait_quiet()
-    said = session.said_since(mark)
-    check([spoken(text) for text in said] == [expected],
-          "after %s Orca said %s instead of only %r" % (what, said, expected))
-    print("%s: Orca said %r" % (what, said[0]), flush=True)
-
-
 def check_move_and_back(session):
     _, board = session.game.wait_board(lambda b: True, "the first board", timeout=10)
     key, _ = arrow_for(board.blank)
-    mark = session.mark()
-    session.key(key)
-    say_exactly(session, mark, "Ход 1", "the move by %s" % key)
-    mark = session.mark()
-    session.key("BackSpace")
-    say_exactly(session, mark, "Ход 0", "Back")
+    said = session.hear_after(key, "Ход 1", "the move by %s" % key)
+    print("the move by %s: Orca said %r" % (key, said), flush=True)
+    said = session.hear_after("BackSpace", "Ход 0", "Back")
+    print("Back: Orca said %r" % said, flush=True)
 
 
 def check_stopped_playback(session):
