@@ -103,6 +103,9 @@ private:
 Announcer::Announcer(QWidget* window, QAccessibleInterface* parent)
     : Status(new StatusAccessible(window, parent)) {
     QAccessible::registerAccessibleInterface(Status);
+    Sender.setSingleShot(true);
+    Sender.setInterval(0);
+    QObject::connect(&Sender, &QTimer::timeout, [this] { Send(); });
 }
 
 Announcer::~Announcer() {
@@ -117,5 +120,10 @@ QAccessibleInterface* Announcer::Interface() const {
 void Announcer::Say(const QString& text) {
     // Nobody listens: nothing to send.
     if (!QAccessible::isActive()) return;
-    Status->Notification()->Show(text);
+    Pending = text;
+    Sender.start();
+}
+
+void Announcer::Send() {
+    Status->Notification()->Show(Pending);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <QTimer>
 
 class QAccessibleInterface;
 class QWidget;
@@ -19,9 +20,16 @@ public:
     Announcer& operator=(const Announcer&) = delete;
 
     QAccessibleInterface* Interface() const;
-    // Has the screen reader speak text now, even when it is the text said last.
+    // Has the screen reader speak text, even when it is the text said last. It is sent once
+    // the events at hand are handled, after what the controls tell of them (a check box of
+    // its new state, say), so that the screen reader does not cut it short with that; a
+    // later text replaces one not sent yet, which would be stale.
     void Say(const QString& text);
 
 private:
+    void Send();
+
     StatusAccessible* Status;
+    QString Pending;
+    QTimer Sender;
 };
