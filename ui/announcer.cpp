@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 // The objects behind Announcer: a status bar holding one notification. A screen reader
 // speaks a notification when it becomes showing, and leaves its role unsaid when it sits in
-// a status bar; so each message hides the notification, names it with the message and shows
-// it again. Neither has a place on the window: their rectangles are empty, and neither
-// takes the focus.
+// a status bar; so each message names the notification and shows it again. No hide comes in
+// between: the screen reader drops a show that a newer one has made stale, which a hide in
+// between would defeat, and it would then speak the newest name once for each stale show.
+// Neither object has a place on the window: their rectangles are empty, and neither takes
+// the focus.
 #include "ui/announcer.h"
 
 #include <QAccessible>
@@ -48,30 +50,26 @@ public:
     QAccessible::Role role() const override { return QAccessible::Notification; }
     QAccessible::State state() const override {
         QAccessible::State state = Unseen::state();
-        state.invisible = !Showing;
+        state.invisible = !Shown;
         return state;
     }
 
     // Sends what the screen reader needs to speak message.
     void Show(const QString& message) {
-        if (Showing) {
-            Showing = false;
-            QAccessibleEvent hidden(this, QAccessible::ObjectHide);
-            QAccessible::updateAccessibility(&hidden);
-        }
         if (message != Message) {
             Message = message;
             QAccessibleEvent named(this, QAccessible::NameChanged);
             QAccessible::updateAccessibility(&named);
         }
-        Showing = true;
+        Shown = true;
         QAccessibleEvent shown(this, QAccessible::ObjectShow);
         QAccessible::updateAccessibility(&shown);
     }
 
 private:
     QString Message;
-    bool Showing = false;
+    // Showing since the first message.
+    bool Shown = false;
 };
 
 } // namespace
