@@ -59,7 +59,7 @@ protected:
 TEST_F(AccessibleTest, TheWindowIsAFrameOfControlsBoardAndCounter) {
     EXPECT_EQ(frame->role(), QAccessible::Window);
     EXPECT_EQ(frame->text(QAccessible::Name), QStringLiteral("Сдвигайка"));
-    ASSERT_EQ(frame->childCount(), 5);
+    ASSERT_EQ(frame->childCount(), 6);
     const std::pair<QAccessible::Role, QString> controls[] = {
         {QAccessible::Button, QStringLiteral("Новая игра")},
         {QAccessible::CheckBox, QStringLiteral("Автоматическое решение")},
@@ -100,6 +100,27 @@ TEST_F(AccessibleTest, TheWindowIsAFrameOfControlsBoardAndCounter) {
     ASSERT_NE(counter->textInterface(), nullptr);
     EXPECT_EQ(counter->textInterface()->text(0, counter->textInterface()->characterCount()),
               QStringLiteral("Ход 0"));
+}
+
+// What the screen reader is told to say sits in a notification in a status bar, after the
+// counter: neither is drawn, found by a hit test, or takes the focus.
+TEST_F(AccessibleTest, TheAnnouncerIsAnUnseenStatusBar) {
+    window->show();
+    QAccessibleInterface* status = frame->child(5);
+    ASSERT_EQ(status->role(), QAccessible::StatusBar);
+    ASSERT_EQ(status->childCount(), 1);
+    QAccessibleInterface* note = status->child(0);
+    EXPECT_EQ(note->role(), QAccessible::Notification);
+    EXPECT_EQ(note->parent(), status);
+    EXPECT_EQ(status->indexOfChild(note), 0);
+    for (QAccessibleInterface* part : {status, note}) {
+        EXPECT_TRUE(part->rect().isEmpty());
+        EXPECT_FALSE(part->state().focusable);
+        EXPECT_FALSE(part->state().focused);
+    }
+    EXPECT_TRUE(note->state().invisible);
+    const QPoint corner = window->mapToGlobal(QPoint(0, 0));
+    EXPECT_EQ(frame->childAt(corner.x(), corner.y()), nullptr);
 }
 
 TEST_F(AccessibleTest, AHitTestFindsTheCellUnderThePoint) {
