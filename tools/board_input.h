@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
-// Input and output of the command-line solver: reading bounded lines, parsing a
-// line into a board and writing answers; messages show outside text Escaped.
+// Input and output of the command-line solver: reading bounded lines and writing
+// answers; the boards of its lines are read by core/board_text.h.
 #pragma once
 
+#include "core/board_text.h"
 #include "core/escape.h"
 #include "core/history.h"
 
@@ -14,23 +15,6 @@
 // Longest input line accepted, in bytes, not counting the line end (LF or CR LF)
 // nor a byte-order mark at the start of a file.
 inline constexpr std::size_t MaxLineLength = 1024;
-
-// What one input line holds.
-enum class LineKind { Skip, Board, Error };
-
-// The outcome of parsing one line: Cells in reading order when Kind is Board,
-// a message saying what is wrong when Kind is Error.
-struct ParsedLine {
-    LineKind Kind;
-    BoardCells Cells;
-    std::string Message;
-};
-
-// Parses one line without its line end. Blank lines and lines whose first
-// non-blank character is '#' are skipped; otherwise the line must hold the
-// 16 values 0 to 15, each once, separated by spaces, tabs or commas, with a
-// number in every field between commas, and form a solvable position.
-ParsedLine ParseBoardLine(std::string_view line);
 
 // A file read line by line through a buffer of its own, so that the reader knows
 // when the next line may have to wait for input.
@@ -76,6 +60,3 @@ enum class AnswerFormat { Letters, Length, Tiles };
 // the blank off the board or cells hold no blank.
 bool AppendAnswer(AnswerFormat format, const BoardCells& cells, std::string_view letters,
                   std::string& line);
-
-// Appends the cells (reading order) as 16 comma-separated numbers to line.
-void AppendCells(const BoardCells& cells, std::string& line);
