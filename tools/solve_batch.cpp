@@ -5,6 +5,7 @@
 #include "tools/solve_batch.h"
 
 #include "core/history.h"
+#include "core/moves.h"
 #include "solver/solve.h"
 #include "tools/progress.h"
 

@@ -5,6 +5,7 @@
 #include "core/shuffle.h"
 #include "draws.h"
 #include "solver/solve.h"
+#include "tests/support/tool_run.h"
 #include "tests/tools/replay.h"
 #include "tools/solve_batch.h"
 #include "version.h"
@@ -50,23 +51,6 @@ std::vector<std::string> DealtLines(int count, unsigned seed) {
     return lines;
 }
 
-std::string ReadFile(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-void WriteFile(const std::filesystem::path& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-struct ToolRun {
-    int Status;
-    std::string Out;
-    std::string Err;
-};
-
 // The folder of the running test, fresh, for this process alone.
 std::filesystem::path FreshFolder() {
     // A folder of its own for each test and process, as tests may run in parallel.
@@ -85,13 +69,7 @@ ToolRun RunTool(const std::string& args, const std::string& input,
                 const std::string& output = "> stdout.txt") {
     const std::filesystem::path dir = FreshFolder();
     for (const auto& [name, text] : files) WriteFile(dir / name, text);
-    WriteFile(dir / "stdin.txt", input);
-
-    const std::string command = "cd '" + dir.string() + "' && '" SLIDE15_SOLVE_PATH "' " + args +
-                                " < stdin.txt 2> stderr.txt " + output;
-    const int raw = std::system(command.c_str());
-    ToolRun run{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadFile(dir / "stdout.txt"),
-                ReadFile(dir / "stderr.txt")};
+    const ToolRun run = RunToolIn(SLIDE15_SOLVE_PATH, dir, args, input, output);
     std::filesystem::remove_all(dir);
     return run;
 }
