@@ -5,6 +5,7 @@
 #include "core/shuffle.h"
 #include "draws.h"
 #include "solver/solve.h"
+#include "tests/support/board_text_cases.h"
 #include "tests/support/tool_run.h"
 #include "tests/tools/replay.h"
 #include "tools/solve_batch.h"
@@ -206,6 +207,35 @@ TEST(SlideSolveTool, AnswersEachBoardAndReportsEachFault) {
             EXPECT_TRUE(ReplayReachesGoal(ParseBoardLine(line).Cells, letters)) << line;
         }
     }
+}
+
+// Every line of the parser's table, read as the tool reads its input: the boards are
+// solved, the skipped lines pass, and each refused line is reported with its message.
+TEST(SlideSolveTool, ReadsEachBoardTextAsTheParserDoes) {
+    std::string input, expectedErr;
+    std::vector<std::string> solved;
+    long number = 0;
+    for (const board_text_cases::Accepted& c : board_text_cases::AcceptedLines) {
+        input += c.Line + "\n";
+        solved.push_back(c.Line);
+        ++number;
+    }
+    for (const std::string& line : board_text_cases::SkippedLines) {
+        input += line + "\n";
+        ++number;
+    }
+    for (const board_text_cases::Refused& c : board_text_cases::RefusedLines) {
+        // A carriage return before the line feed belongs to the line end when read from a file.
+        if (c.Line.ends_with('\r')) continue;
+        input += c.Line + "\n";
+        expectedErr += "line " + std::to_string(++number) + ": " + c.Message + "\n";
+    }
+    const ToolRun run = RunTool("", input);
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(run.Err, expectedErr);
+    std::string expectedOut;
+    for (const std::string& line : solved) expectedOut += InProcessLetters(line) + "\n";
+    EXPECT_EQ(run.Out, expectedOut);
 }
 
 TEST(SlideSolveTool, PrintsAnEmptyLineForTheGoal) {
