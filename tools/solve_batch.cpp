@@ -4,9 +4,12 @@
 // input order, with the progress bar.
 #include "tools/solve_batch.h"
 
+#include "core/board_text.h"
+#include "core/escape.h"
 #include "core/history.h"
 #include "core/moves.h"
 #include "solver/solve.h"
+#include "tools/line_reader.h"
 #include "tools/progress.h"
 
 #include <algorithm>

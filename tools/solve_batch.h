@@ -3,10 +3,8 @@
 // solved on worker threads, and one answer or message per line written in input order.
 #pragma once
 
-#include "core/board_text.h"
-#include "core/escape.h"
+#include "core/board.h"
 #include "tools/answer.h"
-#include "tools/line_reader.h"
 
 #include <cstdint>
 #include <cstdio>

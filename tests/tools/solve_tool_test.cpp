@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Runs the built slide15-solve on prepared inputs and checks its output lines,
 // messages and exit status against the solver run in this process.
+#include "core/board_text.h"
 #include "core/history.h"
 #include "core/shuffle.h"
 #include "draws.h"
