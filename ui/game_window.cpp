@@ -53,6 +53,31 @@ QString CounterFor(int shown, int last) {
     return CounterFor(shown) + QLatin1Char('/') + QString::number(last);
 }
 
+BoardFocus::BoardFocus(QWidget* window) : QWidget(window) {
+    setObjectName(QStringLiteral("Board"));
+    setFocusPolicy(Qt::TabFocus);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    const int low = TwipsToPixels(OuterFrameLow), high = TwipsToPixels(OuterFrameHigh);
+    setGeometry(low, low, high - low + 1, high - low + 1);
+}
+
+void BoardFocus::paintEvent(QPaintEvent*) {
+    if (!hasFocus()) return;
+    QPainter painter(this);
+    painter.translate(-pos());
+    DrawFocusFrame(painter, palette().color(QPalette::ButtonText));
+}
+
+void BoardFocus::focusInEvent(QFocusEvent* event) {
+    update();
+    QWidget::focusInEvent(event);
+}
+
+void BoardFocus::focusOutEvent(QFocusEvent* event) {
+    update();
+    QWidget::focusOutEvent(event);
+}
+
 GameWindow::GameWindow(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
@@ -73,8 +98,10 @@ GameWindow::GameWindow(QWidget* parent)
     cmdBack = new QPushButton(QStringLiteral("Назад"), this);
     cmdBack->setObjectName(QStringLiteral("cmdBack"));
     PlaceControl(cmdBack, 840, 3600, 1455, 375);
+    TabStop = new BoardFocus(this);
     setTabOrder(cmdNewGame, chkAuto);
     setTabOrder(chkAuto, cmdBack);
+    setTabOrder(cmdBack, TabStop);
     cmdNewGame->setFocus();
 
     tmrMove = MakeTimer(this, "tmrMove", 30);
@@ -86,6 +113,7 @@ GameWindow::GameWindow(QWidget* parent)
     connect(tmrMove, &QTimer::timeout, this, &GameWindow::tmrMove_Timer);
     connect(tmrAutoPlay, &QTimer::timeout, this, &GameWindow::tmrAutoPlay_Timer);
     for (QWidget* control : findChildren<QAbstractButton*>()) control->installEventFilter(this);
+    TabStop->installEventFilter(this);
 
     Form_Load();
 }
@@ -124,32 +152,8 @@ void GameWindow::Redo() {
 }
 
 void GameWindow::Form_KeyDown(KeyAction action) {
-    switch (action) {
-    case KeyAction::SlideLeft:
-    case KeyAction::SlideRight:
-    case KeyAction::SlideUp:
-    case KeyAction::SlideDown:
-        SlideCell(TileForArrow(Boards().FindBlank(Boards().Turn()), action));
-        break;
-    case KeyAction::NewGame:
-        cmdNewGame_Click();
-        break;
-    case KeyAction::Back:
-        cmdBack_Click();
-        break;
-    case KeyAction::Redo:
-        Redo();
-        break;
-    // As the player's uncheck: the box's handler stops the playback.
-    case KeyAction::StopPlayback:
-        if (Mode() == WindowMode::Playback) chkAuto->setChecked(false);
-        break;
-    case KeyAction::PressFocused:
-        if (auto* button = qobject_cast<QAbstractButton*>(focusWidget())) button->click();
-        break;
-    case KeyAction::None:
-        break;
-    }
+    if (action != KeyAction::PressFocused) return Show(Rules.Key(action));
+    if (auto* button = qobject_cast<QAbstractButton*>(focusWidget())) button->click();
 }
 
 void GameWindow::tmrMove_Timer() {
@@ -176,6 +180,8 @@ void GameWindow::Show(const Shown& shown) {
     if (shown.Slide) StartSlide(shown.SlideTo);
     if (shown.StartAutoPlay) tmrAutoPlay->start();
     if (shown.Changed) ShowChanges();
+    if (shown.Told.What != Happened::Nothing)
+        emit told(QString::fromStdString(Message(shown.Told)));
 }
 
 void GameWindow::SetAutoBox(bool checked) {
@@ -195,6 +201,11 @@ QRect GameWindow::CellRect(CellPos cell) {
     const int left = TileOrigin(cell.X), top = TileOrigin(cell.Y);
     return QRect(QPoint(TwipsToPixels(left), TwipsToPixels(top)),
                  QPoint(TwipsToPixels(left + TileTwips), TwipsToPixels(top + TileTwips)));
+}
+
+QString GameWindow::BoardSpeech() const {
+    return QStringLiteral("Поле. ") + QString::fromStdString(::BoardSpeech(ShownBoard())) +
+           QStringLiteral(". ") + Counter;
 }
 
 bool GameWindow::Sliding() const {
@@ -292,6 +303,7 @@ void GameWindow::keyPressEvent(QKeyEvent* event) {
 }
 
 bool GameWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == TabStop && event->type() == QEvent::FocusIn) emit told(BoardSpeech());
     if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
     const KeyAction action = ActionForKey(*static_cast<QKeyEvent*>(event));
     // Escape goes to the control first: one held down by Space takes it to cancel the press,

@@ -18,6 +18,21 @@ class QCheckBox;
 class QPushButton;
 class QTimer;
 
+// The board as a stop of the Tab order, after the three controls: it lies over the board,
+// takes the focus by Tab alone, lets every mouse event through to the window beneath, and
+// draws nothing but the focus rectangle while it has the focus.
+class BoardFocus : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit BoardFocus(QWidget* window);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+};
+
 class GameWindow : public QWidget {
     Q_OBJECT
 
@@ -66,6 +81,10 @@ public:
     const Slide& CurrentSlide() const { return Move; }
     // A slide is running.
     bool Sliding() const;
+    // The board's stop in the Tab order.
+    BoardFocus* BoardStop() const { return TabStop; }
+    // What focusing the board tells: the name, the board shown row by row and the counter.
+    QString BoardSpeech() const;
 
     // Shows board t whole, ready for play there: Turn becomes t, the counter reads "Ход t"
     // and the mode is Playing. For tests that wrote the history themselves, through
@@ -77,6 +96,8 @@ public:
 signals:
     // The shown position, the counter or the mode changed.
     void shownChanged();
+    // What the screen reader should say of an action, or of the board on its focus.
+    void told(const QString& text);
 
 protected:
     bool event(QEvent* event) override;
@@ -109,6 +130,7 @@ private:
     QPushButton* cmdNewGame;
     QCheckBox* chkAuto;
     QPushButton* cmdBack;
+    BoardFocus* TabStop;
     QTimer* tmrMove;
     QTimer* tmrAutoPlay;
 
