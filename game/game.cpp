@@ -108,6 +108,7 @@ Shown Game::SlideCell(CellPos cell) {
 
 Shown Game::Redo() {
     if (CurrentMode == WindowMode::Playback) return Refused(Refusal::SolutionPlaying);
+    if (CurrentMode == WindowMode::Solved) return Refused(Refusal::BoardSolved);
     if (Moves.Turn() >= RedoLimit) return Refused(Refusal::NothingToRedo);
     const int16_t limit = RedoLimit;
     // The tile to move stands where the next board has its blank.
