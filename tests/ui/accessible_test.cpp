@@ -90,6 +90,8 @@ TEST_F(AccessibleTest, TheWindowIsAFrameOfControlsBoardAndCounter) {
         EXPECT_EQ(place->rowIndex(), i / 4) << i;
         EXPECT_EQ(place->columnIndex(), i % 4) << i;
         EXPECT_EQ(place->table(), board);
+        EXPECT_EQ(cell->text(QAccessible::Description),
+                  QStringLiteral("строка %1, столбец %2").arg(i / 4 + 1).arg(i % 4 + 1));
     }
     EXPECT_EQ(CellName(0), QStringLiteral("1"));
     EXPECT_EQ(CellName(13), QStringLiteral("14"));
@@ -202,6 +204,31 @@ TEST_F(AccessibleTest, TheButtonsKeepTheirActions) {
     loop.exec();
     EXPECT_EQ(Moves().Turn(), 0);
     EXPECT_EQ(Names(), NamesOf(0));
+}
+
+// The board is the widget that takes the focus by Tab: it says it is focusable, and focused
+// exactly while it has the focus; taking it tells the whole board and the counter.
+TEST_F(AccessibleTest, TheBoardIsFocusedOnlyWhileItHasTheFocus) {
+    window->show();
+    window->activateWindow();
+    for (int i = 0; i < 100 && QApplication::activeWindow() != window.get(); ++i)
+        QApplication::processEvents();
+    ASSERT_EQ(QApplication::activeWindow(), window.get());
+    EXPECT_EQ(board, QAccessible::queryAccessibleInterface(window->BoardStop()));
+    EXPECT_EQ(frame->indexOfChild(board), 3);
+    EXPECT_TRUE(board->state().focusable);
+    EXPECT_FALSE(board->state().focused);
+    QStringList told;
+    QObject::connect(window.get(), &GameWindow::told,
+                     [&told](const QString& text) { told << text; });
+    window->BoardStop()->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(board->state().focused);
+    EXPECT_EQ(told, QStringList(QStringLiteral(
+                        "Поле. 1 2 3 4. 5 6 7 8. 9 10 11 12. 13 14 пусто 15. Ход 0")));
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(frame->child(i)->state().focused) << i;
+    BackButton(*window)->setFocus();
+    EXPECT_FALSE(board->state().focused);
+    EXPECT_TRUE(frame->child(2)->state().focused);
 }
 
 } // namespace
