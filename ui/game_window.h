@@ -39,16 +39,6 @@ class GameWindow : public QWidget {
 public:
     explicit GameWindow(QWidget* parent = nullptr);
 
-    // The event handlers. The controls and timers call them; tests and key handling may
-    // call them as the events would.
-    void Form_Load();
-    void cmdNewGame_Click();
-    void cmdBack_Click();
-    void Form_MouseUp(int16_t Button, int16_t Shift, float X, float Y);
-    void tmrMove_Timer();
-    void chkAuto_Click();
-    void tmrAutoPlay_Timer();
-
     // Slides the tile in cell into the blank next to it, as a click on it does; false,
     // changing nothing, when the board takes no moves or the tile cannot move.
     bool SlideCell(CellPos cell);
@@ -109,7 +99,20 @@ protected:
     // them and the arrows no longer move the focus.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+private slots:
+    // The event handlers, run by the controls, the timers and the mouse.
+    void Form_Load();
+    void cmdNewGame_Click();
+    void cmdBack_Click();
+    void Form_MouseUp(int16_t Button, int16_t Shift, float X, float Y);
+    void tmrMove_Timer();
+    void chkAuto_Click();
+    void tmrAutoPlay_Timer();
+
 private:
+    // The tests run the handlers as their events would.
+    friend struct WindowEvents;
+
     // Draws board t whole and prints the counter under it.
     void ShowBoard(int16_t t, const QString& counter);
     // Starts the slide from the board just drawn to the board of turn to.

@@ -205,7 +205,7 @@ TEST_F(KeysTest, TheBoardTakesTheFocusByTabAloneAndShowsIt) {
     EXPECT_EQ(Moves().Turn(), 2);
     EXPECT_EQ(QApplication::focusWidget(), window->BoardStop());
     BackButton(*window)->setFocus();
-    while (window->Sliding()) window->tmrMove_Timer();
+    while (window->Sliding()) WindowEvents::tmrMove_Timer(*window);
     EXPECT_EQ(shown(), drawn(2));
 }
 
@@ -280,8 +280,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(KeysTest, EscapeStopsThePlaybackAtTheMoveShown) {
     StartFar();
     Check();
-    window->tmrAutoPlay_Timer();
-    window->tmrAutoPlay_Timer();
+    WindowEvents::tmrAutoPlay_Timer(*window);
+    WindowEvents::tmrAutoPlay_Timer(*window);
     Key(Qt::Key_Escape);
     EXPECT_FALSE(AutoBox(*window)->isChecked());
     EXPECT_EQ(Moves().Turn(), 2);
@@ -390,7 +390,7 @@ TEST_F(KeysTest, RedoAfterAStoppedPlaybackShowsTheRestOfTheSolution) {
     Check();
     const int16_t last = Moves().Turn();
     const std::vector<int> goal = BoardAt(last);
-    window->tmrAutoPlay_Timer();
+    WindowEvents::tmrAutoPlay_Timer(*window);
     AutoBox(*window)->setChecked(false);
     ASSERT_EQ(Moves().Turn(), 1);
     for (int t = 2; t < last; ++t) Redo();
@@ -407,7 +407,7 @@ TEST_F(KeysTest, RedoAfterAStoppedPlaybackShowsTheRestOfTheSolution) {
 TEST_F(KeysTest, APlaybackRunToItsEndLeavesNothingToRedo) {
     StartFar();
     Check();
-    while ((window->Mode() == WindowMode::Playback)) window->tmrAutoPlay_Timer();
+    while ((window->Mode() == WindowMode::Playback)) WindowEvents::tmrAutoPlay_Timer(*window);
     ASSERT_EQ(window->Mode(), WindowMode::Solved);
     const int16_t last = Moves().Turn();
     Redo();
