@@ -91,16 +91,14 @@ std::string Message(const News& news) {
     return "";
 }
 
-std::string BoardSpeech(const Board& board) {
-    std::string text;
+std::string BoardSpeech(const Board& board, const std::string& counter) {
+    std::string text = "Поле";
     for (int y = 0; y < 4; ++y) {
-        if (y > 0) text += ". ";
-        for (int x = 0; x < 4; ++x) {
-            if (x > 0) text += " ";
-            text += board[y][x] == 0 ? "пусто" : std::to_string(board[y][x]);
-        }
+        text += ".";
+        for (int x = 0; x < 4; ++x)
+            text += " " + (board[y][x] == 0 ? std::string("пусто") : std::to_string(board[y][x]));
     }
-    return text;
+    return text + ". " + counter;
 }
 
 std::string CellPlace(int i) {

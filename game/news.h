@@ -54,9 +54,10 @@ struct News {
 // The words for news, UTF-8; empty when nothing happened.
 std::string Message(const News& news);
 
-// The board row by row, the tiles of a row between spaces and the rows after full stops,
-// the blank "пусто": "1 2 3 4. 5 6 7 8. 9 10 11 12. 13 14 15 пусто".
-std::string BoardSpeech(const Board& board);
+// What focusing the board tells: its name, the board row by row (the tiles of a row between
+// spaces, the rows after full stops, the blank "пусто") and the counter shown:
+// "Поле. 1 2 3 4. 5 6 7 8. 9 10 11 12. 13 14 15 пусто. Ход 0".
+std::string BoardSpeech(const Board& board, const std::string& counter);
 
 // Where cell i (reading order) lies, counted from 1: "строка 2, столбец 3".
 std::string CellPlace(int i);

@@ -204,8 +204,7 @@ QRect GameWindow::CellRect(CellPos cell) {
 }
 
 QString GameWindow::BoardSpeech() const {
-    return QStringLiteral("Поле. ") + QString::fromStdString(::BoardSpeech(ShownBoard())) +
-           QStringLiteral(". ") + Counter;
+    return QString::fromStdString(::BoardSpeech(ShownBoard(), Counter.toStdString()));
 }
 
 bool GameWindow::Sliding() const {

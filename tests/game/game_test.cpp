@@ -294,9 +294,11 @@ TEST(News, TheCountTakesTheWordsCase) {
 TEST(News, TheBoardIsSpokenRowByRowAndEachCellByItsPlace) {
     Board board{};
     SetBoard(board, OrderedBoard(15));
-    EXPECT_EQ(BoardSpeech(board), "1 2 3 4. 5 6 7 8. 9 10 11 12. 13 14 15 пусто");
+    EXPECT_EQ(BoardSpeech(board, "Ход 40/40"),
+              "Поле. 1 2 3 4. 5 6 7 8. 9 10 11 12. 13 14 15 пусто. Ход 40/40");
     SetBoard(board, OrderedBoard(0));
-    EXPECT_EQ(BoardSpeech(board), "пусто 1 2 3. 4 5 6 7. 8 9 10 11. 12 13 14 15");
+    EXPECT_EQ(BoardSpeech(board, "Ход 0"),
+              "Поле. пусто 1 2 3. 4 5 6 7. 8 9 10 11. 12 13 14 15. Ход 0");
     EXPECT_EQ(CellPlace(0), "строка 1, столбец 1");
     EXPECT_EQ(CellPlace(6), "строка 2, столбец 3");
     EXPECT_EQ(CellPlace(15), "строка 4, столбец 4");
