@@ -44,7 +44,7 @@ Shown Game::DrawAndSlide(int16_t t, int16_t to, int16_t counterTurn) {
     Shown shown = DrawBoard(t, counterTurn);
     shown.Slide = true;
     shown.SlideTo = to;
-    SlideFrom = t;
+    Move.Start(t, to, Moves);
     return shown;
 }
 
@@ -186,7 +186,7 @@ Shown Game::StartPlayback() {
     Shown shown;
     // A step back's slide shows the board above Turn, which the solution overwrites with
     // its first move: its remaining frames come first.
-    shown.FinishSlide = SlideFrom > Moves.Turn();
+    shown.FinishSlide = Move.From() > Moves.Turn();
     SolutionFrom = Moves.Turn();
     const bool fits = Play.Begin(Moves, Solution);
     // The solution, or what was tried of it, overwrote the boards above the turn it started

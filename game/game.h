@@ -9,6 +9,7 @@
 #include "game/keys.h"
 #include "game/news.h"
 #include "game/playback.h"
+#include "game/slide.h"
 #include "solver/solve.h"
 
 // What the window is doing, which decides what each event may do.
@@ -62,6 +63,9 @@ public:
     Shown CheckAuto(bool checked);
     // One tick of the playback: the next move of the solution slides in.
     Shown AutoPlayTick();
+    // One tick of the slide: the frame to draw now, 1 to SlideFrames; 0 once the slide has
+    // shown its last frame.
+    int SlideTick() { return Move.Advance(); }
     // What a key asks for, by the rules of the mode; a refused key tells why. PressFocused
     // and None are the window's and do nothing here.
     Shown Key(KeyAction key);
@@ -76,6 +80,8 @@ public:
     int16_t ShownTurn() const { return Play.Shown(); }
     // The game's history.
     const History& Boards() const { return Moves; }
+    // The slide started last.
+    const Slide& CurrentSlide() const { return Move; }
     // The game's history, to write boards into before ResumeAt.
     History& WrittenBoards() { return Moves; }
 
@@ -84,7 +90,7 @@ private:
     Shown StartPlayback();
     // The player's uncheck during the playback: it stops at the turn shown.
     Shown StopPlayback();
-    // Draws board t whole with its counter, then slides to board to.
+    // Draws board t whole with its counter, then starts the slide to board to.
     Shown DrawAndSlide(int16_t t, int16_t to, int16_t counterTurn);
     // An arrow: the tile on the far side of the blank slides into it.
     Shown Arrow(KeyAction arrow);
@@ -102,6 +108,6 @@ private:
     Playback Play;
     // The turn the solution played last started from.
     int16_t SolutionFrom = 0;
-    // The board the slide started last started from.
-    int16_t SlideFrom = 0;
+    // The slide started last, from the board drawn whole before it.
+    Slide Move;
 };

@@ -157,7 +157,9 @@ void GameWindow::Form_KeyDown(KeyAction action) {
 }
 
 void GameWindow::tmrMove_Timer() {
-    if (!Move.Tick(Surf)) tmrMove->stop();
+    const int frame = Rules.SlideTick();
+    if (frame > 0) DrawSlideFrames(Surf, CurrentSlide(), frame, frame);
+    if (CurrentSlide().Done()) tmrMove->stop();
     RepaintChanges();
 }
 
@@ -177,7 +179,7 @@ void GameWindow::Show(const Shown& shown) {
     if (shown.Draw)
         ShowBoard(shown.DrawTurn, shown.WithLast ? CounterFor(shown.CounterTurn, shown.CounterLast)
                                                  : CounterFor(shown.CounterTurn));
-    if (shown.Slide) StartSlide(shown.SlideTo);
+    if (shown.Slide) StartSlide();
     if (shown.StartAutoPlay) tmrAutoPlay->start();
     if (shown.Changed) ShowChanges();
     if (shown.Told.What != Happened::Nothing)
@@ -219,15 +221,14 @@ void GameWindow::ShowBoard(int16_t t, const QString& counter) {
     SlideOnPicture = false;
 }
 
-void GameWindow::StartSlide(int16_t to) {
-    Move.Start(PictureTurn, to, Boards());
+void GameWindow::StartSlide() {
     SlideOnPicture = true;
     tmrMove->start();
 }
 
 void GameWindow::FinishSlide() {
     if (!Sliding()) return;
-    Move.Finish(Surf);
+    while (const int frame = Rules.SlideTick()) DrawSlideFrames(Surf, CurrentSlide(), frame, frame);
     tmrMove->stop();
     RepaintChanges();
 }
@@ -249,10 +250,11 @@ void GameWindow::MatchRatio() {
     // with its counter, and the frames of its slide so far. A finished slide has left
     // exactly the board it ended at.
     Surf = WindowSurface(ratio);
-    const bool finished = SlideOnPicture && Move.Done();
-    DrawTable(Surf, Boards().BoardAt(finished ? Move.To() : PictureTurn));
+    const Slide& slide = CurrentSlide();
+    const bool finished = SlideOnPicture && slide.Done();
+    DrawTable(Surf, Boards().BoardAt(finished ? slide.To() : PictureTurn));
     Surf.Print(Counter);
-    if (SlideOnPicture && !finished) Move.Replay(Surf);
+    if (SlideOnPicture && !finished) DrawSlideFrames(Surf, slide, 1, slide.Step());
     Surf.TakeDirty();
     update();
 }

@@ -56,7 +56,7 @@ public:
     // The turn the playback showed last, or the turn at which the player solved the puzzle.
     int16_t ShownTurn() const { return Rules.ShownTurn(); }
     // The turn whose board is on the window once the running slide, if any, has ended.
-    int16_t BoardTurn() const { return SlideOnPicture ? Move.To() : PictureTurn; }
+    int16_t BoardTurn() const { return SlideOnPicture ? CurrentSlide().To() : PictureTurn; }
     // The board of BoardTurn().
     const Board& ShownBoard() const { return Boards().BoardAt(BoardTurn()); }
     // The game's history.
@@ -68,7 +68,7 @@ public:
     // The picture the window repaints itself from.
     const Surface& Picture() const { return Surf; }
     // The slide started last.
-    const Slide& CurrentSlide() const { return Move; }
+    const Slide& CurrentSlide() const { return Rules.CurrentSlide(); }
     // A slide is running.
     bool Sliding() const;
     // The board's stop in the Tab order.
@@ -115,8 +115,8 @@ private:
 
     // Draws board t whole and prints the counter under it.
     void ShowBoard(int16_t t, const QString& counter);
-    // Starts the slide from the board just drawn to the board of turn to.
-    void StartSlide(int16_t to);
+    // Runs the slide the game started from the board just drawn.
+    void StartSlide();
     // Draws the remaining frames of a running slide at once.
     void FinishSlide();
     // The program's own change of the box; see the definition for the nested handler run.
@@ -139,7 +139,6 @@ private:
 
     // The game's rules and state: the history, the mode, Redo and the playback.
     Game Rules;
-    Slide Move;
 
     // What the window shows; it repaints itself from here.
     Surface Surf;

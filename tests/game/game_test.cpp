@@ -155,6 +155,20 @@ TEST_F(GameTest, MovesAndBackSlideFromTheBoardDrawn) {
     EXPECT_EQ(Counter(shown), "0");
 }
 
+TEST_F(GameTest, TheSlideCountsItsFramesFromTheBoardDrawn) {
+    Start(0, 14);
+    Play("<B");
+    EXPECT_EQ(game->CurrentSlide().From(), 1);
+    EXPECT_EQ(game->CurrentSlide().To(), 0);
+    for (int frame = 1; frame <= SlideFrames; ++frame) EXPECT_EQ(game->SlideTick(), frame);
+    EXPECT_TRUE(game->CurrentSlide().Done());
+    EXPECT_EQ(game->SlideTick(), 0);
+    // A new move starts a new slide.
+    Play("R");
+    EXPECT_EQ(game->CurrentSlide().Step(), 0);
+    EXPECT_EQ(game->SlideTick(), 1);
+}
+
 TEST_F(GameTest, RefusedActionsAskForNothing) {
     Start(0, 14);
     for (const char* actions : {"B", "R", "U", "T", "v"}) {

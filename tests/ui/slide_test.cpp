@@ -169,9 +169,11 @@ TEST_F(StartStateTest, SameBlankCellRepaintsTheBlankInPlace) {
     Slide slide;
     slide.Start(0, 0, history);
     for (int s = 1; s <= SlideFrames; ++s) {
-        EXPECT_EQ(slide.Tick(surface), s < SlideFrames) << s;
+        ASSERT_EQ(slide.Advance(), s);
+        DrawSlideFrames(surface, slide, s, s);
         EXPECT_EQ(surface.Image(), board) << s;
     }
+    EXPECT_EQ(slide.Advance(), 0);
 }
 
 TEST_F(SlideTest, TickAfterTheLastFrameDrawsNothing) {
