@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The game's actions: manual play, Redo, Back, the deal and the solution playback.
+// The game's actions: manual play, Redo, Back, the deal, the keys and the solution playback.
 #include "game/game.h"
 
 #include <algorithm>
@@ -16,18 +16,52 @@ Shown DrawBoard(int16_t t, int16_t counterTurn) {
     return shown;
 }
 
+// Nothing changes, for the reason why.
+Shown Refused(Refusal why) {
+    Shown shown;
+    shown.Told.What = Happened::Refused;
+    shown.Told.Why = why;
+    return shown;
+}
+
+// The side of the blank an arrow takes its tile from, when no tile stands there.
+Refusal NoTileFor(KeyAction arrow) {
+    switch (arrow) {
+    case KeyAction::SlideLeft:
+        return Refusal::NoTileRight;
+    case KeyAction::SlideRight:
+        return Refusal::NoTileLeft;
+    case KeyAction::SlideUp:
+        return Refusal::NoTileBelow;
+    default:
+        return Refusal::NoTileAbove;
+    }
+}
+
 } // namespace
 
 Shown Game::DrawAndSlide(int16_t t, int16_t to, int16_t counterTurn) {
     Shown shown = DrawBoard(t, counterTurn);
     shown.Slide = true;
     shown.SlideTo = to;
-    SlideFrom = t;
+    Move.Start(t, to, Moves);
     return shown;
 }
 
+News Game::MoveNews(Happened what, int16_t from, int16_t to, int16_t turn) const {
+    // The tile leaves the cell where board to has its blank for the blank of board from.
+    const CellPos left = Moves.FindBlank(to), reached = Moves.FindBlank(from);
+    News news;
+    news.What = what;
+    news.Tile = Moves.Table(left.X, left.Y, from);
+    const int dx = reached.X - left.X, dy = reached.Y - left.Y;
+    news.Went = dx > 0 ? DirRight : dx < 0 ? DirLeft : dy < 0 ? DirUp : DirDown;
+    news.Turn = turn;
+    return news;
+}
+
 Shown Game::NewGame() {
-    if (CurrentMode == WindowMode::Playback) return {};
+    if (CurrentMode == WindowMode::Playback) return Refused(Refusal::SolutionPlaying);
     Moves.CutTo(0);
     RedoLimit = 0;
     CurrentMode = WindowMode::Playing;
@@ -35,16 +69,21 @@ Shown Game::NewGame() {
     Shown shown = DrawBoard(0, 0);
     // A slide of the previous game must not paint over the new board.
     shown.StopSlide = true;
+    shown.Told.What = Happened::Dealt;
     return shown;
 }
 
 Shown Game::Back() {
-    if (Moves.Turn() <= 0 || CurrentMode == WindowMode::Playback) return {};
+    if (CurrentMode == WindowMode::Playback) return Refused(Refusal::SolutionPlaying);
+    if (Moves.Turn() <= 0) return Refused(Refusal::NothingBack);
     RedoLimit = std::max(RedoLimit, Moves.Turn());
     Moves.StepBack();
     CurrentMode = WindowMode::Playing;
     const int16_t turn = Moves.Turn();
-    return DrawAndSlide(static_cast<int16_t>(turn + 1), turn, turn);
+    const auto left = static_cast<int16_t>(turn + 1);
+    Shown shown = DrawAndSlide(left, turn, turn);
+    shown.Told = MoveNews(Happened::MovedBack, left, turn, turn);
+    return shown;
 }
 
 Shown Game::SlideCell(CellPos cell) {
@@ -53,19 +92,24 @@ Shown Game::SlideCell(CellPos cell) {
     // other tile, and every move once the history is full.
     if (!Moves.MakeTurn(cell)) return {};
     const int16_t turn = Moves.Turn();
+    const auto before = static_cast<int16_t>(turn - 1);
     RedoLimit = turn;
-    Shown shown = DrawAndSlide(static_cast<int16_t>(turn - 1), turn, turn);
+    Shown shown = DrawAndSlide(before, turn, turn);
+    shown.Told = MoveNews(Happened::Moved, before, turn, turn);
     if (Moves.IsSolved(turn)) {
         Play.SolvedAt(turn);
         CurrentMode = WindowMode::Solved;
         shown.WithLast = true;
         shown.CounterLast = turn;
+        shown.Told.What = Happened::Won;
     }
     return shown;
 }
 
 Shown Game::Redo() {
-    if (Moves.Turn() >= RedoLimit) return {};
+    if (CurrentMode == WindowMode::Playback) return Refused(Refusal::SolutionPlaying);
+    if (CurrentMode == WindowMode::Solved) return Refused(Refusal::BoardSolved);
+    if (Moves.Turn() >= RedoLimit) return Refused(Refusal::NothingToRedo);
     const int16_t limit = RedoLimit;
     // The tile to move stands where the next board has its blank.
     Shown shown = SlideCell(Moves.FindBlank(Moves.Turn() + 1));
@@ -73,11 +117,47 @@ Shown Game::Redo() {
     return shown;
 }
 
+Shown Game::Arrow(KeyAction arrow) {
+    if (CurrentMode == WindowMode::Playback) return Refused(Refusal::SolutionPlaying);
+    if (CurrentMode == WindowMode::Solved) return Refused(Refusal::BoardSolved);
+    const CellPos tile = TileForArrow(Moves.FindBlank(Moves.Turn()), arrow);
+    if (!OnBoard(tile)) return Refused(NoTileFor(arrow));
+    if (Moves.Turn() >= MaxTurn) return Refused(Refusal::HistoryFull);
+    return SlideCell(tile);
+}
+
+Shown Game::Key(KeyAction key) {
+    switch (key) {
+    case KeyAction::SlideLeft:
+    case KeyAction::SlideRight:
+    case KeyAction::SlideUp:
+    case KeyAction::SlideDown:
+        return Arrow(key);
+    case KeyAction::NewGame:
+        return NewGame();
+    case KeyAction::Back:
+        return Back();
+    case KeyAction::Redo:
+        return Redo();
+    case KeyAction::StopPlayback: {
+        // As the player's uncheck, which the box then shows.
+        if (CurrentMode != WindowMode::Playback) return {};
+        Shown shown = StopPlayback();
+        shown.UncheckBox = true;
+        return shown;
+    }
+    case KeyAction::PressFocused:
+    case KeyAction::None:
+        break;
+    }
+    return {};
+}
+
 Shown Game::CheckAuto(bool checked) {
     if (checked && CurrentMode == WindowMode::Playing) return StartPlayback();
     if (checked && CurrentMode == WindowMode::Solved) {
         // A solved board has nothing to play.
-        Shown shown;
+        Shown shown = Refused(Refusal::BoardSolved);
         shown.UncheckBox = true;
         return shown;
     }
@@ -96,6 +176,8 @@ Shown Game::AutoPlayTick() {
         shown.StopAutoPlay = true;
         CurrentMode = WindowMode::Solved;
         shown.UncheckBox = true;
+        shown.Told.What = Happened::SolutionDone;
+        shown.Told.SolutionMoves = static_cast<int16_t>(Moves.Turn() - SolutionFrom);
     }
     return shown;
 }
@@ -104,7 +186,8 @@ Shown Game::StartPlayback() {
     Shown shown;
     // A step back's slide shows the board above Turn, which the solution overwrites with
     // its first move: its remaining frames come first.
-    shown.FinishSlide = SlideFrom > Moves.Turn();
+    shown.FinishSlide = Move.From() > Moves.Turn();
+    SolutionFrom = Moves.Turn();
     const bool fits = Play.Begin(Moves, Solution);
     // The solution, or what was tried of it, overwrote the boards above the turn it started
     // from; once the player stops it, the rest of the solution is the line to step along.
@@ -112,6 +195,7 @@ Shown Game::StartPlayback() {
     if (!fits) {
         // No room for the solution: the box goes back and nothing else changes.
         shown.UncheckBox = true;
+        shown.Told = Refused(Refusal::HistoryFull).Told;
         return shown;
     }
     shown = DrawBoard(Play.Shown(), Play.Shown());
@@ -119,13 +203,16 @@ Shown Game::StartPlayback() {
     shown.FinishSlide = true;
     shown.WithLast = true;
     shown.CounterLast = Moves.Turn();
+    shown.Told.SolutionMoves = static_cast<int16_t>(Moves.Turn() - SolutionFrom);
     if (Play.AtGoal(Moves)) {
         // The position was the goal already: solved at once, nothing to play.
         CurrentMode = WindowMode::Solved;
         shown.UncheckBox = true;
+        shown.Told.What = Happened::SolutionDone;
     } else {
         CurrentMode = WindowMode::Playback;
         shown.StartAutoPlay = true;
+        shown.Told.What = Happened::SolutionStarted;
     }
     return shown;
 }
@@ -133,11 +220,16 @@ Shown Game::StartPlayback() {
 Shown Game::StopPlayback() {
     // The moves not yet shown leave the history; the slide of the move shown ends before
     // the board is drawn whole.
+    const int16_t last = Moves.Turn();
     Play.Cut(Moves);
     CurrentMode = WindowMode::Playing;
     Shown shown = DrawBoard(Moves.Turn(), Moves.Turn());
     shown.StopAutoPlay = true;
     shown.FinishSlide = true;
+    shown.Told.What = Happened::SolutionStopped;
+    shown.Told.Turn = Moves.Turn();
+    shown.Told.SolutionMoves = static_cast<int16_t>(last - SolutionFrom);
+    shown.Told.SolutionShown = static_cast<int16_t>(Moves.Turn() - SolutionFrom);
     return shown;
 }
 

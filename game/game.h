@@ -6,7 +6,10 @@
 #include <cstdint>
 
 #include "core/history.h"
+#include "game/keys.h"
+#include "game/news.h"
 #include "game/playback.h"
+#include "game/slide.h"
 #include "solver/solve.h"
 
 // What the window is doing, which decides what each event may do.
@@ -19,7 +22,7 @@ enum class WindowMode {
 // What the window must do after an action, in this order: stop the slide, finish it, stop
 // the playback's timer, uncheck the box, draw a board whole with the counter, start the
 // slide from it, start the playback's timer, and tell of the change. An action that
-// changes nothing leaves every field false.
+// changes nothing leaves every field false; Told may still say why.
 struct Shown {
     bool StopSlide = false;
     // Draw the running slide's remaining frames.
@@ -39,6 +42,8 @@ struct Shown {
     bool StartAutoPlay = false;
     // What is shown changed: repaint, and tell the screen reader.
     bool Changed = false;
+    // What the action did, or why it did nothing, for the player who does not see it.
+    News Told;
 };
 
 class Game {
@@ -58,6 +63,12 @@ public:
     Shown CheckAuto(bool checked);
     // One tick of the playback: the next move of the solution slides in.
     Shown AutoPlayTick();
+    // One tick of the slide: the frame to draw now, 1 to SlideFrames; 0 once the slide has
+    // shown its last frame.
+    int SlideTick() { return Move.Advance(); }
+    // What a key asks for, by the rules of the mode; a refused key tells why. PressFocused
+    // and None are the window's and do nothing here.
+    Shown Key(KeyAction key);
     // Shows board t whole, ready for play there: Turn becomes t, the counter reads "Ход t"
     // and the mode is Playing. For tests that wrote the history themselves.
     Shown ResumeAt(int16_t t);
@@ -69,6 +80,8 @@ public:
     int16_t ShownTurn() const { return Play.Shown(); }
     // The game's history.
     const History& Boards() const { return Moves; }
+    // The slide started last.
+    const Slide& CurrentSlide() const { return Move; }
     // The game's history, to write boards into before ResumeAt.
     History& WrittenBoards() { return Moves; }
 
@@ -77,8 +90,12 @@ private:
     Shown StartPlayback();
     // The player's uncheck during the playback: it stops at the turn shown.
     Shown StopPlayback();
-    // Draws board t whole with its counter, then slides to board to.
+    // Draws board t whole with its counter, then starts the slide to board to.
     Shown DrawAndSlide(int16_t t, int16_t to, int16_t counterTurn);
+    // An arrow: the tile on the far side of the blank slides into it.
+    Shown Arrow(KeyAction arrow);
+    // The move from board from to board to: its tile, where it went, and the count turn.
+    News MoveNews(Happened what, int16_t from, int16_t to, int16_t turn) const;
 
     // Every board of the game, and the solver of the automatic solution.
     History Moves;
@@ -89,6 +106,8 @@ private:
     // would overwrite, so those end the line.
     int16_t RedoLimit = 0;
     Playback Play;
-    // The board the slide started last started from.
-    int16_t SlideFrom = 0;
+    // The turn the solution played last started from.
+    int16_t SolutionFrom = 0;
+    // The slide started last, from the board drawn whole before it.
+    Slide Move;
 };

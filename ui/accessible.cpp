@@ -4,6 +4,7 @@
 #include "ui/accessible.h"
 
 #include "core/history.h"
+#include "game/news.h"
 #include "ui/announcer.h"
 #include "ui/game_window.h"
 #include "ui/geometry.h"
@@ -61,7 +62,7 @@ class BoardAccessible;
 
 class CellAccessible : public Part, public QAccessibleTableCellInterface {
 public:
-    CellAccessible(GameWindow* window, BoardAccessible* board, int cell)
+    CellAccessible(GameWindow* window, QAccessibleInterface* board, int cell)
         : Part(window), Board(board), Cell(cell) {}
 
     QAccessibleInterface* childAt(int, int) const override { return nullptr; }
@@ -70,6 +71,7 @@ public:
     int childCount() const override { return 0; }
     int indexOfChild(const QAccessibleInterface*) const override { return -1; }
     QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Description) return QString::fromStdString(CellPlace(Cell));
         if (t != QAccessible::Name || !Window) return QString();
         return CellName(ShownTile(*Window, Cell));
     }
@@ -91,14 +93,15 @@ public:
     QAccessibleInterface* table() const override;
 
 private:
-    BoardAccessible* Board;
+    QAccessibleInterface* Board;
     int Cell;
 };
 
-class BoardAccessible : public Part, public QAccessibleTableInterface {
+// The board: the widget that takes the focus by Tab, a table of its 16 cells.
+class BoardAccessible : public QAccessibleWidget, public QAccessibleTableInterface {
 public:
-    BoardAccessible(GameWindow* window, QAccessibleInterface* windowInterface)
-        : Part(window), Parent(windowInterface) {
+    BoardAccessible(BoardFocus* board, GameWindow* window)
+        : QAccessibleWidget(board, QAccessible::Table), Window(window) {
         for (int i = 0; i < 16; ++i) {
             Cells[i] = new CellAccessible(window, this, i);
             QAccessible::registerAccessibleInterface(Cells[i]);
@@ -118,7 +121,6 @@ public:
             if (GameWindow::CellRect(CellOfIndex(i)).contains(pixel)) return Cells[i];
         return nullptr;
     }
-    QAccessibleInterface* parent() const override { return Parent; }
     QAccessibleInterface* child(int index) const override {
         return index >= 0 && index < 16 ? Cells[index] : nullptr;
     }
@@ -133,16 +135,15 @@ public:
         if (t == QAccessible::Description && Window) return BoardDescription(Window->Mode());
         return QString();
     }
-    // The outer frame, ring included.
-    QRect rect() const override {
-        return OnScreen(
-            QRect(QPoint(TwipsToPixels(OuterFrameLow), TwipsToPixels(OuterFrameLow)),
-                  QPoint(TwipsToPixels(OuterFrameHigh), TwipsToPixels(OuterFrameHigh))));
+    // Focusable and focused as the widget is; its cells are read, not edited.
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.readOnly = true;
+        return state;
     }
-    QAccessible::Role role() const override { return QAccessible::Table; }
     void* interface_cast(QAccessible::InterfaceType t) override {
         return t == QAccessible::TableInterface ? static_cast<QAccessibleTableInterface*>(this)
-                                                : nullptr;
+                                                : QAccessibleWidget::interface_cast(t);
     }
 
     QAccessibleInterface* caption() const override { return nullptr; }
@@ -169,7 +170,7 @@ public:
     void modelChange(QAccessibleTableModelChangeEvent*) override {}
 
 private:
-    QAccessibleInterface* Parent;
+    QPointer<GameWindow> Window;
     CellAccessible* Cells[16];
 };
 
@@ -239,46 +240,44 @@ class WindowAccessible : public QAccessibleWidget {
 public:
     explicit WindowAccessible(GameWindow* window)
         : QAccessibleWidget(window, QAccessible::Window), Game(window),
-          Board(new BoardAccessible(window, this)), Counter(new CounterAccessible(window, this)),
-          Speaker(window, this) {
-        QAccessible::registerAccessibleInterface(Board);
+          Counter(new CounterAccessible(window, this)), Speaker(window, this) {
         QAccessible::registerAccessibleInterface(Counter);
         Remember();
     }
     ~WindowAccessible() override {
-        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(Board));
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(Counter));
     }
 
-    int childCount() const override { return QAccessibleWidget::childCount() + 3; }
+    // The controls and the board are widgets; the counter and the announcer follow them.
+    int childCount() const override { return QAccessibleWidget::childCount() + 2; }
     QAccessibleInterface* child(int index) const override {
-        const int controls = QAccessibleWidget::childCount();
-        if (index == controls) return Board;
-        if (index == controls + 1) return Counter;
-        if (index == controls + 2) return Speaker.Interface();
+        const int widgets = QAccessibleWidget::childCount();
+        if (index == widgets) return Counter;
+        if (index == widgets + 1) return Speaker.Interface();
         return QAccessibleWidget::child(index);
     }
     int indexOfChild(const QAccessibleInterface* child) const override {
-        const int controls = QAccessibleWidget::childCount();
-        if (child == Board) return controls;
-        if (child == Counter) return controls + 1;
-        if (child == Speaker.Interface()) return controls + 2;
+        const int widgets = QAccessibleWidget::childCount();
+        if (child == Counter) return widgets;
+        if (child == Speaker.Interface()) return widgets + 1;
         return QAccessibleWidget::indexOfChild(child);
     }
     QAccessibleInterface* childAt(int x, int y) const override {
-        for (QAccessibleInterface* part : {static_cast<QAccessibleInterface*>(Board),
-                                           static_cast<QAccessibleInterface*>(Counter)})
-            if (part->rect().contains(x, y)) return part;
+        if (Counter->rect().contains(x, y)) return Counter;
         return QAccessibleWidget::childAt(x, y);
     }
 
+    // Has the screen reader speak text.
+    void Say(const QString& text) { Speaker.Say(text); }
+
     // Sends an event for each object whose text differs from what was last told.
     void Announce() {
+        BoardAccessible* board = Board();
         for (int i = 0; i < 16; ++i) {
             const uint8_t tile = ShownTile(*Game, i);
             if (tile == ToldTiles[i]) continue;
             ToldTiles[i] = tile;
-            QAccessibleEvent event(Board->CellInterface(i), QAccessible::NameChanged);
+            QAccessibleEvent event(board->CellInterface(i), QAccessible::NameChanged);
             QAccessible::updateAccessibility(&event);
         }
         const QString counter = Game->CounterText();
@@ -288,18 +287,20 @@ public:
             QAccessibleTextUpdateEvent text(Counter, 0, ToldCounter, counter);
             QAccessible::updateAccessibility(&text);
             ToldCounter = counter;
-            // A playback's counter changes twice a second: too often to be spoken.
-            if (Game->Mode() != WindowMode::Playback) Speaker.Say(counter);
         }
         const WindowMode mode = Game->Mode();
         if (mode != ToldMode) {
             ToldMode = mode;
-            QAccessibleEvent event(Board, QAccessible::DescriptionChanged);
+            QAccessibleEvent event(board, QAccessible::DescriptionChanged);
             QAccessible::updateAccessibility(&event);
         }
     }
 
 private:
+    BoardAccessible* Board() const {
+        return static_cast<BoardAccessible*>(
+            QAccessible::queryAccessibleInterface(Game->BoardStop()));
+    }
     void Remember() {
         for (int i = 0; i < 16; ++i) ToldTiles[i] = ShownTile(*Game, i);
         ToldCounter = Game->CounterText();
@@ -307,7 +308,6 @@ private:
     }
 
     GameWindow* Game;
-    BoardAccessible* Board;
     CounterAccessible* Counter;
     Announcer Speaker;
     uint8_t ToldTiles[16] = {};
@@ -316,18 +316,20 @@ private:
 };
 
 QAccessibleInterface* WindowFactory(const QString& className, QObject* object) {
-    if (className != QLatin1String("GameWindow") || !object || !object->isWidgetType())
-        return nullptr;
-    return new WindowAccessible(static_cast<GameWindow*>(object));
+    if (!object || !object->isWidgetType()) return nullptr;
+    if (className == QLatin1String("GameWindow"))
+        return new WindowAccessible(static_cast<GameWindow*>(object));
+    if (className == QLatin1String("BoardFocus"))
+        return new BoardAccessible(static_cast<BoardFocus*>(object),
+                                   static_cast<GameWindow*>(object->parent()));
+    return nullptr;
 }
 
-// Tells the screen reader what changed since it was last told.
-void AnnounceChanges(GameWindow& window) {
-    // Nobody listens: nothing to tell, and no accessible objects to make for it.
-    if (!QAccessible::isActive()) return;
-    if (auto* iface =
-            static_cast<WindowAccessible*>(QAccessible::queryAccessibleInterface(&window)))
-        iface->Announce();
+// The window's accessible object, or none when nobody listens: then there is nothing to
+// tell, and no accessible objects to make for it.
+WindowAccessible* Listened(GameWindow& window) {
+    if (!QAccessible::isActive()) return nullptr;
+    return static_cast<WindowAccessible*>(QAccessible::queryAccessibleInterface(&window));
 }
 
 } // namespace
@@ -336,6 +338,10 @@ void MakeAccessible(GameWindow& window) {
     static bool installed = false;
     if (!installed) QAccessible::installFactory(WindowFactory);
     installed = true;
-    QObject::connect(&window, &GameWindow::shownChanged, &window,
-                     [&window] { AnnounceChanges(window); });
+    QObject::connect(&window, &GameWindow::shownChanged, &window, [&window] {
+        if (WindowAccessible* iface = Listened(window)) iface->Announce();
+    });
+    QObject::connect(&window, &GameWindow::told, &window, [&window](const QString& text) {
+        if (WindowAccessible* iface = Listened(window)) iface->Say(text);
+    });
 }

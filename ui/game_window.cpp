@@ -53,6 +53,31 @@ QString CounterFor(int shown, int last) {
     return CounterFor(shown) + QLatin1Char('/') + QString::number(last);
 }
 
+BoardFocus::BoardFocus(QWidget* window) : QWidget(window) {
+    setObjectName(QStringLiteral("Board"));
+    setFocusPolicy(Qt::TabFocus);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    const int low = TwipsToPixels(OuterFrameLow), high = TwipsToPixels(OuterFrameHigh);
+    setGeometry(low, low, high - low + 1, high - low + 1);
+}
+
+void BoardFocus::paintEvent(QPaintEvent*) {
+    if (!hasFocus()) return;
+    QPainter painter(this);
+    painter.translate(-pos());
+    DrawFocusFrame(painter, palette().color(QPalette::ButtonText));
+}
+
+void BoardFocus::focusInEvent(QFocusEvent* event) {
+    update();
+    QWidget::focusInEvent(event);
+}
+
+void BoardFocus::focusOutEvent(QFocusEvent* event) {
+    update();
+    QWidget::focusOutEvent(event);
+}
+
 GameWindow::GameWindow(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
@@ -73,8 +98,10 @@ GameWindow::GameWindow(QWidget* parent)
     cmdBack = new QPushButton(QStringLiteral("Назад"), this);
     cmdBack->setObjectName(QStringLiteral("cmdBack"));
     PlaceControl(cmdBack, 840, 3600, 1455, 375);
+    TabStop = new BoardFocus(this);
     setTabOrder(cmdNewGame, chkAuto);
     setTabOrder(chkAuto, cmdBack);
+    setTabOrder(cmdBack, TabStop);
     cmdNewGame->setFocus();
 
     tmrMove = MakeTimer(this, "tmrMove", 30);
@@ -86,6 +113,7 @@ GameWindow::GameWindow(QWidget* parent)
     connect(tmrMove, &QTimer::timeout, this, &GameWindow::tmrMove_Timer);
     connect(tmrAutoPlay, &QTimer::timeout, this, &GameWindow::tmrAutoPlay_Timer);
     for (QWidget* control : findChildren<QAbstractButton*>()) control->installEventFilter(this);
+    TabStop->installEventFilter(this);
 
     Form_Load();
 }
@@ -124,36 +152,14 @@ void GameWindow::Redo() {
 }
 
 void GameWindow::Form_KeyDown(KeyAction action) {
-    switch (action) {
-    case KeyAction::SlideLeft:
-    case KeyAction::SlideRight:
-    case KeyAction::SlideUp:
-    case KeyAction::SlideDown:
-        SlideCell(TileForArrow(Boards().FindBlank(Boards().Turn()), action));
-        break;
-    case KeyAction::NewGame:
-        cmdNewGame_Click();
-        break;
-    case KeyAction::Back:
-        cmdBack_Click();
-        break;
-    case KeyAction::Redo:
-        Redo();
-        break;
-    // As the player's uncheck: the box's handler stops the playback.
-    case KeyAction::StopPlayback:
-        if (Mode() == WindowMode::Playback) chkAuto->setChecked(false);
-        break;
-    case KeyAction::PressFocused:
-        if (auto* button = qobject_cast<QAbstractButton*>(focusWidget())) button->click();
-        break;
-    case KeyAction::None:
-        break;
-    }
+    if (action != KeyAction::PressFocused) return Show(Rules.Key(action));
+    if (auto* button = qobject_cast<QAbstractButton*>(focusWidget())) button->click();
 }
 
 void GameWindow::tmrMove_Timer() {
-    if (!Move.Tick(Surf)) tmrMove->stop();
+    const int frame = Rules.SlideTick();
+    if (frame > 0) DrawSlideFrames(Surf, CurrentSlide(), frame, frame);
+    if (CurrentSlide().Done()) tmrMove->stop();
     RepaintChanges();
 }
 
@@ -173,9 +179,11 @@ void GameWindow::Show(const Shown& shown) {
     if (shown.Draw)
         ShowBoard(shown.DrawTurn, shown.WithLast ? CounterFor(shown.CounterTurn, shown.CounterLast)
                                                  : CounterFor(shown.CounterTurn));
-    if (shown.Slide) StartSlide(shown.SlideTo);
+    if (shown.Slide) StartSlide();
     if (shown.StartAutoPlay) tmrAutoPlay->start();
     if (shown.Changed) ShowChanges();
+    if (shown.Told.What != Happened::Nothing)
+        emit told(QString::fromStdString(Message(shown.Told)));
 }
 
 void GameWindow::SetAutoBox(bool checked) {
@@ -197,6 +205,10 @@ QRect GameWindow::CellRect(CellPos cell) {
                  QPoint(TwipsToPixels(left + TileTwips), TwipsToPixels(top + TileTwips)));
 }
 
+QString GameWindow::BoardSpeech() const {
+    return QString::fromStdString(::BoardSpeech(ShownBoard(), Counter.toStdString()));
+}
+
 bool GameWindow::Sliding() const {
     return tmrMove->isActive();
 }
@@ -209,15 +221,14 @@ void GameWindow::ShowBoard(int16_t t, const QString& counter) {
     SlideOnPicture = false;
 }
 
-void GameWindow::StartSlide(int16_t to) {
-    Move.Start(PictureTurn, to, Boards());
+void GameWindow::StartSlide() {
     SlideOnPicture = true;
     tmrMove->start();
 }
 
 void GameWindow::FinishSlide() {
     if (!Sliding()) return;
-    Move.Finish(Surf);
+    while (const int frame = Rules.SlideTick()) DrawSlideFrames(Surf, CurrentSlide(), frame, frame);
     tmrMove->stop();
     RepaintChanges();
 }
@@ -239,10 +250,11 @@ void GameWindow::MatchRatio() {
     // with its counter, and the frames of its slide so far. A finished slide has left
     // exactly the board it ended at.
     Surf = WindowSurface(ratio);
-    const bool finished = SlideOnPicture && Move.Done();
-    DrawTable(Surf, Boards().BoardAt(finished ? Move.To() : PictureTurn));
+    const Slide& slide = CurrentSlide();
+    const bool finished = SlideOnPicture && slide.Done();
+    DrawTable(Surf, Boards().BoardAt(finished ? slide.To() : PictureTurn));
     Surf.Print(Counter);
-    if (SlideOnPicture && !finished) Move.Replay(Surf);
+    if (SlideOnPicture && !finished) DrawSlideFrames(Surf, slide, 1, slide.Step());
     Surf.TakeDirty();
     update();
 }
@@ -292,6 +304,7 @@ void GameWindow::keyPressEvent(QKeyEvent* event) {
 }
 
 bool GameWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == TabStop && event->type() == QEvent::FocusIn) emit told(BoardSpeech());
     if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
     const KeyAction action = ActionForKey(*static_cast<QKeyEvent*>(event));
     // Escape goes to the control first: one held down by Space takes it to cancel the press,

@@ -18,21 +18,26 @@ class QCheckBox;
 class QPushButton;
 class QTimer;
 
+// The board as a stop of the Tab order, after the three controls: it lies over the board,
+// takes the focus by Tab alone, lets every mouse event through to the window beneath, and
+// draws nothing but the focus rectangle while it has the focus.
+class BoardFocus : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit BoardFocus(QWidget* window);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+};
+
 class GameWindow : public QWidget {
     Q_OBJECT
 
 public:
     explicit GameWindow(QWidget* parent = nullptr);
-
-    // The event handlers. The controls and timers call them; tests and key handling may
-    // call them as the events would.
-    void Form_Load();
-    void cmdNewGame_Click();
-    void cmdBack_Click();
-    void Form_MouseUp(int16_t Button, int16_t Shift, float X, float Y);
-    void tmrMove_Timer();
-    void chkAuto_Click();
-    void tmrAutoPlay_Timer();
 
     // Slides the tile in cell into the blank next to it, as a click on it does; false,
     // changing nothing, when the board takes no moves or the tile cannot move.
@@ -51,7 +56,7 @@ public:
     // The turn the playback showed last, or the turn at which the player solved the puzzle.
     int16_t ShownTurn() const { return Rules.ShownTurn(); }
     // The turn whose board is on the window once the running slide, if any, has ended.
-    int16_t BoardTurn() const { return SlideOnPicture ? Move.To() : PictureTurn; }
+    int16_t BoardTurn() const { return SlideOnPicture ? CurrentSlide().To() : PictureTurn; }
     // The board of BoardTurn().
     const Board& ShownBoard() const { return Boards().BoardAt(BoardTurn()); }
     // The game's history.
@@ -63,9 +68,13 @@ public:
     // The picture the window repaints itself from.
     const Surface& Picture() const { return Surf; }
     // The slide started last.
-    const Slide& CurrentSlide() const { return Move; }
+    const Slide& CurrentSlide() const { return Rules.CurrentSlide(); }
     // A slide is running.
     bool Sliding() const;
+    // The board's stop in the Tab order.
+    BoardFocus* BoardStop() const { return TabStop; }
+    // What focusing the board tells: the name, the board shown row by row and the counter.
+    QString BoardSpeech() const;
 
     // Shows board t whole, ready for play there: Turn becomes t, the counter reads "Ход t"
     // and the mode is Playing. For tests that wrote the history themselves, through
@@ -77,6 +86,8 @@ public:
 signals:
     // The shown position, the counter or the mode changed.
     void shownChanged();
+    // What the screen reader should say of an action, or of the board on its focus.
+    void told(const QString& text);
 
 protected:
     bool event(QEvent* event) override;
@@ -88,11 +99,24 @@ protected:
     // them and the arrows no longer move the focus.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+private slots:
+    // The event handlers, run by the controls, the timers and the mouse.
+    void Form_Load();
+    void cmdNewGame_Click();
+    void cmdBack_Click();
+    void Form_MouseUp(int16_t Button, int16_t Shift, float X, float Y);
+    void tmrMove_Timer();
+    void chkAuto_Click();
+    void tmrAutoPlay_Timer();
+
 private:
+    // The tests run the handlers as their events would.
+    friend struct WindowEvents;
+
     // Draws board t whole and prints the counter under it.
     void ShowBoard(int16_t t, const QString& counter);
-    // Starts the slide from the board just drawn to the board of turn to.
-    void StartSlide(int16_t to);
+    // Runs the slide the game started from the board just drawn.
+    void StartSlide();
     // Draws the remaining frames of a running slide at once.
     void FinishSlide();
     // The program's own change of the box; see the definition for the nested handler run.
@@ -109,12 +133,12 @@ private:
     QPushButton* cmdNewGame;
     QCheckBox* chkAuto;
     QPushButton* cmdBack;
+    BoardFocus* TabStop;
     QTimer* tmrMove;
     QTimer* tmrAutoPlay;
 
     // The game's rules and state: the history, the mode, Redo and the playback.
     Game Rules;
-    Slide Move;
 
     // What the window shows; it repaints itself from here.
     Surface Surf;

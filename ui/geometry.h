@@ -5,6 +5,8 @@
 // board's measures from here.
 #pragma once
 
+#include "game/slide.h"
+
 // The outer frame's corners.
 inline constexpr int OuterFrameLow = 600;
 inline constexpr int OuterFrameHigh = 3480;
@@ -37,7 +39,6 @@ inline constexpr int CounterX = 2400;
 inline constexpr int CounterY = 3690;
 
 // A slide moves its tile one cell in SlideFrames frames of SlideStepTwips each.
-inline constexpr int SlideFrames = 6;
 inline constexpr int SlideStepTwips = CellTwips / SlideFrames;
 
 // The line at the left (or top) of column (or row) i, 0 to 3; i = 4 gives the far line.

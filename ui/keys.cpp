@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The game's key map: which key press asks for which action, and which tile an arrow moves.
+// The game's key map: which key press asks for which action.
 #include "ui/keys.h"
 
 #include <QKeyEvent>
@@ -46,20 +46,5 @@ KeyAction ActionForKey(const QKeyEvent& event) {
         return event.isAutoRepeat() ? KeyAction::None : KeyAction::PressFocused;
     default:
         return KeyAction::None;
-    }
-}
-
-CellPos TileForArrow(CellPos blank, KeyAction arrow) {
-    switch (arrow) {
-    case KeyAction::SlideLeft:
-        return Neighbour(blank, DirRight);
-    case KeyAction::SlideRight:
-        return Neighbour(blank, DirLeft);
-    case KeyAction::SlideUp:
-        return Neighbour(blank, DirDown);
-    case KeyAction::SlideDown:
-        return Neighbour(blank, DirUp);
-    default:
-        return MakePos(-1, -1);
     }
 }

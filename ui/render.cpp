@@ -4,6 +4,7 @@
 
 #include "ui/surface.h"
 
+#include <QPainter>
 #include <QString>
 
 QColor TileColor(uint8_t Num) {
@@ -83,4 +84,12 @@ void DrawNum(Surface& surface, int16_t LeftNum, int16_t TopNum, uint8_t Num) {
     surface.SetFontName(QStringLiteral("MS Sans Serif"));
     surface.SetFontSize(8);
     surface.SetPrintPos(CounterX, CounterY);
+}
+
+void DrawFocusFrame(QPainter& painter, const QColor& colour) {
+    // The ring's innermost pixels on each side.
+    const int low = TwipsToPixels(RingInnerLow), high = TwipsToPixels(RingInnerHigh);
+    for (int i = low; i <= high; ++i)
+        for (const QPoint p : {QPoint(i, low), QPoint(i, high), QPoint(low, i), QPoint(high, i)})
+            if ((p.x() + p.y()) % 2 == 0) painter.fillRect(p.x(), p.y(), 1, 1, colour);
 }

@@ -6,6 +6,8 @@
 #include "ui/geometry.h"
 
 #include <QColor>
+
+class QPainter;
 #include <cstdint>
 
 class Surface;
@@ -22,3 +24,8 @@ void DrawTable(Surface& surface, const Board& board);
 // Paints one tile box with its top-left corner at (LeftNum, TopNum) and its number;
 // leaves the counter font and print position behind.
 void DrawNum(Surface& surface, int16_t LeftNum, int16_t TopNum, uint8_t Num);
+
+// The board's focus rectangle, drawn over the picture while the board has the keyboard
+// focus: a dotted line one pixel wide in the grey ring, just outside the inner frame, every
+// other pixel in colour. The painter draws in window pixels.
+void DrawFocusFrame(QPainter& painter, const QColor& colour);

@@ -6,7 +6,6 @@
 #include "ui/surface.h"
 
 #include <cstdlib>
-#include <cstring>
 
 void DrawSlideFrame(Surface& surface, const Board& From, const Board& To, int s) {
     // The blank of the first board is where the tile ends; the blank of the second,
@@ -38,30 +37,7 @@ void DrawSlideFrame(Surface& surface, const Board& From, const Board& To, int s)
                     BlankGrey);
 }
 
-void Slide::Start(int16_t from, int16_t to, const History& history) {
-    SlideTurns[0] = from;
-    SlideTurns[1] = to;
-    std::memcpy(FromBoard, history.BoardAt(from), sizeof(Board));
-    std::memcpy(ToBoard, history.BoardAt(to), sizeof(Board));
-    SlideStep = 0;
-}
-
-bool Slide::Done() const {
-    return SlideStep >= SlideFrames;
-}
-
-bool Slide::Tick(Surface& surface) {
-    if (Done()) return false;
-    ++SlideStep;
-    DrawSlideFrame(surface, FromBoard, ToBoard, SlideStep);
-    return !Done();
-}
-
-void Slide::Finish(Surface& surface) {
-    while (Tick(surface)) {
-    }
-}
-
-void Slide::Replay(Surface& surface) const {
-    for (int s = 1; s <= SlideStep; ++s) DrawSlideFrame(surface, FromBoard, ToBoard, s);
+void DrawSlideFrames(Surface& surface, const Slide& slide, int first, int last) {
+    for (int s = first; s <= last; ++s)
+        DrawSlideFrame(surface, slide.FromBoard(), slide.ToBoard(), s);
 }

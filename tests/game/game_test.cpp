@@ -22,7 +22,8 @@ BoardCells OrderedBoard(int blankCell) {
 
 // Carries out one action, written as one character: '<', '>', '^' and 'v' slide the tile
 // left of, right of, above or below the blank into it; B is Back, R Redo, C and U check
-// and uncheck the box, T is a tick of the playback and N a new game.
+// and uncheck the box, T is a tick of the playback and N a new game; 'l', 'r', 'u' and 'd'
+// are the arrow keys, E is Escape.
 Shown Act(Game& game, char action) {
     const History& boards = game.Boards();
     const CellPos blank = boards.FindBlank(boards.Turn());
@@ -47,6 +48,16 @@ Shown Act(Game& game, char action) {
         return game.AutoPlayTick();
     case 'N':
         return game.NewGame();
+    case 'l':
+        return game.Key(KeyAction::SlideLeft);
+    case 'r':
+        return game.Key(KeyAction::SlideRight);
+    case 'u':
+        return game.Key(KeyAction::SlideUp);
+    case 'd':
+        return game.Key(KeyAction::SlideDown);
+    case 'E':
+        return game.Key(KeyAction::StopPlayback);
     default:
         ADD_FAILURE() << "no action " << action;
         return {};
@@ -144,6 +155,20 @@ TEST_F(GameTest, MovesAndBackSlideFromTheBoardDrawn) {
     EXPECT_EQ(Counter(shown), "0");
 }
 
+TEST_F(GameTest, TheSlideCountsItsFramesFromTheBoardDrawn) {
+    Start(0, 14);
+    Play("<B");
+    EXPECT_EQ(game->CurrentSlide().From(), 1);
+    EXPECT_EQ(game->CurrentSlide().To(), 0);
+    for (int frame = 1; frame <= SlideFrames; ++frame) EXPECT_EQ(game->SlideTick(), frame);
+    EXPECT_TRUE(game->CurrentSlide().Done());
+    EXPECT_EQ(game->SlideTick(), 0);
+    // A new move starts a new slide.
+    Play("R");
+    EXPECT_EQ(game->CurrentSlide().Step(), 0);
+    EXPECT_EQ(game->SlideTick(), 1);
+}
+
 TEST_F(GameTest, RefusedActionsAskForNothing) {
     Start(0, 14);
     for (const char* actions : {"B", "R", "U", "T", "v"}) {
@@ -199,6 +224,114 @@ TEST_F(GameTest, NewGameStopsTheSlideAndDealsASolvableBoard) {
     const History& boards = game->Boards();
     EXPECT_TRUE(IsValidBoard(boards.BoardAt(0)));
     EXPECT_TRUE(IsSolvable(boards.CellsOf(0)));
+}
+
+struct ToldCase {
+    int16_t StartTurn;
+    int BlankCell;
+    const char* Actions;
+    // What the last action tells; "" when it tells nothing.
+    const char* Told;
+};
+
+// Row 2 reads 9 10 11 12, row 3 13 14 15 with the blank where BlankCell puts it.
+const ToldCase ToldCases[] = {
+    {0, 14, "<", "14 вправо. Ход 1"},
+    {0, 14, "^", "11 вниз. Ход 1"},
+    {0, 14, "d", "11 вниз. Ход 1"},
+    {0, 14, "<B", "Назад: 14 влево. Ход 0"},
+    {0, 14, "<BR", "14 вправо. Ход 1"},
+    {0, 14, ">", "15 влево. Собрано за 1 ход"},
+    {0, 14, "l", "15 влево. Собрано за 1 ход"},
+    {0, 14, "<N", "Новая игра. Ход 0"},
+    {0, 15, "l", "Справа от пустой клетки нет плитки"},
+    {0, 12, "r", "Слева от пустой клетки нет плитки"},
+    {0, 14, "u", "Под пустой клеткой нет плитки"},
+    {0, 2, "d", "Над пустой клеткой нет плитки"},
+    {0, 14, ">r", "Поле собрано: Назад или Новая игра"},
+    {0, 14, ">R", "Поле собрано: Назад или Новая игра"},
+    {0, 14, ">C", "Поле собрано: Назад или Новая игра"},
+    {0, 14, "B", "Назад некуда: это начало игры"},
+    {0, 14, "R", "Вперёд некуда: это последний ход"},
+    {0, 14, "<C", "Решение: 2 хода"},
+    {0, 14, "<Cl", "Идёт решение, Escape — остановить"},
+    {0, 14, "<CB", "Идёт решение, Escape — остановить"},
+    {0, 14, "<CR", "Идёт решение, Escape — остановить"},
+    {0, 14, "<CN", "Идёт решение, Escape — остановить"},
+    // The playback's moves go untold; its end and its stop are told.
+    {0, 14, "<CT", ""},
+    {0, 14, "<CTT", "Собрано за 2 хода"},
+    {0, 14, "<CTU", "Остановлено на ходу 1 из 2"},
+    {0, 14, "<CTE", "Остановлено на ходу 1 из 2"},
+    {0, 14, "<E", ""},
+    {0, 15, "C", "Собрано за 0 ходов"},
+    {NearlyFull, 13, "<C", "История полна: больше ходов нельзя"},
+    {MaxTurn, 14, "l", "История полна: больше ходов нельзя"},
+    // A click that moves nothing stays silent.
+    {0, 14, "v", ""},
+    {0, 14, "><", ""},
+};
+
+TEST_F(GameTest, EachActionTellsWhatItDidOrWhyNot) {
+    for (const ToldCase& c : ToldCases) {
+        SCOPED_TRACE(c.Actions);
+        game = std::make_unique<Game>();
+        Start(c.StartTurn, c.BlankCell);
+        EXPECT_EQ(Message(Play(c.Actions).Told), c.Told);
+    }
+}
+
+TEST_F(GameTest, EscapeStopsThePlaybackAsTheBoxDoesAndUnchecksIt) {
+    Start(0, 14);
+    const Shown shown = Play("<CTE");
+    EXPECT_TRUE(shown.UncheckBox && shown.StopAutoPlay && shown.Draw);
+    EXPECT_EQ(game->Mode(), WindowMode::Playing);
+    EXPECT_EQ(game->Boards().Turn(), 2);
+}
+
+TEST(News, TheCountTakesTheWordsCase) {
+    const std::pair<int16_t, const char*> cases[] = {
+        {1, "1 ход"},     {2, "2 хода"},    {4, "4 хода"},      {5, "5 ходов"},
+        {11, "11 ходов"}, {12, "12 ходов"}, {14, "14 ходов"},   {21, "21 ход"},
+        {22, "22 хода"},  {40, "40 ходов"}, {111, "111 ходов"}, {1004, "1004 хода"},
+    };
+    for (const auto& [turn, words] : cases) {
+        News news;
+        news.What = Happened::Won;
+        news.Tile = 15;
+        news.Went = DirRight;
+        news.Turn = turn;
+        EXPECT_EQ(Message(news), std::string("15 вправо. Собрано за ") + words);
+    }
+}
+
+TEST(News, TheBoardIsSpokenRowByRowAndEachCellByItsPlace) {
+    Board board{};
+    SetBoard(board, OrderedBoard(15));
+    EXPECT_EQ(BoardSpeech(board, "Ход 40/40"),
+              "Поле. 1 2 3 4. 5 6 7 8. 9 10 11 12. 13 14 15 пусто. Ход 40/40");
+    SetBoard(board, OrderedBoard(0));
+    EXPECT_EQ(BoardSpeech(board, "Ход 0"),
+              "Поле. пусто 1 2 3. 4 5 6 7. 8 9 10 11. 12 13 14 15. Ход 0");
+    EXPECT_EQ(CellPlace(0), "строка 1, столбец 1");
+    EXPECT_EQ(CellPlace(6), "строка 2, столбец 3");
+    EXPECT_EQ(CellPlace(15), "строка 4, столбец 4");
+}
+
+TEST(Keys, AnArrowTakesTheTileOnTheFarSideOfTheBlank) {
+    const struct {
+        KeyAction Arrow;
+        CellPos Blank;
+        CellPos Tile;
+    } cases[] = {
+        {KeyAction::SlideLeft, MakePos(1, 1), MakePos(2, 1)},
+        {KeyAction::SlideRight, MakePos(1, 1), MakePos(0, 1)},
+        {KeyAction::SlideUp, MakePos(1, 1), MakePos(1, 2)},
+        {KeyAction::SlideDown, MakePos(1, 1), MakePos(1, 0)},
+        {KeyAction::SlideLeft, MakePos(3, 0), MakePos(4, 0)},
+        {KeyAction::NewGame, MakePos(1, 1), MakePos(-1, -1)},
+    };
+    for (const auto& c : cases) EXPECT_EQ(TileForArrow(c.Blank, c.Arrow), c.Tile);
 }
 
 } // namespace

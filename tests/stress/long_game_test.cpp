@@ -43,7 +43,8 @@ protected:
 
     // Ticks tmrMove until the slide has ended.
     void FinishSlide() {
-        for (int i = 0; i < SlideFrames && window->Sliding(); ++i) window->tmrMove_Timer();
+        for (int i = 0; i < SlideFrames && window->Sliding(); ++i)
+            WindowEvents::tmrMove_Timer(*window);
         ASSERT_FALSE(window->Sliding());
     }
 

@@ -237,7 +237,7 @@ public:
     explicit StressRun(uint32_t seed)
         : window(std::make_unique<GameWindow>()), deals(Moves(), seed), goals(Moves(), DealDraw) {
         // The window's first deal drew from the clock; the run's first deal is the seed's.
-        window->cmdNewGame_Click();
+        WindowEvents::cmdNewGame_Click(*window);
         DealDraws = 0;
         // The native window, unshown, lets the window change screens.
         window->winId();
@@ -313,7 +313,7 @@ private:
         GameWindow& w = *window;
         switch (e.kind) {
         case Kind::Release:
-            w.Form_MouseUp(e.button, e.shift, e.x, e.y);
+            WindowEvents::Form_MouseUp(w, e.button, e.shift, e.x, e.y);
             break;
         case Kind::PressRelease:
             Send(QEvent::MouseButtonPress, e.x, e.y, e.button);
@@ -341,13 +341,13 @@ private:
             AutoBox(w)->setChecked(false);
             break;
         case Kind::MoveTick:
-            if (w.Sliding()) w.tmrMove_Timer();
+            if (w.Sliding()) WindowEvents::tmrMove_Timer(w);
             break;
         case Kind::MoveTickIdle:
-            if (w.Sliding() || w.CurrentSlide().Done()) w.tmrMove_Timer();
+            if (w.Sliding() || w.CurrentSlide().Done()) WindowEvents::tmrMove_Timer(w);
             break;
         case Kind::AutoTick:
-            if (AutoPlayTimer(w)->isActive()) w.tmrAutoPlay_Timer();
+            if (AutoPlayTimer(w)->isActive()) WindowEvents::tmrAutoPlay_Timer(w);
             break;
         case Kind::ScreenMove:
             w.windowHandle()->setScreen(OtherScreen(w.windowHandle()->screen()));

@@ -90,6 +90,8 @@ TEST_F(AccessibleTest, TheWindowIsAFrameOfControlsBoardAndCounter) {
         EXPECT_EQ(place->rowIndex(), i / 4) << i;
         EXPECT_EQ(place->columnIndex(), i % 4) << i;
         EXPECT_EQ(place->table(), board);
+        EXPECT_EQ(cell->text(QAccessible::Description),
+                  QStringLiteral("строка %1, столбец %2").arg(i / 4 + 1).arg(i % 4 + 1));
     }
     EXPECT_EQ(CellName(0), QStringLiteral("1"));
     EXPECT_EQ(CellName(13), QStringLiteral("14"));
@@ -156,12 +158,12 @@ TEST_F(AccessibleTest, NamesFollowTheBoardShown) {
     };
     ClickCell(*window, 1, 3);
     expectShown(1, "a click");
-    window->cmdBack_Click();
+    WindowEvents::cmdBack_Click(*window);
     expectShown(0, "Back");
     window->Redo();
     expectShown(1, "Redo");
     EXPECT_EQ(counter->text(QAccessible::Name), QStringLiteral("Ход 1"));
-    window->cmdNewGame_Click();
+    WindowEvents::cmdNewGame_Click(*window);
     expectShown(0, "a new deal");
 
     // During a playback the board shown is the one played back to, not the goal at its end.
@@ -169,7 +171,7 @@ TEST_F(AccessibleTest, NamesFollowTheBoardShown) {
     AutoBox(*window)->setChecked(true);
     ASSERT_GT(Moves().Turn(), 2);
     expectShown(0, "checking the box");
-    window->tmrAutoPlay_Timer();
+    WindowEvents::tmrAutoPlay_Timer(*window);
     expectShown(1, "a playback step");
     EXPECT_EQ(counter->text(QAccessible::Name), QStringLiteral("Ход 1/%1").arg(Moves().Turn()));
 }
@@ -179,12 +181,12 @@ TEST_F(AccessibleTest, TheBoardSaysWhenItIsSolvedOrPlayingBack) {
     ClickCell(*window, 3, 3);
     EXPECT_EQ(Description(), QStringLiteral("Собрано, поле заблокировано"));
     EXPECT_EQ(counter->text(QAccessible::Name), QStringLiteral("Ход 1/1"));
-    window->cmdBack_Click();
+    WindowEvents::cmdBack_Click(*window);
     EXPECT_EQ(Description(), QString());
     ClickCell(*window, 2, 3);
     AutoBox(*window)->setChecked(true);
     EXPECT_EQ(Description(), QStringLiteral("Идёт автоматическое решение"));
-    while ((window->Mode() == WindowMode::Playback)) window->tmrAutoPlay_Timer();
+    while ((window->Mode() == WindowMode::Playback)) WindowEvents::tmrAutoPlay_Timer(*window);
     EXPECT_EQ(Description(), QStringLiteral("Собрано, поле заблокировано"));
 }
 
@@ -202,6 +204,31 @@ TEST_F(AccessibleTest, TheButtonsKeepTheirActions) {
     loop.exec();
     EXPECT_EQ(Moves().Turn(), 0);
     EXPECT_EQ(Names(), NamesOf(0));
+}
+
+// The board is the widget that takes the focus by Tab: it says it is focusable, and focused
+// exactly while it has the focus; taking it tells the whole board and the counter.
+TEST_F(AccessibleTest, TheBoardIsFocusedOnlyWhileItHasTheFocus) {
+    window->show();
+    window->activateWindow();
+    for (int i = 0; i < 100 && QApplication::activeWindow() != window.get(); ++i)
+        QApplication::processEvents();
+    ASSERT_EQ(QApplication::activeWindow(), window.get());
+    EXPECT_EQ(board, QAccessible::queryAccessibleInterface(window->BoardStop()));
+    EXPECT_EQ(frame->indexOfChild(board), 3);
+    EXPECT_TRUE(board->state().focusable);
+    EXPECT_FALSE(board->state().focused);
+    QStringList told;
+    QObject::connect(window.get(), &GameWindow::told,
+                     [&told](const QString& text) { told << text; });
+    window->BoardStop()->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(board->state().focused);
+    EXPECT_EQ(told, QStringList(QStringLiteral(
+                        "Поле. 1 2 3 4. 5 6 7 8. 9 10 11 12. 13 14 пусто 15. Ход 0")));
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(frame->child(i)->state().focused) << i;
+    BackButton(*window)->setFocus();
+    EXPECT_FALSE(board->state().focused);
+    EXPECT_TRUE(frame->child(2)->state().focused);
 }
 
 } // namespace

@@ -150,10 +150,63 @@ TEST_F(KeysTest, KeysWorkOnEveryControlAndArrowsKeepTheFocus) {
             EXPECT_EQ(QApplication::focusWidget(), control);
         }
     }
-    // Tab still walks the controls.
+    // Tab still walks the controls, and then the board.
     NewGameButton(*window)->setFocus();
-    SendKey(QApplication::focusWidget(), Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget(), AutoBox(*window));
+    const QWidget* order[] = {AutoBox(*window), BackButton(*window), window->BoardStop(),
+                              NewGameButton(*window)};
+    for (const QWidget* next : order) {
+        SendKey(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), next);
+    }
+}
+
+// The board takes the focus by Tab and keeps the arrows; a click on a tile moves it and
+// leaves the focus where it was. Only while the board has the focus is its dotted focus
+// rectangle in the grey ring drawn over the picture.
+TEST_F(KeysTest, TheBoardTakesTheFocusByTabAloneAndShowsIt) {
+    window->show();
+    window->activateWindow();
+    for (int i = 0; i < 100 && QApplication::activeWindow() != window.get(); ++i)
+        QApplication::processEvents();
+    ASSERT_EQ(QApplication::activeWindow(), window.get());
+    Start(14);
+    // The board with its ring, as the window shows it and as drawing it leaves it.
+    const QRect board = PxBox(OuterFrameLow, OuterFrameLow, OuterFrameHigh, OuterFrameHigh);
+    auto shown = [&] {
+        return window->grab(board).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    auto drawn = [&](int t) {
+        return Reference(Moves(), t, CounterFor(t))
+            .copy(board)
+            .convertToFormat(QImage::Format_RGB32);
+    };
+    const QImage unfocused = shown();
+    EXPECT_EQ(unfocused, drawn(0));
+
+    BackButton(*window)->setFocus();
+    Key(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), window->BoardStop());
+    const QImage focused = shown();
+    // The ring's innermost pixels, one outside the inner frame line, every other one dark.
+    const int low = Px(RingInnerLow), high = Px(RingInnerHigh);
+    for (int y = 0; y < focused.height(); ++y)
+        for (int x = 0; x < focused.width(); ++x) {
+            const int wx = x + board.left(), wy = y + board.top();
+            const bool onFrame = (wx == low || wx == high || wy == low || wy == high) &&
+                                 wx >= low && wx <= high && wy >= low && wy <= high;
+            const QColor expected =
+                onFrame && (wx + wy) % 2 == 0 ? Fore() : unfocused.pixelColor(x, y);
+            ASSERT_EQ(focused.pixelColor(x, y), expected) << wx << ", " << wy;
+        }
+
+    Key(Qt::Key_Right);
+    EXPECT_EQ(Moves().Turn(), 1);
+    Click(2, 3);
+    EXPECT_EQ(Moves().Turn(), 2);
+    EXPECT_EQ(QApplication::focusWidget(), window->BoardStop());
+    BackButton(*window)->setFocus();
+    while (window->Sliding()) WindowEvents::tmrMove_Timer(*window);
+    EXPECT_EQ(shown(), drawn(2));
 }
 
 // What each key does in each state: the same as the mouse and the buttons.
@@ -227,8 +280,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(KeysTest, EscapeStopsThePlaybackAtTheMoveShown) {
     StartFar();
     Check();
-    window->tmrAutoPlay_Timer();
-    window->tmrAutoPlay_Timer();
+    WindowEvents::tmrAutoPlay_Timer(*window);
+    WindowEvents::tmrAutoPlay_Timer(*window);
     Key(Qt::Key_Escape);
     EXPECT_FALSE(AutoBox(*window)->isChecked());
     EXPECT_EQ(Moves().Turn(), 2);
@@ -337,7 +390,7 @@ TEST_F(KeysTest, RedoAfterAStoppedPlaybackShowsTheRestOfTheSolution) {
     Check();
     const int16_t last = Moves().Turn();
     const std::vector<int> goal = BoardAt(last);
-    window->tmrAutoPlay_Timer();
+    WindowEvents::tmrAutoPlay_Timer(*window);
     AutoBox(*window)->setChecked(false);
     ASSERT_EQ(Moves().Turn(), 1);
     for (int t = 2; t < last; ++t) Redo();
@@ -354,7 +407,7 @@ TEST_F(KeysTest, RedoAfterAStoppedPlaybackShowsTheRestOfTheSolution) {
 TEST_F(KeysTest, APlaybackRunToItsEndLeavesNothingToRedo) {
     StartFar();
     Check();
-    while ((window->Mode() == WindowMode::Playback)) window->tmrAutoPlay_Timer();
+    while ((window->Mode() == WindowMode::Playback)) WindowEvents::tmrAutoPlay_Timer(*window);
     ASSERT_EQ(window->Mode(), WindowMode::Solved);
     const int16_t last = Moves().Turn();
     Redo();

@@ -101,23 +101,23 @@ TEST_P(PlaybackTest, EndsAsExpected) {
                 Box()->setChecked(false);
                 break;
             case Act::Tick:
-                window->tmrAutoPlay_Timer();
+                WindowEvents::tmrAutoPlay_Timer(*window);
                 break;
             case Act::TickToEnd:
                 // Each tick shows the next turn over the last one; the last tick stops.
                 while (AutoPlayTimer(*window)->isActive()) {
                     const int shown = window->ShownTurn();
-                    window->tmrAutoPlay_Timer();
+                    WindowEvents::tmrAutoPlay_Timer(*window);
                     ASSERT_EQ(window->ShownTurn(), shown + 1);
                     ASSERT_EQ(window->CounterText(), CounterFor(shown + 1, Moves().Turn()));
                     ASSERT_LE(window->ShownTurn(), Moves().Turn());
                 }
                 break;
             case Act::Back:
-                window->cmdBack_Click();
+                WindowEvents::cmdBack_Click(*window);
                 break;
             case Act::NewGame:
-                window->cmdNewGame_Click();
+                WindowEvents::cmdNewGame_Click(*window);
                 break;
             case Act::Click: {
                 // The first tile next to the blank in direction order.
@@ -269,7 +269,7 @@ TEST_F(PlaybackTest, ClickAfterUncheckOverwritesTheNextBoard) {
     for (const auto& cell : Walk) Click(cell[0], cell[1]);
     Box()->setChecked(true);
     ASSERT_GT(Moves().Turn(), 20);
-    for (int i = 0; i < 5; ++i) window->tmrAutoPlay_Timer();
+    for (int i = 0; i < 5; ++i) WindowEvents::tmrAutoPlay_Timer(*window);
     Box()->setChecked(false);
     ASSERT_EQ(Moves().Turn(), 17);
     // Play a move other than the solution's next one.
@@ -281,7 +281,7 @@ TEST_F(PlaybackTest, ClickAfterUncheckOverwritesTheNextBoard) {
         if (!OnBoard(tile)) continue;
         ClickCell(*window, tile.X, tile.Y);
         if (std::memcmp(Moves().BoardAt(18), solverNext, sizeof(Board)) != 0) break;
-        window->cmdBack_Click();
+        WindowEvents::cmdBack_Click(*window);
     }
     ASSERT_EQ(Moves().Turn(), 18);
     EXPECT_NE(std::memcmp(Moves().BoardAt(18), solverNext, sizeof(Board)), 0);
@@ -294,12 +294,12 @@ TEST_F(PlaybackTest, TickStartsTheSlideOfTheNextMove) {
     SetOrderedBoard(Moves(), 0, 15);
     for (const auto& cell : Walk) Click(cell[0], cell[1]);
     Box()->setChecked(true);
-    window->tmrAutoPlay_Timer();
+    WindowEvents::tmrAutoPlay_Timer(*window);
     EXPECT_EQ(window->CurrentSlide().From(), 12);
     EXPECT_EQ(window->CurrentSlide().To(), 13);
     EXPECT_EQ(window->CurrentSlide().Step(), 0);
     EXPECT_TRUE(window->Sliding());
-    for (int s = 0; s < SlideFrames; ++s) window->tmrMove_Timer();
+    for (int s = 0; s < SlideFrames; ++s) WindowEvents::tmrMove_Timer(*window);
     EXPECT_EQ(window->Picture().Image(), Reference(Moves(), 13, CounterFor(13, Moves().Turn())));
 }
 
@@ -325,15 +325,15 @@ TEST_P(SlideUnderBoxTest, SlideEndsBeforeTheBoardIsDrawn) {
     SetOrderedBoard(Moves(), c.start, 15);
     window->ResumeAt(c.start);
     for (const auto& cell : Walk) Click(cell[0], cell[1]);
-    for (int s = 0; s < SlideFrames; ++s) window->tmrMove_Timer();
+    for (int s = 0; s < SlideFrames; ++s) WindowEvents::tmrMove_Timer(*window);
     if (c.before == BeforeBox::Click) Click(1, 0);
-    if (c.before == BeforeBox::Back) window->cmdBack_Click();
+    if (c.before == BeforeBox::Back) WindowEvents::cmdBack_Click(*window);
     if (c.before == BeforeBox::PlaybackTick) {
         Box()->setChecked(true);
-        window->tmrAutoPlay_Timer();
+        WindowEvents::tmrAutoPlay_Timer(*window);
     }
-    window->tmrMove_Timer();
-    window->tmrMove_Timer();
+    WindowEvents::tmrMove_Timer(*window);
+    WindowEvents::tmrMove_Timer(*window);
     ASSERT_TRUE(window->Sliding());
 
     Box()->setChecked(c.before != BeforeBox::PlaybackTick);

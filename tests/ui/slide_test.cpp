@@ -15,7 +15,7 @@ namespace {
 class SlideTest : public GameWindowTest {
 protected:
     void Frames(int count) {
-        for (int i = 0; i < count; ++i) window->tmrMove_Timer();
+        for (int i = 0; i < count; ++i) WindowEvents::tmrMove_Timer(*window);
     }
 };
 
@@ -146,7 +146,7 @@ TEST_F(SlideTest, StepBackSlidesTheTileBack) {
     Start(1);
     Click(0, 0);
     Frames(6);
-    window->cmdBack_Click();
+    WindowEvents::cmdBack_Click(*window);
     EXPECT_EQ(window->Picture().Image(), Reference(Moves(), 1, QStringLiteral("Ход 0")));
     EXPECT_EQ(window->CurrentSlide().From(), 1);
     EXPECT_EQ(window->CurrentSlide().To(), 0);
@@ -169,9 +169,11 @@ TEST_F(StartStateTest, SameBlankCellRepaintsTheBlankInPlace) {
     Slide slide;
     slide.Start(0, 0, history);
     for (int s = 1; s <= SlideFrames; ++s) {
-        EXPECT_EQ(slide.Tick(surface), s < SlideFrames) << s;
+        ASSERT_EQ(slide.Advance(), s);
+        DrawSlideFrames(surface, slide, s, s);
         EXPECT_EQ(surface.Image(), board) << s;
     }
+    EXPECT_EQ(slide.Advance(), 0);
 }
 
 TEST_F(SlideTest, TickAfterTheLastFrameDrawsNothing) {
@@ -180,7 +182,7 @@ TEST_F(SlideTest, TickAfterTheLastFrameDrawsNothing) {
     Frames(6);
     const QImage done = window->Picture().Image();
     MoveTimer(*window)->start();
-    window->tmrMove_Timer();
+    WindowEvents::tmrMove_Timer(*window);
     EXPECT_EQ(window->Picture().Image(), done);
     EXPECT_EQ(window->CurrentSlide().Step(), SlideFrames);
     EXPECT_FALSE(window->Sliding());
@@ -190,7 +192,7 @@ TEST_F(SlideTest, NewGameStopsARunningSlide) {
     Start(1);
     Click(0, 0);
     Frames(2);
-    window->cmdNewGame_Click();
+    WindowEvents::cmdNewGame_Click(*window);
     EXPECT_FALSE(window->Sliding());
     const QImage fresh = window->Picture().Image();
     EXPECT_EQ(fresh, Reference(Moves(), 0, QStringLiteral("Ход 0")));

@@ -121,13 +121,14 @@ TEST_P(SequenceTest, EndsAsExpected) {
             Click(a.x, a.y);
             break;
         case Act::ClickAt:
-            window->Form_MouseUp(1, 0, static_cast<float>(a.x), static_cast<float>(a.y));
+            WindowEvents::Form_MouseUp(*window, 1, 0, static_cast<float>(a.x),
+                                       static_cast<float>(a.y));
             break;
         case Act::Back:
-            window->cmdBack_Click();
+            WindowEvents::cmdBack_Click(*window);
             break;
         case Act::NewGame:
-            window->cmdNewGame_Click();
+            WindowEvents::cmdNewGame_Click(*window);
             break;
         }
     }
@@ -372,7 +373,8 @@ TEST_F(WindowTest, CellRectIsTheTileBoxAndEveryPixelOfItHitsTheCell) {
              {box.topLeft(), box.topRight(), box.bottomLeft(), box.bottomRight()}) {
             SCOPED_TRACE(testing::Message() << "pixel " << corner.x() << ", " << corner.y());
             Start(5);
-            window->Form_MouseUp(1, 0, PixelsToTwips(corner.x()), PixelsToTwips(corner.y()));
+            WindowEvents::Form_MouseUp(*window, 1, 0, PixelsToTwips(corner.x()),
+                                       PixelsToTwips(corner.y()));
             EXPECT_EQ(Moves().Turn(), 1);
             EXPECT_EQ(Moves().FindBlank(1), cell);
         }
@@ -389,15 +391,15 @@ TEST_F(WindowTest, ShownChangedTellsOfEachChangeOfWhatIsShown) {
     };
     const Step steps[] = {
         {"a move", [&] { Click(1, 0); }, 1},
-        {"a slide frame", [&] { window->tmrMove_Timer(); }, 0},
+        {"a slide frame", [&] { WindowEvents::tmrMove_Timer(*window); }, 0},
         {"a refused click", [&] { Click(3, 3); }, 0},
-        {"Back", [&] { window->cmdBack_Click(); }, 1},
-        {"Back at turn 0", [&] { window->cmdBack_Click(); }, 0},
+        {"Back", [&] { WindowEvents::cmdBack_Click(*window); }, 1},
+        {"Back at turn 0", [&] { WindowEvents::cmdBack_Click(*window); }, 0},
         {"the box checked", [&] { AutoBox(*window)->setChecked(true); }, 1},
-        {"New game during the playback", [&] { window->cmdNewGame_Click(); }, 0},
-        {"a playback tick", [&] { window->tmrAutoPlay_Timer(); }, 1},
+        {"New game during the playback", [&] { WindowEvents::cmdNewGame_Click(*window); }, 0},
+        {"a playback tick", [&] { WindowEvents::tmrAutoPlay_Timer(*window); }, 1},
         {"the box unchecked", [&] { AutoBox(*window)->setChecked(false); }, 1},
-        {"New game", [&] { window->cmdNewGame_Click(); }, 1},
+        {"New game", [&] { WindowEvents::cmdNewGame_Click(*window); }, 1},
     };
     Start(5);
     for (const Step& step : steps) {

@@ -19,6 +19,19 @@
 #include <memory>
 #include <utility>
 
+// The window's event handlers, run as their events would run them: the tests' way in.
+struct WindowEvents {
+    static void Form_Load(GameWindow& w) { w.Form_Load(); }
+    static void cmdNewGame_Click(GameWindow& w) { w.cmdNewGame_Click(); }
+    static void cmdBack_Click(GameWindow& w) { w.cmdBack_Click(); }
+    static void Form_MouseUp(GameWindow& w, int16_t Button, int16_t Shift, float X, float Y) {
+        w.Form_MouseUp(Button, Shift, X, Y);
+    }
+    static void tmrMove_Timer(GameWindow& w) { w.tmrMove_Timer(); }
+    static void chkAuto_Click(GameWindow& w) { w.chkAuto_Click(); }
+    static void tmrAutoPlay_Timer(GameWindow& w) { w.tmrAutoPlay_Timer(); }
+};
+
 // Writes board t: tiles 1 to 15 in reading order with the blank in cell blankCell.
 inline void SetOrderedBoard(History& history, int t, int blankCell) {
     int tile = 1;
@@ -62,8 +75,8 @@ inline QColor Fore() {
 
 // A left-button release at the middle of board cell (x, y), as the window's handler gets it.
 inline void ClickCell(GameWindow& window, int x, int y) {
-    window.Form_MouseUp(1, 0, static_cast<float>(CellOrigin(x) + CellTwips / 2),
-                        static_cast<float>(CellOrigin(y) + CellTwips / 2));
+    WindowEvents::Form_MouseUp(window, 1, 0, static_cast<float>(CellOrigin(x) + CellTwips / 2),
+                               static_cast<float>(CellOrigin(y) + CellTwips / 2));
 }
 
 // A fresh window, with a history and a solver of its own.

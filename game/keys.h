@@ -1,0 +1,26 @@
+// SPDX-License-Identifier: MIT
+// The game's keys apart from the keyboard that sends them: which action a key asks for,
+// and which tile an arrow moves. The window maps its key presses to these.
+#pragma once
+
+#include "core/board.h"
+
+enum class KeyAction {
+    None,
+    // An arrow: the tile on the far side of the blank slides into it in the arrow's direction.
+    SlideLeft,
+    SlideRight,
+    SlideUp,
+    SlideDown,
+    NewGame,
+    Back,
+    Redo,
+    // Stops a running playback, as unchecking the box does.
+    StopPlayback,
+    // Presses the focused button or toggles the box, as Space does; the window's own.
+    PressFocused,
+};
+
+// The cell whose tile an arrow slides into the blank at blank: Left takes the tile right of
+// the blank. The cell lies off the board when no tile stands on that side.
+CellPos TileForArrow(CellPos blank, KeyAction arrow);

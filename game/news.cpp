@@ -1,0 +1,106 @@
+// SPDX-License-Identifier: MIT
+// The Russian words for what happened in the game.
+#include "game/news.h"
+
+namespace {
+
+// The tile's way, as the player hears it.
+const char* Way(Direction went) {
+    switch (went) {
+    case DirRight:
+        return "вправо";
+    case DirUp:
+        return "вверх";
+    case DirLeft:
+        return "влево";
+    case DirDown:
+        break;
+    }
+    return "вниз";
+}
+
+// "1 ход", "2 хода", "5 ходов", "11 ходов", "21 ход".
+std::string MovesCount(int n) {
+    const int last = n % 10, lastTwo = n % 100;
+    const char* word = "ходов";
+    if (lastTwo < 11 || lastTwo > 14) {
+        if (last == 1) word = "ход";
+        if (last >= 2 && last <= 4) word = "хода";
+    }
+    return std::to_string(n) + " " + word;
+}
+
+std::string Move(const News& news) {
+    return std::to_string(news.Tile) + " " + Way(news.Went);
+}
+
+std::string Counter(const News& news) {
+    return "Ход " + std::to_string(news.Turn);
+}
+
+const char* Why(Refusal why) {
+    switch (why) {
+    case Refusal::NoTileRight:
+        return "Справа от пустой клетки нет плитки";
+    case Refusal::NoTileLeft:
+        return "Слева от пустой клетки нет плитки";
+    case Refusal::NoTileBelow:
+        return "Под пустой клеткой нет плитки";
+    case Refusal::NoTileAbove:
+        return "Над пустой клеткой нет плитки";
+    case Refusal::BoardSolved:
+        return "Поле собрано: Назад или Новая игра";
+    case Refusal::SolutionPlaying:
+        return "Идёт решение, Escape — остановить";
+    case Refusal::NothingBack:
+        return "Назад некуда: это начало игры";
+    case Refusal::NothingToRedo:
+        return "Вперёд некуда: это последний ход";
+    case Refusal::HistoryFull:
+        return "История полна: больше ходов нельзя";
+    case Refusal::None:
+        break;
+    }
+    return "";
+}
+
+} // namespace
+
+std::string Message(const News& news) {
+    switch (news.What) {
+    case Happened::Moved:
+        return Move(news) + ". " + Counter(news);
+    case Happened::MovedBack:
+        return "Назад: " + Move(news) + ". " + Counter(news);
+    case Happened::Won:
+        return Move(news) + ". Собрано за " + MovesCount(news.Turn);
+    case Happened::Dealt:
+        return "Новая игра. " + Counter(news);
+    case Happened::SolutionStarted:
+        return "Решение: " + MovesCount(news.SolutionMoves);
+    case Happened::SolutionStopped:
+        return "Остановлено на ходу " + std::to_string(news.SolutionShown) + " из " +
+               std::to_string(news.SolutionMoves);
+    case Happened::SolutionDone:
+        return "Собрано за " + MovesCount(news.SolutionMoves);
+    case Happened::Refused:
+        return Why(news.Why);
+    case Happened::Nothing:
+        break;
+    }
+    return "";
+}
+
+std::string BoardSpeech(const Board& board, const std::string& counter) {
+    std::string text = "Поле";
+    for (int y = 0; y < 4; ++y) {
+        text += ".";
+        for (int x = 0; x < 4; ++x)
+            text += " " + (board[y][x] == 0 ? std::string("пусто") : std::to_string(board[y][x]));
+    }
+    return text + ". " + counter;
+}
+
+std::string CellPlace(int i) {
+    return "строка " + std::to_string(i / 4 + 1) + ", столбец " + std::to_string(i % 4 + 1);
+}
