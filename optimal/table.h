@@ -1,34 +1,87 @@
 // SPDX-License-Identifier: MIT
-// Pattern tables: for every placement of a pattern's tiles, a lower bound on the
-// moves of those tiles that any solution makes. The bound is the usual one of a
-// disjoint pattern database: the fewest moves of the pattern's tiles that bring
-// them home with the blank ending in the last cell, when the other tiles do not
-// count and the blank passes through them freely, whichever side of the
-// pattern's tiles the blank starts on. It exceeds the pattern's Manhattan
-// distance by an even number, and half that excess is at least the pattern's
-// linear conflicts (conflict.h); the table keeps what the half excess has
-// beyond the conflicts, at most 3, in 2 bits per placement.
+// Pattern tables: for every placement of a pattern's tiles and every region of
+// the free cells (cells no pattern tile holds) the blank may be in, the fewest
+// moves of the pattern's tiles that bring them home with the blank ending in
+// the last cell, when the other tiles do not count and the blank passes
+// through them freely. Such a value is a lower bound on the moves of those
+// tiles in any solution, so the values of disjoint patterns add up.
+//
+// Each move of a pattern tile changes the value by exactly one, up or down, so
+// the table keeps one bit per entry, bit 1 of the value: knowing the value
+// before a move, the bit after it tells which of the two it became. The value
+// of a lone placement is found by walking down to the goal (PatternValue).
+//
+// The entries are laid out by the set of cells the tiles hold: for each set, in
+// the order of their masks, each region of its free cells in turn, and within
+// a region every order of the tiles on those cells (OrderIndex).
 #pragma once
 
 #include "optimal/pattern.h"
 
+#include <array>
 #include <cstdint>
 
 // Entries per 64-bit word of a packed table.
-inline constexpr int EntriesPerWord = 32;
+inline constexpr int EntriesPerWord = 64;
 
-// The most a table keeps beyond the conflicts, in units of two moves; more is cut to it.
-inline constexpr int MaxStoredExcess = 3;
+// A set of cells the tiles of a pattern may hold, in 64 bits: the region of
+// each free cell, 3 bits a cell (regions are numbered from 0 in the order of
+// their lowest cells), and in the top 16 bits the set's first slot in the
+// table of its size, a slot being Orders(tile count) entries.
+struct HeldSet {
+    uint64_t Bits;
+};
 
-// Words of a packed table for a pattern of tileCount tiles.
-constexpr uint64_t TableWords(int tileCount) {
-    return (PlacementCount(tileCount) + EntriesPerWord - 1) / EntriesPerWord;
+// Every set, by its 16-bit mask of held cells.
+const HeldSet* HeldSets();
+
+// The region of a cell the set leaves free.
+inline int RegionOf(HeldSet set, int cell) {
+    return static_cast<int>((set.Bits >> (cell * 3)) & 7);
 }
 
-// What placement index has beyond its conflicts, in units of two moves.
-inline int StoredExcess(const uint64_t* words, uint64_t index) {
-    return static_cast<int>((words[index / EntriesPerWord] >> (index % EntriesPerWord * 2)) & 3);
+// Orders of tileCount tiles on tileCount cells.
+constexpr uint32_t Orders(int tileCount) {
+    uint32_t count = 1;
+    for (int i = 2; i <= tileCount; ++i) count *= static_cast<uint32_t>(i);
+    return count;
 }
+
+// Which order of the tiles on the cells held: each tile's place among the held
+// cells that no earlier tile holds, as a mixed-radix number.
+inline uint32_t OrderIndex(const uint8_t* cells, int tileCount, uint32_t held) {
+    uint32_t index = 0;
+    for (int i = 0; i < tileCount; ++i) {
+        const uint32_t bit = 1u << cells[i];
+        index = index * static_cast<uint32_t>(tileCount - i) +
+                static_cast<uint32_t>(CountCells(held & (bit - 1)));
+        held &= ~bit;
+    }
+    return index;
+}
+
+inline uint64_t EntryIndex(HeldSet set, int region, uint32_t order, int tileCount) {
+    return ((set.Bits >> 48) + static_cast<uint64_t>(region)) * Orders(tileCount) + order;
+}
+
+// Entries and 64-bit words of a packed table for a pattern of tileCount tiles.
+uint64_t TableEntries(int tileCount);
+uint64_t TableWords(int tileCount);
+
+// The bit an entry keeps: bit 1 of its value.
+inline int StoredBit(const uint64_t* words, uint64_t index) {
+    return static_cast<int>((words[index / EntriesPerWord] >> (index % EntriesPerWord)) & 1);
+}
+
+// The value after a move of a pattern tile, from the value before and the
+// bit stored for the state after.
+inline int ValueAfterMove(int value, int bit) {
+    return ((value + 1) >> 1 & 1) == bit ? value + 1 : value - 1;
+}
+
+// The value of the placement cells (in the pattern's tile order) with the blank
+// in cell blank (one no tile of the pattern holds).
+int PatternValue(const Pattern& pattern, const uint64_t* words, const uint8_t* cells, int blank);
 
 // The Manhattan distance of tile (1 to 15) in cell from its home.
 inline constexpr auto TileDistance = [] {

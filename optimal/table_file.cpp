@@ -38,7 +38,7 @@ TableHeader MakeHeader(const Pattern& pattern) {
     header.Version = TableFormatVersion;
     header.TileCount = static_cast<uint32_t>(pattern.TileCount);
     std::memcpy(header.Tiles, pattern.Tiles, sizeof header.Tiles);
-    header.Entries = PlacementCount(pattern.TileCount);
+    header.Entries = TableEntries(pattern.TileCount);
     header.DataBytes = TableWords(pattern.TileCount) * sizeof(uint64_t);
     return header;
 }

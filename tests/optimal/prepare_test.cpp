@@ -25,8 +25,8 @@ TEST(PrepareTables, BuildsBothTablesInAFreshFolderAndThenReadsThem) {
     std::string error;
     ASSERT_TRUE(PrepareTables(folder.string(), threads, {built.File, false, "test"}, error))
         << error;
-    EXPECT_EQ(built.Text(), "test: building the table of tiles 1-7 in " + folder.string() +
-                                "\ntest: building the table of tiles 8-15 in " + folder.string() +
+    EXPECT_EQ(built.Text(), "test: building the table of tiles 1-8 in " + folder.string() +
+                                "\ntest: building the table of tiles 9-15 in " + folder.string() +
                                 "\n");
     EXPECT_NE(LowTilesTable(), nullptr);
     EXPECT_NE(HighTilesTable(), nullptr);

@@ -123,15 +123,16 @@ TEST_F(OptimalTool, BuildTablesReadsGoodTablesWithoutBuilding) {
     EXPECT_EQ(run.Out, "");
 }
 
-// A damaged table is said to be so and built again; the answers stay shortest.
+// A damaged table is said to be so and built again (the small one, for speed);
+// the answers stay shortest.
 TEST_F(OptimalTool, RebuildsADamagedTableAndSolvesOn) {
     const fs::path tables = Scratch / "tables";
     fs::create_directory(tables);
     for (const Pattern& pattern : {LowTiles, HighTiles})
         fs::copy_file(Ready / TableFileName(pattern), tables / TableFileName(pattern));
-    const fs::path low = tables / TableFileName(LowTiles);
+    const fs::path high = tables / TableFileName(HighTiles);
     {
-        std::fstream file(low, std::ios::binary | std::ios::in | std::ios::out);
+        std::fstream file(high, std::ios::binary | std::ios::in | std::ios::out);
         file.seekp(1000);
         file.put('\x7f');
     }
@@ -140,12 +141,12 @@ TEST_F(OptimalTool, RebuildsADamagedTableAndSolvesOn) {
         Solve("--optimal --tables '" + tables.string() + "'", BoardLine(positions[0].Board) + "\n");
     EXPECT_EQ(run.Status, 0);
     EXPECT_EQ(run.Err,
-              "slide15-solve: " + low.string() +
+              "slide15-solve: " + high.string() +
                   " is not usable (the checksum does not match: the data is damaged);"
-                  " building it again\nslide15-solve: building the table of tiles 1-7 in " +
+                  " building it again\nslide15-solve: building the table of tiles 9-15 in " +
                   tables.string() + "\n");
     ExpectShortestLines(run.Out, positions);
-    EXPECT_EQ(FileText(low), FileText(Ready / TableFileName(LowTiles)));
+    EXPECT_EQ(FileText(high), FileText(Ready / TableFileName(HighTiles)));
 }
 
 TEST_F(OptimalTool, TableFolderProblemsAreClearErrors) {
