@@ -5,8 +5,6 @@
 #include "optimal/table.h"
 #include "optimal/tables.h"
 
-#include <cstring>
-
 namespace {
 
 // Where a pattern's tiles stand on one board.
@@ -50,6 +48,11 @@ struct ViewChange {
     uint64_t Entry;
 };
 
+// The tile in a cell of one board: the board itself or its reflection.
+int TileOn(const Node& node, int board, int cell) {
+    return board == 0 ? node.Board[cell] : ReflectTile(node.Board[ReflectCell(cell)]);
+}
+
 // The change of a board's view when tile slides from cell from into the blank
 // in cell to; asks for the table word of the entry after it.
 __attribute__((always_inline)) inline ViewChange MoveTile(const Search& s, const Node& node,
@@ -63,12 +66,21 @@ __attribute__((always_inline)) inline ViewChange MoveTile(const Search& s, const
                       (view.Held & ~(1u << from)) | (1u << to),
                       view.Order,
                       0};
-    // Along a row the tile passes no other cell, and the order of the tiles stays.
+    // Along a row the tile passes no other cell, and the order of the tiles
+    // stays. Along a column it passes three, none of them the blank: the
+    // digit of each earlier tile of the pattern there loses or gains the
+    // moving tile, and the moving tile's own digit each later one.
     if (to - from == 4 || from - to == 4) {
-        uint8_t cells[MaxPatternTiles];
-        std::memcpy(cells, view.Cells, sizeof cells);
-        cells[slot.Place] = static_cast<uint8_t>(to);
-        change.Order = OrderIndex(cells, tileCount, change.Held);
+        int passed = 0;
+        for (int cell = (from < to ? from : to) + 1; cell < (from < to ? to : from); ++cell) {
+            const TileSlot other = TileSlots[static_cast<std::size_t>(TileOn(node, board, cell))];
+            if (other.Pattern != slot.Pattern) continue;
+            passed += other.Place < slot.Place
+                          ? -static_cast<int>(OrderWeight(tileCount, other.Place))
+                          : static_cast<int>(OrderWeight(tileCount, slot.Place));
+        }
+        change.Order =
+            static_cast<uint32_t>(static_cast<int>(view.Order) + (to > from ? passed : -passed));
     }
     const HeldSet set = s.Sets[change.Held];
     change.Entry = EntryIndex(set, RegionOf(set, from), change.Order, tileCount);
@@ -114,17 +126,22 @@ bool Explore(Search& s, int depth, int blank, const Node& node, const Moves& mov
         const Step& step = moves.Steps[i];
         Node& child = children[kept];
         child = node;
+        // The board alone may already pass the bound; then the reflection's word
+        // need not arrive. Every estimate has the parity of the moves left, so
+        // the next bound is the same either way.
+        int total = 0;
         for (int board = 0; board < 2; ++board) {
             const ViewChange& change = step.Changes[board];
             int& value = child.Values[board][change.Pattern];
             value = ValueAfterMove(value, StoredBit(s.Tables[change.Pattern], change.Entry));
+            total = depth + 1 + child.Values[board][0] + child.Values[board][1];
+            if (total > s.Bound) break;
         }
-        const int estimate = child.Estimate();
-        const int total = depth + 1 + estimate;
         if (total > s.Bound) {
             if (total < s.NextBound) s.NextBound = total;
             continue;
         }
+        const int estimate = child.Estimate();
         if (estimate == 0) {
             s.Path[depth] = step.From;
             s.Length = depth + 1;

@@ -40,11 +40,23 @@ inline int RegionOf(HeldSet set, int cell) {
     return static_cast<int>((set.Bits >> (cell * 3)) & 7);
 }
 
-// Orders of tileCount tiles on tileCount cells.
+// Orders of tileCount tiles on tileCount cells, tileCount 0 to MaxPatternTiles;
+// a lookup, as the search's tile count is known only at run time.
+inline constexpr auto OrderCounts = [] {
+    std::array<uint32_t, MaxPatternTiles + 1> counts{1};
+    for (int i = 1; i <= MaxPatternTiles; ++i)
+        counts[static_cast<std::size_t>(i)] =
+            counts[static_cast<std::size_t>(i - 1)] * static_cast<uint32_t>(i);
+    return counts;
+}();
+
 constexpr uint32_t Orders(int tileCount) {
-    uint32_t count = 1;
-    for (int i = 2; i <= tileCount; ++i) count *= static_cast<uint32_t>(i);
-    return count;
+    return OrderCounts[static_cast<std::size_t>(tileCount)];
+}
+
+// What a unit of tile i's digit weighs in OrderIndex.
+constexpr uint32_t OrderWeight(int tileCount, int i) {
+    return Orders(tileCount - 1 - i);
 }
 
 // Which order of the tiles on the cells held: each tile's place among the held
