@@ -31,6 +31,7 @@ struct Node {
 struct Search {
     const uint64_t* Tables[2]; // by pattern
     const HeldSet* Sets;
+    uint64_t Slots[2]; // TableSlots of each pattern's tile count
     int Bound;
     int NextBound;
     int Length;
@@ -83,7 +84,7 @@ __attribute__((always_inline)) inline ViewChange MoveTile(const Search& s, const
             static_cast<uint32_t>(static_cast<int>(view.Order) + (to > from ? passed : -passed));
     }
     const HeldSet set = s.Sets[change.Held];
-    change.Entry = EntryIndex(set, RegionOf(set, from), change.Order, tileCount);
+    change.Entry = EntryIndex(set, RegionOf(set, from), change.Order, s.Slots[slot.Pattern]);
     __builtin_prefetch(s.Tables[slot.Pattern] + change.Entry / EntriesPerWord);
     return change;
 }
@@ -181,6 +182,8 @@ bool SolveOptimal(const std::array<uint8_t, 16>& cells, std::string& letters, ui
     s.Tables[1] = HighTilesTable();
     if (!s.Tables[0] || !s.Tables[1]) return false;
     s.Sets = HeldSets();
+    for (int pattern = 0; pattern < 2; ++pattern)
+        s.Slots[pattern] = TableSlots(SolverPatterns[pattern].TileCount);
     Node root{};
     int blank = 0;
     for (int cell = 0; cell < 16; ++cell) {

@@ -66,6 +66,7 @@ constexpr uint64_t Chunk = 1 << 16;
 struct Build {
     const Pattern* Shape;
     const HeldSet* Sets;              // HeldSets()
+    uint64_t Slots;                   // TableSlots(tile count)
     int64_t Weights[MaxPatternTiles]; // how much each tile's digit counts in an index
     uint64_t* Words;
     uint8_t* Seen;    // per placement, the regions reached at any depth so far
@@ -86,7 +87,7 @@ void Record(Build& build, uint8_t* cells, uint32_t held, int region, int depth) 
     if (!(depth >> 1 & 1)) return;
     const int tileCount = build.Shape->TileCount;
     const uint64_t entry =
-        EntryIndex(build.Sets[held], region, OrderIndex(cells, tileCount, held), tileCount);
+        EntryIndex(build.Sets[held], region, OrderIndex(cells, tileCount, held), build.Slots);
     std::atomic_ref<uint64_t>(build.Words[entry / EntriesPerWord])
         .fetch_or(uint64_t{1} << (entry % EntriesPerWord), std::memory_order_relaxed);
 }
@@ -202,8 +203,12 @@ const HeldSet* HeldSets() {
     return TheLayout().Sets.data();
 }
 
+uint64_t TableSlots(int tileCount) {
+    return TheLayout().Slots[tileCount];
+}
+
 uint64_t TableEntries(int tileCount) {
-    return TheLayout().Slots[tileCount] * Orders(tileCount);
+    return TableSlots(tileCount) * Orders(tileCount);
 }
 
 uint64_t TableWords(int tileCount) {
@@ -216,6 +221,7 @@ int PatternValue(const Pattern& pattern, const uint64_t* words, const uint8_t* f
     // region, one leads a step nearer to the goal, the only state of value 0.
     const int tileCount = pattern.TileCount;
     const HeldSet* sets = HeldSets();
+    const uint64_t slots = TableSlots(tileCount);
     uint8_t cells[MaxPatternTiles], home[MaxPatternTiles];
     for (int i = 0; i < tileCount; ++i) {
         cells[i] = from[i];
@@ -227,7 +233,7 @@ int PatternValue(const Pattern& pattern, const uint64_t* words, const uint8_t* f
     auto modulo4 = [&](uint32_t set, int number) {
         return PatternParity(pattern, cells) +
                2 * StoredBit(words, EntryIndex(sets[set], number, OrderIndex(cells, tileCount, set),
-                                               tileCount));
+                                               slots));
     };
     int value = 0;
     int residue = modulo4(held, region);
@@ -251,9 +257,9 @@ int PatternValue(const Pattern& pattern, const uint64_t* words, const uint8_t* f
                 }
             }
         }
-        // A table that does not fit the pattern may offer no step down.
-        if (!stepped) return -1;
-        ++value;
+        // A table that does not fit the pattern may offer no step down, or
+        // lead on past the 80 moves that bring any board home.
+        if (!stepped || ++value > 80) return -1;
     }
     return value;
 }
@@ -276,9 +282,22 @@ bool BuildPatternTable(const Pattern& pattern, uint64_t* words, int threads, Bui
         held |= 1u << home[i];
     }
     const uint64_t goal = RankPlacement(home, pattern.TileCount);
-    Build build{&pattern,      HeldSets(), {},    words, seen.get(),
-                current.get(), next.get(), total, 0,     {0},
-                {1},           {0},        {},    {},    0};
+    Build build{&pattern,
+                HeldSets(),
+                TableSlots(pattern.TileCount),
+                {},
+                words,
+                seen.get(),
+                current.get(),
+                next.get(),
+                total,
+                0,
+                {0},
+                {1},
+                {0},
+                {},
+                {},
+                0};
     seen[goal] = current[goal] = static_cast<uint8_t>(1u << RegionOf(build.Sets[held], 15));
     int64_t weight = 1;
     for (int i = pattern.TileCount - 1; i >= 0; weight *= 16 - i, --i) build.Weights[i] = weight;

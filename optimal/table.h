@@ -11,9 +11,11 @@
 // before a move, the bit after it tells which of the two it became. The value
 // of a lone placement is found by walking down to the goal (PatternValue).
 //
-// The entries are laid out by the set of cells the tiles hold: for each set, in
-// the order of their masks, each region of its free cells in turn, and within
-// a region every order of the tiles on those cells (OrderIndex).
+// The entries are laid out by the order of the tiles on the cells they hold
+// (OrderIndex), then by the set of those cells, in the order of their masks,
+// and the region of the blank among the set's free cells: a slot per set and
+// region. A move along a row keeps the order, so such a child's entry lies
+// near its parent's, in the same few pages.
 #pragma once
 
 #include "optimal/pattern.h"
@@ -27,7 +29,7 @@ inline constexpr int EntriesPerWord = 64;
 // A set of cells the tiles of a pattern may hold, in 64 bits: the region of
 // each free cell, 3 bits a cell (regions are numbered from 0 in the order of
 // their lowest cells), and in the top 16 bits the set's first slot in the
-// table of its size, a slot being Orders(tile count) entries.
+// table of its size.
 struct HeldSet {
     uint64_t Bits;
 };
@@ -72,8 +74,13 @@ inline uint32_t OrderIndex(const uint8_t* cells, int tileCount, uint32_t held) {
     return index;
 }
 
-inline uint64_t EntryIndex(HeldSet set, int region, uint32_t order, int tileCount) {
-    return ((set.Bits >> 48) + static_cast<uint64_t>(region)) * Orders(tileCount) + order;
+// Slots of the table of tileCount tiles: one per set and region.
+uint64_t TableSlots(int tileCount);
+
+// The entry of an order of the tiles on a set with the blank in one of its
+// regions, slots being TableSlots(tile count).
+inline uint64_t EntryIndex(HeldSet set, int region, uint32_t order, uint64_t slots) {
+    return order * slots + (set.Bits >> 48) + static_cast<uint64_t>(region);
 }
 
 // Entries and 64-bit words of a packed table for a pattern of tileCount tiles.
@@ -92,7 +99,8 @@ inline int ValueAfterMove(int value, int bit) {
 }
 
 // The value of the placement cells (in the pattern's tile order) with the blank
-// in cell blank (one no tile of the pattern holds).
+// in cell blank (one no tile of the pattern holds); -1 when the walk to the
+// goal fails, as it does on a table that is not the pattern's.
 int PatternValue(const Pattern& pattern, const uint64_t* words, const uint8_t* cells, int blank);
 
 // The Manhattan distance of tile (1 to 15) in cell from its home.

@@ -90,7 +90,7 @@ TEST_P(BuiltTable, MatchesThePlainSearch) {
             ASSERT_GE(distance, 0) << "placement " << index << ", blank " << blank;
             largest = std::max(largest, distance);
             const int region = RegionOf(set, blank);
-            const uint64_t entry = EntryIndex(set, region, order, tileCount);
+            const uint64_t entry = EntryIndex(set, region, order, TableSlots(tileCount));
             ASSERT_LT(entry, used.size());
             ASSERT_EQ(StoredBit(memory.Words(), entry), distance >> 1 & 1)
                 << "placement " << index << ", blank " << blank;
@@ -124,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(SmallPatterns, BuiltTable,
 // solver's tables have the sizes their files are known by.
 TEST(TableLayout, FitsEveryPatternSize) {
     for (int tileCount = 1; tileCount <= MaxPatternTiles; ++tileCount)
-        EXPECT_LT(TableEntries(tileCount) / Orders(tileCount), uint64_t{1} << 16) << tileCount;
+        EXPECT_LT(TableSlots(tileCount), uint64_t{1} << 16) << tileCount;
     EXPECT_EQ(TableWords(8) * 8, 178148880u);
     EXPECT_EQ(TableWords(7) * 8, 17481240u);
 }
