@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -264,13 +265,15 @@ int PatternValue(const Pattern& pattern, const uint64_t* words, const uint8_t* f
     return value;
 }
 
-bool BuildPatternTable(const Pattern& pattern, uint64_t* words, int threads, BuildProgress progress,
-                       void* context) {
+int BuildPatternTable(const Pattern& pattern, uint64_t* words, int threads, BuildProgress progress,
+                      void* context, const ThreadStarter& start) {
     const uint64_t total = PlacementCount(pattern.TileCount);
     std::unique_ptr<uint8_t[]> seen(new (std::nothrow) uint8_t[total]());
     std::unique_ptr<uint8_t[]> current(new (std::nothrow) uint8_t[total]());
     std::unique_ptr<uint8_t[]> next(new (std::nothrow) uint8_t[total]());
-    if (!seen || !current || !next) return false;
+    if (!seen || !current || !next) return 0;
+    // The threads a level starts; fewer once the system refuses one, none when the
+    // calling thread searches alone.
     threads = std::max(threads, 1);
     std::memset(words, 0, TableWords(pattern.TileCount) * sizeof(uint64_t));
 
@@ -306,7 +309,20 @@ bool BuildPatternTable(const Pattern& pattern, uint64_t* words, int threads, Bui
         build.NewStates = 0;
         build.Working = threads;
         std::vector<std::thread> workers;
-        for (int t = 0; t < threads; ++t) workers.emplace_back([&build] { RunWorker(build); });
+        for (int t = 0; t < threads; ++t) {
+            try {
+                workers.push_back(start([&build] { RunWorker(build); }));
+            } catch (const std::system_error&) {
+                const std::lock_guard<std::mutex> hold(build.Lock);
+                build.Working -= threads - t;
+                threads = t;
+                break;
+            }
+        }
+        if (workers.empty()) {
+            build.Working = 1;
+            RunWorker(build);
+        }
         // Report while the level runs, a tenth of a second apart; one level can take seconds.
         std::unique_lock<std::mutex> hold(build.Lock);
         while (!build.WorkerDone.wait_for(hold, std::chrono::milliseconds(100),
@@ -318,5 +334,5 @@ bool BuildPatternTable(const Pattern& pattern, uint64_t* words, int threads, Bui
         if (build.NewStates.load() == 0) break;
         std::swap(build.Current, build.Next);
     }
-    return true;
+    return std::max(threads, 1);
 }

@@ -38,24 +38,16 @@ bool MakeFolders(const std::string& folder, std::string& error) {
     return true;
 }
 
-struct BarState {
+// Hands the builder's progress on to the report.
+struct BuildState {
     const TableReport* Report;
-    const char* Tiles;
-    int Shown;
+    const std::string* Tiles;
+    const std::string* Folder;
 };
 
-void DrawBar(uint64_t settled, uint64_t total, void* context) {
-    auto& bar = *static_cast<BarState*>(context);
-    constexpr int Width = 40;
-    const int percent = static_cast<int>(settled * 100 / total);
-    if (percent == bar.Shown) return;
-    bar.Shown = percent;
-    char filled[Width + 1];
-    for (int i = 0; i < Width; ++i) filled[i] = i < percent * Width / 100 ? '#' : '.';
-    filled[Width] = '\0';
-    std::fprintf(bar.Report->Messages, "\r%s: building the table of tiles %s [%s] %3d%%",
-                 bar.Report->Program, bar.Tiles, filled, percent);
-    std::fflush(bar.Report->Messages);
+void ReportProgress(uint64_t reached, uint64_t total, void* context) {
+    const auto& state = *static_cast<const BuildState*>(context);
+    state.Report->Progress({BuildStage::Running, *state.Tiles, *state.Folder, reached, total});
 }
 
 } // namespace
@@ -72,8 +64,7 @@ bool LoadOrBuildTable(const std::string& folder, const Pattern& pattern, int thr
     const TableFileStatus status = ReadTableFile(path, pattern, memory, problem);
     if (status == TableFileStatus::Ok) return true;
     if (status == TableFileStatus::Invalid)
-        std::fprintf(report.Messages, "%s: %s is not usable (%s); building it again\n",
-                     report.Program, path.c_str(), problem.c_str());
+        report.Notice(path + " is not usable (" + problem + "); building it again");
     if (status == TableFileStatus::Unreadable) {
         error = "cannot read " + path + ": " + problem;
         return false;
@@ -93,14 +84,16 @@ bool LoadOrBuildTable(const std::string& folder, const Pattern& pattern, int thr
         error = "not enough memory to build the table of tiles " + tiles;
         return false;
     }
-    BarState bar{&report, tiles.c_str(), -1};
-    if (!report.Terminal)
-        std::fprintf(report.Messages, "%s: building the table of tiles %s in %s\n", report.Program,
-                     tiles.c_str(), folder.c_str());
-    const bool built = BuildPatternTable(pattern, memory.Words(), threads,
-                                         report.Terminal ? DrawBar : nullptr, &bar);
-    if (report.Terminal) std::fputc('\n', report.Messages);
-    if (!built) {
+    const uint64_t total = PlacementCount(pattern.TileCount);
+    report.Progress({BuildStage::Started, tiles, folder, 0, total});
+    BuildState state{&report, &tiles, &folder};
+    const int builtOn = BuildPatternTable(pattern, memory.Words(), threads, ReportProgress, &state);
+    report.Progress({BuildStage::Ended, tiles, folder, total, total});
+    if (builtOn > 0 && builtOn < threads)
+        report.Notice("the system refused a thread: the table of tiles " + tiles +
+                      " was built on " + std::to_string(builtOn) +
+                      (builtOn == 1 ? " thread" : " threads"));
+    if (builtOn == 0) {
         memory.Release();
         error = "not enough memory to build the table of tiles " + tiles;
         return false;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The optimal solver's two tables (tiles 1-7 and tiles 8-15), kept as files in
+// The optimal solver's two tables (tiles 1-8 and tiles 9-15), kept as files in
 // a folder, built there the first time they are needed, and held in memory
 // for the search once prepared.
 #pragma once
@@ -8,7 +8,7 @@
 #include "optimal/table_file.h"
 
 #include <cstdint>
-#include <cstdio>
+#include <functional>
 #include <string>
 
 // The folder where the tables are kept by default: $XDG_CACHE_HOME/slide15, or
@@ -16,20 +16,33 @@
 // error set, when neither it nor HOME says where.
 bool DefaultTableFolder(std::string& folder, std::string& error);
 
-// How PrepareTables reports a build on messages: a progress bar that redraws
-// itself on a terminal, otherwise one line per table.
+// Where a table build is.
+enum class BuildStage : uint8_t { Started, Running, Ended };
+
+// One table build as it goes: Reached of Total placements have their value.
+struct TableBuild {
+    BuildStage Stage;
+    // The tiles of the table, as "1-8", and the folder it is built for.
+    const std::string& Tiles;
+    const std::string& Folder;
+    uint64_t Reached;
+    uint64_t Total;
+};
+
+// What PrepareTables tells as it goes, for its caller to show: each a line for the user
+// (why a table is built again, or that it was built on fewer threads), and each build
+// at its start, now and then while it runs, and at its end (also when it fails).
 struct TableReport {
-    std::FILE* Messages;
-    bool Terminal;
-    const char* Program;
+    std::function<void(const std::string& notice)> Notice;
+    std::function<void(const TableBuild& build)> Progress;
 };
 
 // The name of a pattern's table file in the folder: tiles-FIRST-LAST.table.
 std::string TableFileName(const Pattern& pattern);
 
 // Reads the pattern's table from its file in folder (which must exist) into
-// memory; a missing, truncated, damaged or foreign file is reported on
-// report.Messages and the table built and written in its place. False, with
+// memory; a missing, truncated, damaged or foreign file is reported to report
+// and the table built on `threads` threads at most and written in its place. False, with
 // error set and memory released, when the file can be neither read nor
 // replaced.
 bool LoadOrBuildTable(const std::string& folder, const Pattern& pattern, int threads,
@@ -37,7 +50,7 @@ bool LoadOrBuildTable(const std::string& folder, const Pattern& pattern, int thr
 
 // Loads both tables from folder (creating the folder when missing). A table
 // whose file is missing, truncated, damaged or of another format is built on
-// `threads` threads and written there. False, with error set, when a table can
+// `threads` threads at most and written there. False, with error set, when a table can
 // be neither read nor built and written; then no table is held.
 bool PrepareTables(const std::string& folder, int threads, const TableReport& report,
                    std::string& error);

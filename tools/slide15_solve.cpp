@@ -1,13 +1,17 @@
 // SPDX-License-Identifier: MIT
 // slide15-solve: solves 15-puzzle boards read one per line and prints the moves.
-#include "optimal/search.h"
 #include "optimal/tables.h"
+#include "tools/shortest.h"
 #include "tools/solve_batch.h"
 #include "version.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <getopt.h>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -17,6 +21,8 @@ constexpr const char* HelpText =
     "Usage: slide15-solve [OPTION]... [FILE]...\n"
     "Solve 15-puzzle boards, one per line, read from the FILEs in order or from\n"
     "standard input when there is none (a FILE of '-' also means standard input).\n"
+    "Options may stand before, between or after the FILEs; every argument after\n"
+    "'--' is a FILE.\n"
     "\n"
     "A board is 16 numbers 0 to 15 in reading order, 0 for the blank, separated\n"
     "by spaces, tabs or commas; every field between commas must hold a number.\n"
@@ -88,27 +94,6 @@ int PrintAndExit(const std::string& text) {
     return 0;
 }
 
-// True when argv[i] is the option longName, as "--name=V" or "--name V", or
-// shortName, as "-xV" or "-x V"; value is then V, or null when there is none.
-// i moves past a separate value.
-bool IsValueOption(int argc, char** argv, int& i, const char* longName, const char* shortName,
-                   const char*& value) {
-    const char* arg = argv[i];
-    const char* rest = nullptr;
-    value = nullptr;
-    const std::size_t longLength = std::strlen(longName);
-    if (std::strncmp(arg, longName, longLength) == 0) {
-        rest = arg + longLength;
-        if (*rest == '=') value = rest + 1;
-    } else if (shortName && std::strncmp(arg, shortName, 2) == 0) {
-        rest = arg + 2;
-        if (*rest != '\0') value = rest;
-    }
-    if (rest == nullptr || (value == nullptr && *rest != '\0')) return false;
-    if (value == nullptr && i + 1 < argc) value = argv[++i];
-    return true;
-}
-
 // The number of jobs in text, or 0 when it is not a whole number from 1 to MaxJobs.
 int ParseJobs(const char* text) {
     int jobs = 0;
@@ -120,20 +105,62 @@ int ParseJobs(const char* text) {
     return jobs;
 }
 
-bool SolveShortest(const BoardCells& cells, std::string& letters) {
-    return SolveOptimal(cells, letters);
-}
-
 // Reads the optimal solver's tables from folder (the cache folder when null),
-// building those missing or damaged on all CPUs. False after a message when that fails.
-bool PrepareOptimalTables(const char* folder) {
+// building those missing or damaged on up to `threads` threads. False after a
+// message when that fails.
+bool PrepareOptimalTables(const char* folder, int threads) {
     std::string chosen = folder ? folder : "";
     std::string error;
+    TableBuildDisplay display(stderr);
     const bool ready = (folder || DefaultTableFolder(chosen, error)) &&
-                       PrepareTables(chosen, AvailableCpus(),
-                                     {stderr, isatty(STDERR_FILENO) == 1, "slide15-solve"}, error);
+                       PrepareTables(chosen, threads, display.Report(), error);
     if (!ready) std::fprintf(stderr, "slide15-solve: %s\n", error.c_str());
     return ready;
+}
+
+// The options' codes beyond the short ones.
+enum LongOnly : int { Optimal = 256, Tables, BuildTables, Format, Echo, LineBuffered, Version };
+
+constexpr option LongOptions[] = {
+    {"optimal", no_argument, nullptr, Optimal},
+    {"tables", required_argument, nullptr, Tables},
+    {"build-tables", no_argument, nullptr, BuildTables},
+    {"jobs", required_argument, nullptr, 'j'},
+    {"format", required_argument, nullptr, Format},
+    {"echo", no_argument, nullptr, Echo},
+    {"line-buffered", no_argument, nullptr, LineBuffered},
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, Version},
+    {nullptr, 0, nullptr, 0},
+};
+
+// The unknown option getopt_long last met, quoted and escaped as the user wrote it.
+std::string UnknownOption(char** argv) {
+    // optopt is 0 for an unknown long option, the code of a long one given a value it
+    // takes none of ('h' for "--help=x"), and otherwise the letter of an unknown short
+    // option, which may stand inside a group ("-xj4"), so only the letter is shown.
+    const bool isShort = optopt != 0 && optopt < LongOnly::Optimal && optopt != 'h';
+    const std::string text =
+        isShort ? std::string{'-', static_cast<char>(optopt)} : argv[optind - 1];
+    return "'" + Escaped(text) + "'";
+}
+
+// Opens the named input now, so that a missing file, or a folder, is reported before
+// anything slow starts, as the batch would report it. False after its message when it
+// cannot be opened or read.
+bool OpenEarly(BatchInput& input) {
+    if (input.Fd >= 0) return true;
+    input.Fd = open(input.Name, O_RDONLY | O_CLOEXEC);
+    struct stat status;
+    if (input.Fd >= 0 && (fstat(input.Fd, &status) != 0 || !S_ISDIR(status.st_mode))) return true;
+    const std::string name = Escaped(input.Name);
+    if (input.Fd < 0) {
+        std::fprintf(stderr, "%s: cannot open: %s\n", name.c_str(), std::strerror(errno));
+    } else {
+        close(input.Fd);
+        std::fprintf(stderr, "%s: read error: %s\n", name.c_str(), std::strerror(EISDIR));
+    }
+    return false;
 }
 
 } // namespace
@@ -145,57 +172,65 @@ int main(int argc, char** argv) {
     bool optimal = false, buildTables = false;
     const char* tables = nullptr;
 
-    // Options come first; "--" ends them.
-    int firstFile = 1;
-    for (; firstFile < argc; ++firstFile) {
-        const char* option = argv[firstFile];
-        if (option[0] != '-' || option[1] == '\0') break;
-        if (std::strcmp(option, "--") == 0) {
-            ++firstFile;
-            break;
-        }
-        const std::string shown = "'" + Escaped(option) + "'";
-        const char* value = nullptr;
-        if (std::strcmp(option, "-h") == 0 || std::strcmp(option, "--help") == 0) {
+    // Options may stand anywhere before "--"; getopt_long moves the file names behind
+    // them. Its own messages are off, so that ours name the option escaped.
+    opterr = 0;
+    for (int code; (code = getopt_long(argc, argv, ":hj:", LongOptions, nullptr)) != -1;) {
+        switch (code) {
+        case 'h':
             return PrintAndExit(HelpText);
-        } else if (std::strcmp(option, "--version") == 0) {
+        case Version:
             return PrintAndExit(std::string("slide15-solve ") + Slide15Version + "\n");
-        } else if (std::strcmp(option, "--echo") == 0) {
+        case Echo:
             options.Echo = true;
-        } else if (std::strcmp(option, "--line-buffered") == 0) {
+            break;
+        case LineBuffered:
             lineBuffered = true;
-        } else if (std::strcmp(option, "--optimal") == 0) {
+            break;
+        case Optimal:
             optimal = true;
-        } else if (std::strcmp(option, "--build-tables") == 0) {
+            break;
+        case BuildTables:
             buildTables = true;
-        } else if (IsValueOption(argc, argv, firstFile, "--tables", nullptr, value)) {
-            if (!value || *value == '\0') return UsageError("option " + shown + " needs a folder");
-            tables = value;
-        } else if (IsValueOption(argc, argv, firstFile, "--format", nullptr, value)) {
-            if (!value) return UsageError("option " + shown + " needs a value");
-            if (std::strcmp(value, "letters") == 0)
+            break;
+        case Tables:
+            if (*optarg == '\0') {
+                // As "--tables=" or as "--tables" and an empty argument.
+                const char* given =
+                    optarg == argv[optind - 1] ? argv[optind - 2] : argv[optind - 1];
+                return UsageError("option '" + Escaped(given) + "' needs a folder");
+            }
+            tables = optarg;
+            break;
+        case Format:
+            if (std::strcmp(optarg, "letters") == 0)
                 options.Format = AnswerFormat::Letters;
-            else if (std::strcmp(value, "length") == 0)
+            else if (std::strcmp(optarg, "length") == 0)
                 options.Format = AnswerFormat::Length;
-            else if (std::strcmp(value, "tiles") == 0)
+            else if (std::strcmp(optarg, "tiles") == 0)
                 options.Format = AnswerFormat::Tiles;
             else
-                return UsageError("unknown format '" + Escaped(value) +
+                return UsageError("unknown format '" + Escaped(optarg) +
                                   "' (letters, length or tiles)");
-        } else if (IsValueOption(argc, argv, firstFile, "--jobs", "-j", value)) {
-            if (!value) return UsageError("option " + shown + " needs a value");
-            jobs = ParseJobs(value);
+            break;
+        case 'j':
+            jobs = ParseJobs(optarg);
             if (jobs == 0)
-                return UsageError("number of jobs '" + Escaped(value) + "' is not 1 to " +
+                return UsageError("number of jobs '" + Escaped(optarg) + "' is not 1 to " +
                                   std::to_string(MaxJobs));
-        } else {
-            return UsageError("unknown option " + shown);
+            break;
+        case ':': // the value is missing at the end of the line
+            return UsageError("option '" + Escaped(argv[optind - 1]) +
+                              (optopt == Tables ? "' needs a folder" : "' needs a value"));
+        default:
+            return UsageError("unknown option " + UnknownOption(argv));
         }
     }
+    const int firstFile = optind;
 
     if (buildTables) {
         if (firstFile < argc) return UsageError("--build-tables reads no boards");
-        return PrepareOptimalTables(tables) ? 0 : 1;
+        return PrepareOptimalTables(tables, jobs > 0 ? jobs : AvailableCpus()) ? 0 : 1;
     }
 
     std::vector<BatchInput> inputs;
@@ -208,6 +243,21 @@ int main(int argc, char** argv) {
                               : BatchInput{-1, argv[i]});
     }
 
+    // The tables take a while to read and much longer to build: the files are opened
+    // first, and those that cannot be are reported and dropped from the batch.
+    bool inputFailed = false;
+    if (optimal) {
+        std::vector<BatchInput> opened;
+        for (BatchInput input : inputs) {
+            if (OpenEarly(input))
+                opened.push_back(input);
+            else
+                inputFailed = true;
+        }
+        if (opened.empty()) return 1;
+        inputs = opened;
+    }
+
     options.Jobs = jobs > 0 ? jobs : AvailableCpus();
     options.FlushEachLine = lineBuffered || isatty(STDOUT_FILENO) == 1;
     // Someone typing boards at a terminal needs no progress bar.
@@ -217,11 +267,11 @@ int main(int argc, char** argv) {
     // The optimal solver's tables are read (or built) once, before the batch starts;
     // its threads then share them.
     if (optimal) {
-        if (!PrepareOptimalTables(tables)) return 1;
-        options.Solver = SolveShortest;
+        if (!PrepareOptimalTables(tables, options.Jobs)) return 1;
+        options.MakeSolver = MakeShortestSolver;
     }
     const BatchCounts counts = SolveBatch(inputs, options, stdout, stderr);
     // A failed write to standard output is an error too.
     if (std::fflush(stdout) != 0) ExitOnWriteError(stderr);
-    return counts.Rejected == 0 && !counts.InputFailed ? 0 : 1;
+    return counts.Rejected == 0 && !counts.InputFailed && !inputFailed ? 0 : 1;
 }

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
-// The batch: a reader thread hands lines over in groups, workers solve the boards, and the
-// calling thread writes answers and messages in input order, with the progress bar.
+// The batch: a reader thread puts the lines into a window in input order, workers claim
+// its boards one at a time, and the calling thread writes the answers and messages in
+// input order, with the progress bar.
 #include "tools/solve_batch.h"
 
 #include "core/history.h"
 #include "solver/solve.h"
+#include "tools/progress.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -17,7 +19,7 @@
 #include <mutex>
 #include <sched.h>
 #include <string_view>
-#include <thread>
+#include <system_error>
 #include <unistd.h>
 
 bool SolveCells(const BoardCells& cells, std::string& letters) {
@@ -31,8 +33,28 @@ bool SolveCells(const BoardCells& cells, std::string& letters) {
 
 namespace {
 
+// The game's solver keeps its state per thread, so a worker's solver is its thread's.
+class GameSolver final : public BoardSolver {
+public:
+    bool Solve(const BoardCells& cells, std::string& letters) override {
+        return SolveCells(cells, letters);
+    }
+};
+
+} // namespace
+
+std::unique_ptr<BoardSolver> MakeGameSolver() {
+    return std::make_unique<GameSolver>();
+}
+
+namespace {
+
 // Lines read ahead of the output at most, so that a huge input needs bounded memory.
 constexpr std::size_t MaxAhead = 65536;
+
+// Lines the reader gathers before putting them into the window together; it puts in
+// fewer when the next line would have to wait for input.
+constexpr std::size_t MaxGroup = 64;
 
 using Clock = std::chrono::steady_clock;
 
@@ -42,131 +64,216 @@ constexpr auto ProgressInterval = std::chrono::milliseconds(200);
 // Width of the bar itself, in characters.
 constexpr int BarWidth = 30;
 
-enum class ItemKind : uint8_t { Board, Rejected, Notice };
+enum class ItemKind : uint8_t { Board, Rejected, InputFailed, Notice };
 
-// One line of input on its way to the output, or a message about a whole input.
+// One line of input on its way to the output, or a message about a whole input or the batch.
 struct Item {
+    explicit Item(ItemKind kind) : Kind(kind) {}
+
     ItemKind Kind;
-    // Done when the item may be written; a board is done once a worker solved it.
-    bool Done;
-    bool Solved;
-    BoardCells Cells;
+    // Done when the item may be written; a board is done once it is solved.
+    bool Done = false;
+    bool Solved = false;
+    BoardCells Cells{};
     // The escaped name of the input, or null; and the line's number in it.
-    const std::string* Name;
-    long Line;
-    // The letters of a solved board; otherwise the message, which for a Notice
-    // names its input already.
+    const std::string* Name = nullptr;
+    long Line = 0;
+    // The letters of a solved board; otherwise the message, which for a whole input or
+    // the batch is the whole line.
     std::string Text;
     // A solved board's answer in the chosen format.
     std::string Answer;
 };
 
-struct Batch {
+class Batch {
+public:
+    Batch(const std::vector<BatchInput>& inputs, const BatchOptions& options, std::FILE* out,
+          std::FILE* err);
+    BatchCounts Run();
+
+private:
+    void Read();
+    void Publish(std::vector<Item>& group);
+    void StartWorkers();
+    bool StartThread(std::function<void()> work, std::thread& thread);
+    Item* Claim();
+    void Work();
+    void SolveItem(BoardSolver& solver, Item& item);
+    void WriteFinished(std::unique_lock<std::mutex>& lock);
+    void WriteItem(const Item& item);
+    void DrawBar();
+    [[noreturn]] void StopOnWriteError();
+
+    const std::vector<BatchInput>& Inputs;
     const BatchOptions& Options;
+    std::FILE* Out;
+    std::FILE* Err;
+    // The escaped names of the inputs.
+    std::vector<std::string> Names;
+
     std::mutex Lock;
-    // A board waits in Unsolved, or reading has ended.
-    std::condition_variable WorkReady;
-    // The front of Window is done, or reading has ended.
-    std::condition_variable FrontDone;
-    // Window has room again.
-    std::condition_variable SpaceFree;
-    // Items read and not yet written, in input order; deque keeps references
-    // to its items valid while others are added or removed at the ends.
+    // A board waits to be claimed, or reading has ended: for the workers.
+    std::condition_variable WorkWaiting;
+    // The front of Window is done, Window has room again, or reading has ended: for the
+    // writer and the reader.
+    std::condition_variable Changed;
+    // Items read and not yet written, in input order; deque keeps references to its
+    // items valid while others are added or removed at the ends.
     std::deque<Item> Window;
-    // Boards of Window that no worker has taken yet, in input order.
-    std::deque<Item*> Unsolved;
+    // The input order number of Window's front, and of the first item no worker has
+    // looked at yet.
+    long First = 0;
+    long NextClaim = 0;
+    // Boards of Window not yet claimed, and workers solving boards they claimed.
+    long Waiting = 0;
+    long Busy = 0;
     bool ReadingDone = false;
-    int IdleWorkers = 0;
-    // Started by the reader as boards arrive, joined once the reader has ended.
+    // The system refused a thread: no more are started.
+    bool Refused = false;
+    // Without a reader thread the calling thread reads, solves and writes in turn.
+    bool Alone = false;
+    // Started by the reader as boards wait; joined once the reader has ended.
     std::vector<std::thread> Workers;
+    // The calling thread's solver, when no worker could start.
+    std::unique_ptr<BoardSolver> OwnSolver;
     // Board lines, rejected ones included, read and written so far.
     long LinesRead = 0;
     long LinesWritten = 0;
+
+    // Used by the writer alone.
+    BatchCounts Counts{0, 0, false};
+    std::string OutLine;
+    bool BarEnabled;
+    // Standard output shares the terminal, so answers wipe the bar too.
+    bool OutShares;
+    Clock::time_point Start = Clock::now();
+    Clock::time_point LastDrawn = Start;
+    ProgressLine Bar;
 };
 
-// Boards a worker takes at once at most: taking several at a time saves waking
-// threads for every board when boards are quick to solve.
-constexpr std::size_t MaxTaken = 64;
+Batch::Batch(const std::vector<BatchInput>& inputs, const BatchOptions& options, std::FILE* out,
+             std::FILE* err)
+    : Inputs(inputs), Options(options), Out(out), Err(err), BarEnabled(options.Progress),
+      OutShares(options.Progress && isatty(fileno(out)) == 1), Bar(err) {
+    for (const BatchInput& input : inputs) Names.push_back(input.Name ? Escaped(input.Name) : "");
+}
 
-void Work(Batch& batch) {
-    const BatchOptions& options = batch.Options;
-    std::string letters;
-    Item* taken[MaxTaken];
-    std::unique_lock lock(batch.Lock);
-    while (true) {
-        ++batch.IdleWorkers;
-        batch.WorkReady.wait(lock, [&] { return !batch.Unsolved.empty() || batch.ReadingDone; });
-        --batch.IdleWorkers;
-        if (batch.Unsolved.empty()) return;
-        // An even share of the waiting boards, so that the other workers get some too.
-        const std::size_t jobs = static_cast<std::size_t>(options.Jobs);
-        const std::size_t share = (batch.Unsolved.size() + jobs - 1) / jobs;
-        const std::size_t count = std::min(share, MaxTaken);
-        for (std::size_t i = 0; i < count; ++i) {
-            taken[i] = batch.Unsolved.front();
-            batch.Unsolved.pop_front();
-        }
-        lock.unlock();
-
-        // The items are this worker's alone until they are marked done.
-        for (std::size_t i = 0; i < count; ++i) {
-            Item& item = *taken[i];
-            item.Solved = options.Solver(item.Cells, letters) &&
-                          AppendAnswer(options.Format, item.Cells, letters, item.Answer);
-            item.Text = item.Solved ? letters : "the solver could not solve this board";
-        }
-        lock.lock();
-        for (std::size_t i = 0; i < count; ++i) taken[i]->Done = true;
-        if (taken[0] == &batch.Window.front()) batch.FrontDone.notify_one();
+// Starts a thread for work; false, after a notice in the window, when the system refuses it.
+bool Batch::StartThread(std::function<void()> work, std::thread& thread) {
+    try {
+        thread = Options.StartThread(std::move(work));
+        return true;
+    } catch (const std::system_error& refusal) {
+        Refused = true;
+        const std::size_t solving = std::max<std::size_t>(Workers.size(), 1);
+        Item notice{ItemKind::Notice};
+        notice.Done = true;
+        notice.Text = std::string("slide15-solve: cannot start a thread (") +
+                      std::strerror(refusal.code().value()) + "); solving on " +
+                      std::to_string(solving) + (solving == 1 ? " thread" : " threads");
+        Window.push_back(std::move(notice));
+        return false;
     }
 }
 
-// Lines the reader gathers before handing them over together; it hands over
-// fewer when the next line would have to wait for input.
-constexpr std::size_t MaxGroup = 64;
+// Starts workers until there is one free for each waiting board, up to the jobs. Called
+// with the lock held.
+void Batch::StartWorkers() {
+    while (!Refused && static_cast<long>(Workers.size()) < Options.Jobs &&
+           static_cast<long>(Workers.size()) - Busy < Waiting) {
+        std::thread worker;
+        if (!StartThread([this] { Work(); }, worker)) return;
+        Workers.push_back(std::move(worker));
+    }
+}
 
-// Moves a group of items to the window, waiting for room; the boards go to the
-// workers, and a new worker starts when every started one is busy and the jobs
-// allow one more.
-void Publish(Batch& batch, std::vector<Item>& group) {
+// The next board no one has claimed, now claimed, or null. Called with the lock held.
+Item* Batch::Claim() {
+    for (NextClaim = std::max(NextClaim, First);
+         NextClaim < First + static_cast<long>(Window.size());) {
+        Item& item = Window[static_cast<std::size_t>(NextClaim - First)];
+        ++NextClaim;
+        if (item.Kind == ItemKind::Board) {
+            --Waiting;
+            return &item;
+        }
+    }
+    return nullptr;
+}
+
+void Batch::SolveItem(BoardSolver& solver, Item& item) {
+    std::string letters;
+    item.Solved = solver.Solve(item.Cells, letters) &&
+                  AppendAnswer(Options.Format, item.Cells, letters, item.Answer);
+    item.Text = item.Solved ? std::move(letters) : "the solver could not solve this board";
+}
+
+// Boards a worker claims at once at most: claiming several when many wait spares the
+// writer a wake-up per board when boards are quick to solve.
+constexpr long MaxClaimed = 64;
+
+void Batch::Work() {
+    const std::unique_ptr<BoardSolver> solver = Options.MakeSolver();
+    Item* claimed[MaxClaimed];
+    std::unique_lock lock(Lock);
+    while (true) {
+        WorkWaiting.wait(lock, [this] { return Waiting > 0 || ReadingDone; });
+        // A share small enough that the other workers get some too, and one board at a
+        // time once few wait, so that hard boards spread over all workers.
+        const long share = std::clamp<long>(Waiting / (2L * Options.Jobs), 1, MaxClaimed);
+        long count = 0;
+        for (Item* item; count < share && (item = Claim()) != nullptr;) claimed[count++] = item;
+        if (count == 0) return;
+        // The items are this worker's alone until they are marked done.
+        ++Busy;
+        lock.unlock();
+        for (long i = 0; i < count; ++i) SolveItem(*solver, *claimed[i]);
+        lock.lock();
+        --Busy;
+        for (long i = 0; i < count; ++i) claimed[i]->Done = true;
+        if (claimed[0] == &Window.front()) Changed.notify_all();
+    }
+}
+
+// Moves a group of items to the window, waiting for room, and starts the workers the
+// waiting boards need; alone, solves and writes them.
+void Batch::Publish(std::vector<Item>& group) {
     if (group.empty()) return;
-    std::unique_lock lock(batch.Lock);
-    batch.SpaceFree.wait(lock, [&] { return batch.Window.size() + group.size() <= MaxAhead; });
+    std::unique_lock lock(Lock);
+    Changed.wait(lock, [&] { return Window.size() + group.size() <= MaxAhead; });
     for (Item& item : group) {
-        batch.Window.push_back(std::move(item));
-        Item& pushed = batch.Window.back();
-        if (pushed.Kind != ItemKind::Notice) ++batch.LinesRead;
-        if (pushed.Kind == ItemKind::Board)
-            batch.Unsolved.push_back(&pushed);
+        if (item.Kind == ItemKind::Board)
+            ++Waiting;
         else
-            pushed.Done = true;
+            item.Done = true;
+        if (item.Kind == ItemKind::Board || item.Kind == ItemKind::Rejected) ++LinesRead;
+        Window.push_back(std::move(item));
     }
     group.clear();
-    if (batch.Window.front().Done) batch.FrontDone.notify_one();
-
-    const int unsolved = static_cast<int>(batch.Unsolved.size());
-    if (batch.IdleWorkers < unsolved && static_cast<int>(batch.Workers.size()) < batch.Options.Jobs)
-        batch.Workers.emplace_back(Work, std::ref(batch));
-    for (int i = 0; i < std::min(batch.IdleWorkers, unsolved); ++i) batch.WorkReady.notify_one();
+    StartWorkers();
+    WorkWaiting.notify_all();
+    Changed.notify_all();
+    if (Alone) WriteFinished(lock);
 }
 
-Item Notice(std::string text) {
-    return Item{ItemKind::Notice, false, false, {}, nullptr, 0, std::move(text), {}};
+Item InputFailure(std::string text) {
+    Item item{ItemKind::InputFailed};
+    item.Text = std::move(text);
+    return item;
 }
 
-void Read(Batch& batch, const std::vector<BatchInput>& inputs,
-          const std::vector<std::string>& names) {
+void Batch::Read() {
     char buffer[MaxLineLength + 1];
     std::vector<Item> group;
-    for (std::size_t i = 0; i < inputs.size(); ++i) {
+    for (std::size_t i = 0; i < Inputs.size(); ++i) {
         // Opening may wait, for a named pipe for instance: what was read goes first.
-        Publish(batch, group);
-        const BatchInput& input = inputs[i];
-        const std::string* name = input.Name ? &names[i] : nullptr;
+        Publish(group);
+        const BatchInput& input = Inputs[i];
+        const std::string* name = input.Name ? &Names[i] : nullptr;
         LineReader reader;
         reader.Fd = input.Fd >= 0 ? input.Fd : open(input.Name, O_RDONLY | O_CLOEXEC);
         if (reader.Fd < 0) {
-            group.push_back(Notice(names[i] + ": cannot open: " + std::strerror(errno)));
+            group.push_back(InputFailure(Names[i] + ": cannot open: " + std::strerror(errno)));
             continue;
         }
         while (true) {
@@ -174,121 +281,150 @@ void Read(Batch& batch, const std::vector<BatchInput>& inputs,
             const ReadStatus status = ReadBoundedLine(reader, buffer, length);
             if (status == ReadStatus::End) break;
             if (status == ReadStatus::Failed) {
-                group.push_back(Notice((name ? *name : "standard input") +
-                                       ": read error: " + std::strerror(reader.Error)));
+                group.push_back(InputFailure((name ? *name : "standard input") +
+                                             ": read error: " + std::strerror(reader.Error)));
                 break;
             }
-            Item item{ItemKind::Rejected, false, false, {}, name, reader.LineNumber, {}, {}};
+            Item item{ItemKind::Rejected};
+            item.Name = name;
+            item.Line = reader.LineNumber;
             if (status == ReadStatus::TooLong) {
                 item.Text = "line longer than " + std::to_string(MaxLineLength) + " bytes";
             } else {
                 ParsedLine parsed = ParseBoardLine(std::string_view(buffer, length));
+                if (parsed.Kind == LineKind::Skip) continue;
                 if (parsed.Kind == LineKind::Board) {
                     item.Kind = ItemKind::Board;
                     item.Cells = parsed.Cells;
                 }
                 item.Text = std::move(parsed.Message);
-                if (parsed.Kind == LineKind::Skip) continue;
             }
             group.push_back(std::move(item));
-            if (group.size() == MaxGroup || !HasBufferedBytes(reader)) Publish(batch, group);
+            if (group.size() == MaxGroup || !HasBufferedBytes(reader)) Publish(group);
         }
         if (input.Fd < 0) close(reader.Fd);
     }
-    Publish(batch, group);
-    const std::lock_guard lock(batch.Lock);
-    batch.ReadingDone = true;
-    batch.WorkReady.notify_all();
-    batch.FrontDone.notify_one();
+    Publish(group);
+    const std::lock_guard lock(Lock);
+    ReadingDone = true;
+    WorkWaiting.notify_all();
+    Changed.notify_all();
 }
 
-// The progress bar on the error stream: drawn over itself with carriage returns,
-// and wiped before any other text goes to the terminal.
-struct ProgressBar {
-    bool Enabled;
-    // Standard output shares the terminal, so answers wipe the bar too.
-    bool OutShares;
-    Clock::time_point Start;
-    Clock::time_point LastDrawn;
-    std::size_t DrawnLength = 0;
-};
-
-void WipeBar(ProgressBar& bar, std::FILE* err) {
-    if (bar.DrawnLength == 0) return;
-    std::fprintf(err, "\r%*s\r", static_cast<int>(bar.DrawnLength), "");
-    bar.DrawnLength = 0;
-}
-
-void DrawBar(ProgressBar& bar, std::FILE* err, long written, long read, bool readingDone) {
-    const Clock::time_point now = Clock::now();
-    if (!bar.Enabled || now - bar.Start < std::chrono::seconds(ProgressDelaySeconds) ||
-        now - bar.LastDrawn < ProgressInterval)
-        return;
-    bar.LastDrawn = now;
-    const double seconds = std::chrono::duration<double>(now - bar.Start).count();
-    char text[160];
-    int length;
-    if (readingDone) {
-        // With the whole input read, the bar shows the share done.
-        const int filled = read > 0 ? static_cast<int>(BarWidth * written / read) : BarWidth;
-        char cells[BarWidth + 1];
-        for (int i = 0; i < BarWidth; ++i) cells[i] = i < filled ? '#' : '-';
-        cells[BarWidth] = '\0';
-        length = std::snprintf(text, sizeof text, "[%s] boards: %ld done of %ld, %.1f/s", cells,
-                               written, read, written / seconds);
-    } else {
-        length = std::snprintf(text, sizeof text, "boards: %ld done of %ld read so far, %.1f/s",
-                               written, read, written / seconds);
+// Writes the items at the front of the window as they are done, and solves the waiting
+// boards itself when no worker runs, until the window is empty and, unless alone,
+// reading has ended. Called with the lock held.
+void Batch::WriteFinished(std::unique_lock<std::mutex>& lock) {
+    std::vector<Item> ready;
+    while (true) {
+        while (!Window.empty() && Window.front().Done) {
+            ready.push_back(std::move(Window.front()));
+            Window.pop_front();
+            ++First;
+        }
+        if (!ready.empty()) {
+            Changed.notify_all();
+            lock.unlock();
+            for (const Item& item : ready) WriteItem(item);
+            lock.lock();
+            for (const Item& item : ready)
+                if (item.Kind == ItemKind::Board || item.Kind == ItemKind::Rejected) ++LinesWritten;
+            ready.clear();
+        } else if (Window.empty() && (ReadingDone || Alone)) {
+            return;
+        } else if (Workers.empty() && Refused && Waiting > 0) {
+            Item* item = Claim();
+            lock.unlock();
+            if (!OwnSolver) OwnSolver = Options.MakeSolver();
+            SolveItem(*OwnSolver, *item);
+            lock.lock();
+            item->Done = true;
+        } else if (BarEnabled) {
+            Changed.wait_for(lock, ProgressInterval);
+        } else {
+            Changed.wait(lock);
+        }
+        DrawBar();
     }
-    // Spaces cover what is left of a longer previous drawing.
-    const int cover = std::max(0, static_cast<int>(bar.DrawnLength) - length);
-    std::fprintf(err, "\r%s%*s", text, cover, "");
-    std::fflush(err);
-    bar.DrawnLength = static_cast<std::size_t>(length + cover);
 }
 
-[[noreturn]] void StopOnWriteError(ProgressBar& bar, std::FILE* err) {
+void Batch::DrawBar() {
+    const Clock::time_point now = Clock::now();
+    if (!BarEnabled || now - Start < std::chrono::seconds(ProgressDelaySeconds) ||
+        now - LastDrawn < ProgressInterval)
+        return;
+    LastDrawn = now;
+    const double seconds = std::chrono::duration<double>(now - Start).count();
+    char text[160];
+    if (ReadingDone) {
+        // With the whole input read, the bar shows the share done.
+        const std::string cells = BarCells(static_cast<uint64_t>(LinesWritten),
+                                           static_cast<uint64_t>(LinesRead), BarWidth, '#', '-');
+        std::snprintf(text, sizeof text, "[%s] boards: %ld done of %ld, %.1f/s", cells.c_str(),
+                      LinesWritten, LinesRead, LinesWritten / seconds);
+    } else {
+        std::snprintf(text, sizeof text, "boards: %ld done of %ld read so far, %.1f/s",
+                      LinesWritten, LinesRead, LinesWritten / seconds);
+    }
+    Bar.Show(text);
+}
+
+void Batch::StopOnWriteError() {
     const int error = errno;
-    WipeBar(bar, err);
+    Bar.Wipe();
     errno = error;
-    ExitOnWriteError(err);
+    ExitOnWriteError(Err);
 }
 
 // Writes one finished item: its answer line or its message, and with Echo, the
 // line that pairs it with its input.
-void WriteItem(const Item& item, const BatchOptions& options, ProgressBar& bar, std::FILE* out,
-               std::FILE* err, BatchCounts& counts, std::string& line) {
-    if (item.Kind == ItemKind::Notice) {
-        WipeBar(bar, err);
-        std::fprintf(err, "%s\n", item.Text.c_str());
-        counts.InputFailed = true;
+void Batch::WriteItem(const Item& item) {
+    if (item.Kind == ItemKind::InputFailed || item.Kind == ItemKind::Notice) {
+        Bar.Wipe();
+        std::fprintf(Err, "%s\n", item.Text.c_str());
+        if (item.Kind == ItemKind::InputFailed) Counts.InputFailed = true;
         return;
     }
-    line.clear();
+    OutLine.clear();
     if (item.Solved) {
-        if (options.Echo) {
-            AppendCells(item.Cells, line);
-            line += '\t';
+        if (Options.Echo) {
+            AppendCells(item.Cells, OutLine);
+            OutLine += '\t';
         }
-        line += item.Answer;
-        line += '\n';
-        if (bar.OutShares) WipeBar(bar, err);
-        if (std::fputs(line.c_str(), out) == EOF) StopOnWriteError(bar, err);
-        ++counts.Solved;
-        if (options.OnSolved) options.OnSolved(item.Cells, item.Text);
+        OutLine += item.Answer;
+        OutLine += '\n';
+        if (OutShares) Bar.Wipe();
+        if (std::fputs(OutLine.c_str(), Out) == EOF) StopOnWriteError();
+        ++Counts.Solved;
+        if (Options.OnSolved) Options.OnSolved(item.Cells, item.Text);
     } else {
         // Every message names the line, and the input when it has a name.
         std::string message = item.Name ? *item.Name + ":" + std::to_string(item.Line) + ": "
                                         : "line " + std::to_string(item.Line) + ": ";
         message += item.Text;
-        WipeBar(bar, err);
-        std::fprintf(err, "%s\n", message.c_str());
-        if (options.Echo && std::fprintf(out, "!\t%s\n", message.c_str()) < 0)
-            StopOnWriteError(bar, err);
-        ++counts.Rejected;
+        Bar.Wipe();
+        std::fprintf(Err, "%s\n", message.c_str());
+        if (Options.Echo && std::fprintf(Out, "!\t%s\n", message.c_str()) < 0) StopOnWriteError();
+        ++Counts.Rejected;
     }
-    if (std::ferror(out) || (options.FlushEachLine && std::fflush(out) != 0))
-        StopOnWriteError(bar, err);
+    if (std::ferror(Out) || (Options.FlushEachLine && std::fflush(Out) != 0)) StopOnWriteError();
+}
+
+BatchCounts Batch::Run() {
+    std::thread reader;
+    {
+        const std::lock_guard lock(Lock);
+        Alone = !StartThread([this] { Read(); }, reader);
+    }
+    if (Alone) Read();
+    // Alone, what is left is the notice of a refused reader when the input holds no line.
+    std::unique_lock lock(Lock);
+    WriteFinished(lock);
+    lock.unlock();
+    Bar.Wipe();
+    if (reader.joinable()) reader.join();
+    for (std::thread& worker : Workers) worker.join();
+    return Counts;
 }
 
 } // namespace
@@ -308,46 +444,5 @@ void ExitOnWriteError(std::FILE* err) {
 
 BatchCounts SolveBatch(const std::vector<BatchInput>& inputs, const BatchOptions& options,
                        std::FILE* out, std::FILE* err) {
-    std::vector<std::string> names;
-    for (const BatchInput& input : inputs) names.push_back(input.Name ? Escaped(input.Name) : "");
-
-    Batch batch{options, {}, {}, {}, {}, {}, {}, false, 0, {}, 0, 0};
-    ProgressBar bar{options.Progress, options.Progress && isatty(fileno(out)) == 1, Clock::now(),
-                    Clock::now(), 0};
-    BatchCounts counts{0, 0, false};
-    std::string line;
-    std::thread reader(Read, std::ref(batch), std::cref(inputs), std::cref(names));
-
-    // This thread writes: each item in input order, as soon as it and all before it
-    // are done; all that are done at once are taken together.
-    std::vector<Item> ready;
-    std::unique_lock lock(batch.Lock);
-    while (true) {
-        while (!batch.Window.empty() && batch.Window.front().Done) {
-            ready.push_back(std::move(batch.Window.front()));
-            batch.Window.pop_front();
-        }
-        if (!ready.empty()) {
-            batch.SpaceFree.notify_one();
-            lock.unlock();
-            for (const Item& item : ready) WriteItem(item, options, bar, out, err, counts, line);
-            lock.lock();
-            for (const Item& item : ready)
-                if (item.Kind != ItemKind::Notice) ++batch.LinesWritten;
-            ready.clear();
-        } else if (batch.ReadingDone && batch.Window.empty()) {
-            break;
-        } else if (bar.Enabled) {
-            batch.FrontDone.wait_for(lock, ProgressInterval);
-        } else {
-            batch.FrontDone.wait(lock);
-        }
-        DrawBar(bar, err, batch.LinesWritten, batch.LinesRead, batch.ReadingDone);
-    }
-    lock.unlock();
-    WipeBar(bar, err);
-
-    reader.join();
-    for (std::thread& worker : batch.Workers) worker.join();
-    return counts;
+    return Batch(inputs, options, out, err).Run();
 }

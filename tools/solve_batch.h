@@ -7,18 +7,33 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
-// One way of solving a board: sets letters to the blank's moves from cells (reading
-// order) to the goal and returns true, or returns false when it cannot. The batch
-// calls it from several threads at once, so it may use only per-thread state or
-// state that it reads without changing.
-using BoardSolver = bool (*)(const BoardCells& cells, std::string& letters);
+// One way of solving boards, one at a time: each worker of a batch has one of its own.
+class BoardSolver {
+public:
+    virtual ~BoardSolver() = default;
+    // Sets letters to the blank's moves from cells (reading order) to the goal and
+    // returns true, or returns false when it cannot.
+    virtual bool Solve(const BoardCells& cells, std::string& letters) = 0;
+};
 
-// The game's own solver: puts cells into board 0 of the calling thread's history
-// and solves them there.
+// Makes the solver of one worker; called on the batch's threads, once per worker.
+using SolverFactory = std::function<std::unique_ptr<BoardSolver>()>;
+
+// The game's own solver, solving each board in the history of its thread.
+std::unique_ptr<BoardSolver> MakeGameSolver();
+
+// Puts cells into board 0 of the calling thread's history and solves them there.
 bool SolveCells(const BoardCells& cells, std::string& letters);
+
+// Starts a thread running work, as std::thread does; throws std::system_error when
+// the system refuses one.
+using ThreadStarter = std::function<std::thread(std::function<void()> work)>;
 
 // Called on the writing thread for every solved board, with its cells and letters.
 using SolvedHook = void (*)(const BoardCells& cells, const std::string& letters);
@@ -31,8 +46,8 @@ struct BatchInput {
 };
 
 struct BatchOptions {
-    BoardSolver Solver = SolveCells;
-    // Boards solved at once, each on a thread of its own.
+    SolverFactory MakeSolver = MakeGameSolver;
+    // Boards solved at once at most, each on a thread of its own.
     int Jobs = 1;
     AnswerFormat Format = AnswerFormat::Letters;
     // Each answer line starts with its board and a tab; a rejected line is
@@ -43,6 +58,7 @@ struct BatchOptions {
     // Show a progress bar on the error stream once the batch has run a while.
     bool Progress = false;
     SolvedHook OnSolved = nullptr;
+    ThreadStarter StartThread = [](std::function<void()> work) { return std::thread(work); };
 };
 
 // What a batch met.
@@ -59,7 +75,9 @@ inline constexpr int ProgressDelaySeconds = 2;
 // Reads the inputs in order and writes to out one line per board line: the answer
 // in options.Format, and to err one message per rejected line, prefixed by the
 // input's name and the line number, and one per input that cannot be opened or
-// read. A write error on out ends the process at once with status 1, after a
+// read. Workers start as boards wait, up to options.Jobs; when the system refuses a
+// thread, the batch goes on with those it has (the calling thread at the least), after
+// a line on err. A write error on out ends the process at once with status 1, after a
 // message on err: the threads still solving or reading are not waited for.
 BatchCounts SolveBatch(const std::vector<BatchInput>& inputs, const BatchOptions& options,
                        std::FILE* out, std::FILE* err);

@@ -7,11 +7,13 @@
 #include <QByteArray>
 #include <QSocketNotifier>
 #include <QString>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <string>
 #include <unistd.h>
 
 namespace {
@@ -48,6 +50,14 @@ Request ReadArguments(int argc, char** argv) {
     }
     std::fprintf(stderr, "slide15: one option at most\nTry 'slide15 --help'.\n");
     return Request::Bad;
+}
+
+// Writes the answer to --help or --version; 1 after a message when it cannot be written
+// (a full disk, a closed pipe), as the solver tool does.
+int PrintAnswer(const char* text) {
+    if (std::fputs(text, stdout) != EOF && std::fflush(stdout) == 0) return 0;
+    std::fprintf(stderr, "slide15: write error: %s\n", std::strerror(errno));
+    return 1;
 }
 
 // The first message of the platform plugin while the application starts; it says why
@@ -127,11 +137,9 @@ bool DisplayNamed() {
 int main(int argc, char** argv) {
     switch (ReadArguments(argc, argv)) {
     case Request::Help:
-        std::fputs(HelpText, stdout);
-        return 0;
+        return PrintAnswer(HelpText);
     case Request::Version:
-        std::printf("slide15 %s\n", Slide15Version);
-        return 0;
+        return PrintAnswer((std::string("slide15 ") + Slide15Version + "\n").c_str());
     case Request::Bad:
         return 2;
     case Request::Play:

@@ -39,11 +39,20 @@ std::string TableFolder() {
     return folder;
 }
 
+// Notices and the start of each build, one line each on standard error.
+const TableReport Report{
+    [](const std::string& notice) { std::fprintf(stderr, "bench_optimal: %s\n", notice.c_str()); },
+    [](const TableBuild& build) {
+        if (build.Stage == BuildStage::Started)
+            std::fprintf(stderr, "bench_optimal: building the table of tiles %s in %s\n",
+                         build.Tiles.c_str(), build.Folder.c_str());
+    }};
+
 void Prepare() {
     if (LowTilesTable()) return;
     std::string error;
     const int threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    if (!PrepareTables(TableFolder(), threads, {stderr, isatty(2) != 0, "bench_optimal"}, error)) {
+    if (!PrepareTables(TableFolder(), threads, Report, error)) {
         std::fprintf(stderr, "bench_optimal: %s\n", error.c_str());
         std::exit(1);
     }
@@ -116,8 +125,7 @@ void BM_ReadTables(benchmark::State& state) {
     for (auto _ : state) {
         ReleaseTables();
         std::string error;
-        if (!PrepareTables(folder, 1, {stderr, false, "bench_optimal"}, error))
-            state.SkipWithError(error.c_str());
+        if (!PrepareTables(folder, 1, Report, error)) state.SkipWithError(error.c_str());
     }
     state.SetBytesProcessed(
         static_cast<int64_t>(state.iterations()) *
@@ -162,8 +170,7 @@ void BM_BuildTables(benchmark::State& state) {
             break;
         }
         std::string error;
-        if (!PrepareTables(name, threads, {stderr, false, "bench_optimal"}, error))
-            state.SkipWithError(error.c_str());
+        if (!PrepareTables(name, threads, Report, error)) state.SkipWithError(error.c_str());
         ReleaseTables();
         std::filesystem::remove_all(name);
     }

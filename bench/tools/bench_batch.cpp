@@ -1,13 +1,18 @@
 // SPDX-License-Identifier: MIT
 // Speed of slide15-solve's batch: dealt boards read from a file in memory, parsed,
-// solved on N threads and written, in input order, to /dev/null.
+// solved on N threads and written, in input order, to /dev/null; and the positions
+// that need 80 moves, solved shortest, where each board takes seconds.
 #include "core/history.h"
 #include "core/shuffle.h"
 #include "draws.h"
+#include "optimal/tables.h"
+#include "tools/shortest.h"
 #include "tools/solve_batch.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+#include <fcntl.h>
 #include <string>
 #include <sys/mman.h>
 #include <thread>
@@ -33,24 +38,29 @@ int DealtInput() {
     return fd;
 }
 
-// One iteration is the whole batch; the argument is the number of jobs.
-void BM_Batch(benchmark::State& state) {
-    const int input = DealtInput();
+// Solves input (rewound) in a batch of options, to /dev/null, once per iteration;
+// every one of its boards must be solved.
+void RunBatches(benchmark::State& state, int input, BatchOptions& options, long boards) {
     std::FILE* out = std::fopen("/dev/null", "w");
     if (input < 0 || !out) {
         state.SkipWithError("cannot prepare the input or the output");
         return;
     }
-    BatchOptions options;
     options.Jobs = static_cast<int>(state.range(0));
     for (auto _ : state) {
         lseek(input, 0, SEEK_SET);
         const BatchCounts counts = SolveBatch({BatchInput{input, nullptr}}, options, out, stderr);
-        if (counts.Solved != BoardCount) state.SkipWithError("a board was not solved");
+        if (counts.Solved != boards) state.SkipWithError("a board was not solved");
     }
-    state.SetItemsProcessed(state.iterations() * BoardCount);
+    state.SetItemsProcessed(state.iterations() * boards);
     std::fclose(out);
     close(input);
+}
+
+// One iteration is the whole batch; the argument is the number of jobs.
+void BM_Batch(benchmark::State& state) {
+    BatchOptions options;
+    RunBatches(state, DealtInput(), options, BoardCount);
 }
 BENCHMARK(BM_Batch)
     ->Arg(1)
@@ -58,6 +68,30 @@ BENCHMARK(BM_Batch)
     ->Arg(4)
     ->Arg(8)
     ->Arg(static_cast<int>(std::thread::hardware_concurrency()))
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The 17 positions that need 80 moves, solved shortest in one batch; the argument is
+// the number of jobs. With as many jobs as positions the batch takes about as long as
+// the hardest one. The tables come from $SLIDE15_TABLES, else the cache folder.
+void BM_BatchDepth80(benchmark::State& state) {
+    std::string folder, error;
+    if (const char* chosen = std::getenv("SLIDE15_TABLES")) folder = chosen;
+    const TableReport quiet{[](const std::string&) {}, [](const TableBuild&) {}};
+    if (!LowTilesTable() && !((!folder.empty() || DefaultTableFolder(folder, error)) &&
+                              PrepareTables(folder, 1, quiet, error))) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    BatchOptions options;
+    options.MakeSolver = MakeShortestSolver;
+    RunBatches(state, open(SLIDE15_DEPTH80, O_RDONLY | O_CLOEXEC), options, 17);
+}
+BENCHMARK(BM_BatchDepth80)
+    ->Arg(1)
+    ->Arg(static_cast<int>(std::thread::hardware_concurrency()))
+    ->Arg(17)
+    ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -23,8 +23,7 @@ TEST(PrepareTables, BuildsBothTablesInAFreshFolderAndThenReadsThem) {
 
     Messages built;
     std::string error;
-    ASSERT_TRUE(PrepareTables(folder.string(), threads, {built.File, false, "test"}, error))
-        << error;
+    ASSERT_TRUE(PrepareTables(folder.string(), threads, built.Report("test"), error)) << error;
     EXPECT_EQ(built.Text(), "test: building the table of tiles 1-8 in " + folder.string() +
                                 "\ntest: building the table of tiles 9-15 in " + folder.string() +
                                 "\n");
@@ -40,8 +39,7 @@ TEST(PrepareTables, BuildsBothTablesInAFreshFolderAndThenReadsThem) {
 
     // Read back, nothing is built again.
     Messages read;
-    ASSERT_TRUE(PrepareTables(folder.string(), threads, {read.File, false, "test"}, error))
-        << error;
+    ASSERT_TRUE(PrepareTables(folder.string(), threads, read.Report("test"), error)) << error;
     EXPECT_EQ(read.Text(), "");
     ReleaseTables();
     EXPECT_EQ(LowTilesTable(), nullptr);

@@ -18,13 +18,11 @@ namespace {
 class OptimalSearch : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        std::FILE* messages = std::tmpfile();
+        Messages messages;
         std::string error;
-        ASSERT_TRUE(
-            PrepareTables(SLIDE15_TEST_TABLES "/ready", 1, {messages, false, "test"}, error))
+        ASSERT_TRUE(PrepareTables(SLIDE15_TEST_TABLES "/ready", 1, messages.Report("test"), error))
             << error;
-        EXPECT_EQ(std::ftell(messages), 0) << "the tables were built again";
-        std::fclose(messages);
+        EXPECT_EQ(messages.Text(), "") << "the tables were built again";
     }
     static void TearDownTestSuite() { ReleaseTables(); }
 

@@ -184,8 +184,7 @@ TEST_F(TableFile, LoadOrBuildBuildsAMissingTableWithOneLineOfNotice) {
     Messages messages;
     TableMemory memory;
     std::string error;
-    ASSERT_TRUE(
-        LoadOrBuildTable(Folder.string(), Small, 2, {messages.File, false, "prog"}, memory, error))
+    ASSERT_TRUE(LoadOrBuildTable(Folder.string(), Small, 2, messages.Report("prog"), memory, error))
         << error;
     EXPECT_TRUE(SameAsBuilt(memory));
     EXPECT_EQ(messages.Text(),
@@ -201,7 +200,7 @@ TEST_F(TableFile, LoadOrBuildReadsAGoodTableSilently) {
     TableMemory memory;
     std::string error;
     ASSERT_TRUE(
-        LoadOrBuildTable(Folder.string(), Small, 2, {messages.File, false, "prog"}, memory, error));
+        LoadOrBuildTable(Folder.string(), Small, 2, messages.Report("prog"), memory, error));
     EXPECT_TRUE(SameAsBuilt(memory));
     EXPECT_EQ(messages.Text(), "");
 }
@@ -215,13 +214,18 @@ TEST_F(TableFile, LoadOrBuildReplacesADamagedTableAndSaysWhy) {
     TableMemory memory;
     std::string error;
     ASSERT_TRUE(
-        LoadOrBuildTable(Folder.string(), Small, 2, {messages.File, true, "prog"}, memory, error));
+        LoadOrBuildTable(Folder.string(), Small, 2, messages.Report("prog"), memory, error));
     EXPECT_TRUE(SameAsBuilt(memory));
     const std::string text = messages.Text();
     EXPECT_NE(text.find(Path + " is not usable (the checksum does not match"), std::string::npos)
         << text;
-    EXPECT_NE(text.find("[########################################] 100%\n"), std::string::npos)
-        << text;
+    // The build is reported from its start to every placement reached, and its end.
+    ASSERT_GE(messages.Steps.size(), 3u);
+    EXPECT_EQ(messages.Steps.front().Stage, BuildStage::Started);
+    const Messages::Step last = messages.Steps[messages.Steps.size() - 2];
+    EXPECT_EQ(last.Stage, BuildStage::Running);
+    EXPECT_EQ(last.Reached, last.Total);
+    EXPECT_EQ(messages.Steps.back().Stage, BuildStage::Ended);
     TableMemory again;
     std::string problem;
     EXPECT_EQ(ReadTableFile(Path, Small, again, problem), TableFileStatus::Ok) << problem;
@@ -234,11 +238,11 @@ TEST_F(TableFile, BuildersAtOnceLeaveOneWholeFile) {
     std::vector<bool> same(3);
     for (std::size_t b = 0; b < same.size(); ++b)
         builders.emplace_back([this, b, &same] {
-            const Messages messages;
+            Messages messages;
             TableMemory memory;
             std::string error;
-            same[b] = LoadOrBuildTable(Folder.string(), Small, 1, {messages.File, false, "prog"},
-                                       memory, error) &&
+            same[b] = LoadOrBuildTable(Folder.string(), Small, 1, messages.Report("prog"), memory,
+                                       error) &&
                       SameAsBuilt(memory);
         });
     for (std::thread& builder : builders) builder.join();
@@ -254,7 +258,7 @@ TEST_F(TableFile, LoadOrBuildFailsClearlyWhenTheTableCannotBeWritten) {
     TableMemory memory;
     std::string error;
     const std::string folder = (Folder / "absent").string();
-    EXPECT_FALSE(LoadOrBuildTable(folder, Small, 2, {messages.File, false, "prog"}, memory, error));
+    EXPECT_FALSE(LoadOrBuildTable(folder, Small, 2, messages.Report("prog"), memory, error));
     EXPECT_NE(error.find("cannot create a file in " + folder), std::string::npos) << error;
     EXPECT_EQ(messages.Text(), "");
     EXPECT_EQ(memory.Words(), nullptr);

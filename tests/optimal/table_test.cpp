@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -150,6 +152,36 @@ TEST(BuiltTable, ReportsProgressUpToTheWhole) {
     EXPECT_EQ(seen.Total, PlacementCount(4));
     EXPECT_EQ(seen.Reached.back(), PlacementCount(4));
     EXPECT_TRUE(std::is_sorted(seen.Reached.begin(), seen.Reached.end()));
+}
+
+// When the system refuses a thread the table is built all the same, on the threads
+// started, or on the calling thread alone.
+TEST(BuiltTable, IsTheSameWhenTheSystemRefusesAThread) {
+    const Pattern pattern{4, {2, 3, 4, 8}};
+    TableMemory expected;
+    ASSERT_TRUE(expected.Allocate(TableWords(pattern.TileCount)));
+    ASSERT_EQ(BuildPatternTable(pattern, expected.Words(), 1, nullptr, nullptr), 1);
+    for (const int allowed : {0, 1, 2}) {
+        SCOPED_TRACE(allowed);
+        // The system allows that many threads at once.
+        std::atomic<int> running = 0;
+        const ThreadStarter start = [&](std::function<void()> work) {
+            if (running == allowed)
+                throw std::system_error(
+                    std::make_error_code(std::errc::resource_unavailable_try_again));
+            ++running;
+            return std::thread([&running, work] {
+                work();
+                --running;
+            });
+        };
+        TableMemory memory;
+        ASSERT_TRUE(memory.Allocate(TableWords(pattern.TileCount)));
+        EXPECT_EQ(BuildPatternTable(pattern, memory.Words(), 4, nullptr, nullptr, start),
+                  std::max(allowed, 1));
+        EXPECT_TRUE(std::equal(memory.Words(), memory.Words() + TableWords(pattern.TileCount),
+                               expected.Words()));
+    }
 }
 
 } // namespace

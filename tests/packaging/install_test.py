@@ -17,7 +17,7 @@ import subprocess
 import sys
 import xml.etree.ElementTree as ElementTree
 
-from checks import check, failures, run
+from checks import check, desktop_entry, failures, run
 
 
 def png_size(path):
@@ -61,9 +61,16 @@ def main():
         done = run(["desktop-file-validate", desktop])
         check(done.returncode == 0 and not done.stdout.strip(),
               "desktop-file-validate: " + done.stdout + done.stderr)
-        with open(desktop, encoding="utf-8") as entry:
-            check("Icon=%s\n" % app_id in entry.read(), "the desktop entry names another icon")
+        entry = desktop_entry(desktop)
+        check(entry.get("Icon") == app_id, "the desktop entry names another icon")
     metainfo = os.path.join(share, "metainfo", app_id + ".metainfo.xml")
+    if os.path.isfile(metainfo) and os.path.isfile(desktop):
+        # The menu and the software centre show the same names.
+        names = {n.get("{http://www.w3.org/XML/1998/namespace}lang"): n.text
+                 for n in ElementTree.parse(metainfo).getroot().findall("name")}
+        check((entry.get("Name"), entry.get("Name[ru]")) == (names.get(None), names.get("ru")),
+              "the desktop entry's names %r, %r differ from the metainfo's %s" %
+              (entry.get("Name"), entry.get("Name[ru]"), names))
     if os.path.isfile(metainfo):
         done = run(["appstreamcli", "validate", "--no-net", "--pedantic", metainfo])
         # The one pedantic note is on the capital letter of the id, kept as the desktop's name.

@@ -2,12 +2,12 @@
 # SPDX-License-Identifier: MIT
 """Makes the Debian package of a Release build and checks it as a distribution would.
 
-Usage: package_test.py <build folder> <scratch folder> <version>
+Usage: package_test.py <build folder> <scratch folder> <version> <app id>
 
 Runs `cpack -G DEB` into the scratch folder, checks the package's name and control
 fields, that lintian finds no error or warning and that its programs are stripped; then
 extracts it into an empty folder and runs both programs from there, the game under Xvfb
-until it has drawn its board.
+until it has drawn its board, its window of the class its desktop entry names.
 """
 
 import os
@@ -18,20 +18,27 @@ import sys
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 import window_test  # noqa: E402  (the e2e test's Xvfb and screenshot helpers)
 
-from checks import check, failures, run
+from checks import check, desktop_entry, failures, run
 
 # Lintian's warnings that are accepted, each with its reason in the README's packaging
 # section: none at present.
 ACCEPTED_LINTIAN = set()
 
 
-def check_extracted_game(program, scratch):
-    """The extracted game opens its window under Xvfb and draws a whole board."""
+def check_extracted_game(program, entry, scratch):
+    """The extracted game opens its window under Xvfb and draws a whole board, and the
+    window's class is the one its desktop entry names, so that a dock matches the two."""
     game = window_test.Game(program, os.path.join(scratch, "shots"))
     os.makedirs(game.shot_dir, exist_ok=True)
     try:
         game.start()
         game.wait_board(lambda board: True, "the extracted game's board", timeout=15)
+        # WM_CLASS(STRING) = "instance", "class"
+        wm_class = game.run(["xprop", "-id", game.window, "WM_CLASS"]).split("=", 1)[-1]
+        classes = [name.strip().strip('"') for name in wm_class.split(",")]
+        check(classes[-1:] == [entry.get("StartupWMClass")],
+              "the window's WM_CLASS is %s, the desktop entry's StartupWMClass %r" %
+              (classes, entry.get("StartupWMClass")))
     except window_test.Failure as failure:
         check(False, "the extracted game: %s" % failure)
     finally:
@@ -39,10 +46,10 @@ def check_extracted_game(program, scratch):
 
 
 def main():
-    if len(sys.argv) != 4:
+    if len(sys.argv) != 5:
         print(__doc__, file=sys.stderr)
         return 2
-    build, scratch, version = sys.argv[1:]
+    build, scratch, version, app_id = sys.argv[1:]
     scratch = os.path.abspath(scratch)
     shutil.rmtree(scratch, ignore_errors=True)
     os.makedirs(scratch)
@@ -84,7 +91,9 @@ def main():
                input="1 2 3 4 5 6 7 8 9 10 11 12 13 14 0 15\n")
     check(done.returncode == 0 and done.stdout == "R\n",
           "the extracted slide15-solve: %r %r" % (done.stdout, done.stderr))
-    check_extracted_game(os.path.join(games, "slide15"), scratch)
+    entry = desktop_entry(os.path.join(root, "usr", "share", "applications",
+                                       app_id + ".desktop"))
+    check_extracted_game(os.path.join(games, "slide15"), entry, scratch)
     if failures:
         return 1
     print("package %s checked" % os.path.basename(deb), flush=True)

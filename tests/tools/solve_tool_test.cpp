@@ -284,7 +284,7 @@ TEST(SlideSolveTool, RefusesBadUsageWithStatusTwo) {
         std::string Message;
     } cases[] = {
         {"--bogus", "unknown option '--bogus'"},
-        {"-x\x1b", "unknown option '-x\\x1b'"},
+        {"--x\x1b", "unknown option '--x\\x1b'"},
         {"--format=words", "unknown format 'words' (letters, length or tiles)"},
         {"--format", "option '--format' needs a value"},
         {"-j", "option '-j' needs a value"},
@@ -539,6 +539,56 @@ TEST(SlideSolveTool, OffATerminalShowsNoProgressAndFlushesOnRequest) {
     EXPECT_EQ(ReadFile(dir / "stderr.txt"), "");
     close(out[0]);
     std::filesystem::remove_all(dir);
+}
+
+// ---- Where options may stand, and inputs checked before the tables ----
+
+TEST(SlideSolveToolArguments, OptionsStandAnywhereBeforeTheDoubleDash) {
+    const std::vector<std::string> dealt = DealtLines(2, 11);
+    const std::string& a = dealt[0];
+    const std::string& b = dealt[1];
+    const std::string lengthA = std::to_string(InProcessLetters(a).size()) + "\n";
+    const std::string lengthB = std::to_string(InProcessLetters(b).size()) + "\n";
+    const std::string usage = "\nTry 'slide15-solve --help'.\n";
+    const std::vector<std::pair<std::string, std::string>> files = {{"a.txt", a + "\n"},
+                                                                    {"--format=length", b + "\n"}};
+    const struct {
+        std::string Args;
+        int Status;
+        std::string Out;
+        std::string Err;
+    } cases[] = {
+        {"a.txt --format=length", 0, lengthA, ""},
+        {"a.txt - --format length -j 2", 0, lengthA + lengthB, ""},
+        {"--format=length -- --format=length", 0, lengthB, ""},
+        {"-- a.txt --echo", 1, InProcessLetters(a) + "\n",
+         "--echo: cannot open: No such file or directory\n"},
+        {"a.txt --bogus", 2, "", "slide15-solve: unknown option '--bogus'" + usage},
+        {"a.txt -xj4", 2, "", "slide15-solve: unknown option '-x'" + usage},
+        {"a.txt --format", 2, "", "slide15-solve: option '--format' needs a value" + usage},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Args);
+        const ToolRun run = RunTool(c.Args, b + "\n", files);
+        EXPECT_EQ(run.Status, c.Status);
+        EXPECT_EQ(run.Out, c.Out);
+        EXPECT_EQ(run.Err, c.Err);
+    }
+}
+
+TEST(SlideSolveToolArguments, OptimalReportsUnreadableFilesBeforePreparingTables) {
+    char name[] = "/tmp/slide15-no-tables-XXXXXX";
+    ASSERT_NE(mkdtemp(name), nullptr);
+    const std::filesystem::path tables = name;
+    // Were the tables prepared, they would be built into the empty folder first.
+    const ToolRun run = RunTool("--optimal --tables='" + tables.string() + "' missing.txt .", "");
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(run.Out, "");
+    EXPECT_EQ(
+        run.Err,
+        "missing.txt: cannot open: No such file or directory\n.: read error: Is a directory\n");
+    EXPECT_TRUE(std::filesystem::is_empty(tables));
+    std::filesystem::remove_all(tables);
 }
 
 } // namespace

@@ -68,4 +68,17 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(info.param.name);
     });
 
+TEST(CommandLine, AnswerThatCannotBeWrittenFailsWithAMessage) {
+    for (const char* option : {"--help", "--version"}) {
+        SCOPED_TRACE(option);
+        QProcess game;
+        game.setStandardOutputFile(QStringLiteral("/dev/full"));
+        game.start(QStringLiteral(SLIDE15_BINARY), {QString::fromLatin1(option)});
+        ASSERT_TRUE(game.waitForFinished(30000));
+        EXPECT_EQ(game.exitCode(), 1);
+        EXPECT_EQ(game.readAllStandardError().toStdString(),
+                  "slide15: write error: No space left on device\n");
+    }
+}
+
 } // namespace

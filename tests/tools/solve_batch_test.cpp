@@ -1,0 +1,254 @@
+// SPDX-License-Identifier: MIT
+// The batch in process: how many boards it solves at once, its solvers, and how it
+// goes on when the system refuses a thread.
+#include "tools/solve_batch.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <mutex>
+#include <random>
+#include <set>
+#include <string>
+#include <sys/mman.h>
+#include <system_error>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// count boards, one per line, each the goal after 200 random moves of the blank.
+std::vector<std::string> WalkedLines(int count, unsigned seed) {
+    std::mt19937 random(seed);
+    std::vector<std::string> lines;
+    for (int n = 0; n < count; ++n) {
+        BoardCells cells{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0};
+        int blank = 15;
+        for (int move = 0; move < 200; ++move) {
+            const int step = std::array{-4, 4, -1, 1}[random() % 4];
+            const int next = blank + step;
+            if (next < 0 || next > 15 || ((step == 1 || step == -1) && next / 4 != blank / 4))
+                continue;
+            std::swap(cells[static_cast<std::size_t>(blank)],
+                      cells[static_cast<std::size_t>(next)]);
+            blank = next;
+        }
+        std::string line;
+        for (const uint8_t cell : cells) line += std::to_string(cell) + ' ';
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// What a batch wrote.
+struct BatchRun {
+    BatchCounts Counts;
+    std::string Out;
+    std::string Err;
+};
+
+std::string Closed(std::FILE* stream, char*& text, std::size_t& size) {
+    std::fclose(stream);
+    std::string copy(text, size);
+    std::free(text);
+    return copy;
+}
+
+// Runs the batch over the file in as its one input, and closes it.
+BatchRun RunBatchOn(int in, const BatchOptions& options) {
+    char* outText = nullptr;
+    char* errText = nullptr;
+    std::size_t outSize = 0, errSize = 0;
+    std::FILE* out = open_memstream(&outText, &outSize);
+    std::FILE* err = open_memstream(&errText, &errSize);
+    const BatchCounts counts = SolveBatch({BatchInput{in, nullptr}}, options, out, err);
+    close(in);
+    return {counts, Closed(out, outText, outSize), Closed(err, errText, errSize)};
+}
+
+// Runs the batch over text as its one input.
+BatchRun RunBatch(const std::string& text, const BatchOptions& options) {
+    const int in = memfd_create("boards", MFD_CLOEXEC);
+    EXPECT_EQ(write(in, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    lseek(in, 0, SEEK_SET);
+    return RunBatchOn(in, options);
+}
+
+// The answers of the game's solver for lines, one per line, as the batch writes them.
+std::string Answers(const std::vector<std::string>& lines) {
+    std::string answers;
+    for (const std::string& line : lines) {
+        std::string letters;
+        EXPECT_TRUE(SolveCells(ParseBoardLine(line).Cells, letters)) << line;
+        answers += letters + "\n";
+    }
+    return answers;
+}
+
+// Solvers that hold each solve until Together of them run at once: a batch that solves
+// fewer at once never gets past the first. Records the most seen at once and, per
+// solver, the threads it ran on.
+struct Meeting {
+    explicit Meeting(int together) : Together(together) {}
+
+    int Together;
+    std::mutex Lock;
+    std::condition_variable Changed;
+    int Running = 0;
+    int Most = 0;
+    bool Met = false;
+    std::vector<std::set<std::thread::id>> SolverThreads;
+};
+
+class MeetingSolver final : public BoardSolver {
+public:
+    MeetingSolver(Meeting& meeting, std::size_t number) : Place(meeting), Number(number) {}
+
+    bool Solve(const BoardCells& cells, std::string& letters) override {
+        {
+            std::unique_lock lock(Place.Lock);
+            Place.SolverThreads[Number].insert(std::this_thread::get_id());
+            Place.Most = std::max(Place.Most, ++Place.Running);
+            Place.Met = Place.Met || Place.Running == Place.Together;
+            Place.Changed.notify_all();
+            // The bound only keeps a faulty batch from hanging the test.
+            Place.Changed.wait_for(lock, std::chrono::seconds(30), [this] { return Place.Met; });
+        }
+        const bool solved = SolveCells(cells, letters);
+        const std::lock_guard lock(Place.Lock);
+        --Place.Running;
+        return solved;
+    }
+
+private:
+    Meeting& Place;
+    std::size_t Number;
+};
+
+// A batch of jobs whose workers' solvers meet at meeting.
+BatchOptions MeetingOptions(Meeting& meeting, int jobs) {
+    BatchOptions options;
+    options.Jobs = jobs;
+    options.MakeSolver = [&meeting] {
+        const std::lock_guard lock(meeting.Lock);
+        meeting.SolverThreads.emplace_back();
+        return std::make_unique<MeetingSolver>(meeting, meeting.SolverThreads.size() - 1);
+    };
+    return options;
+}
+
+TEST(SolveBatch, SolvesAsManyBoardsAtOnceAsTheJobsAllow) {
+    const struct {
+        int Jobs;
+        int Boards;
+        int Together;
+    } cases[] = {
+        {5, 5, 5},    // one worker per board when there are no more boards than jobs
+        {3, 40, 3},   // never more than the jobs
+        {16, 2, 2},   // no more workers than boards
+        {15, 17, 15}, // the positions that need most moves, on as many threads as a machine has
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Jobs << " jobs, " << c.Boards << " boards");
+        Meeting meeting(c.Together);
+        BatchOptions options = MeetingOptions(meeting, c.Jobs);
+        const std::vector<std::string> lines = WalkedLines(c.Boards, 17);
+        std::string text;
+        for (const std::string& line : lines) text += line + "\n";
+
+        const BatchRun run = RunBatch(text, options);
+        EXPECT_TRUE(meeting.Met);
+        EXPECT_EQ(meeting.Most, c.Together);
+        EXPECT_EQ(run.Out, Answers(lines));
+        EXPECT_EQ(run.Err, "");
+        // One solver per worker, each on its own thread.
+        EXPECT_EQ(static_cast<int>(meeting.SolverThreads.size()), c.Together);
+        std::set<std::thread::id> threads;
+        for (const std::set<std::thread::id>& used : meeting.SolverThreads) {
+            EXPECT_LE(used.size(), 1u);
+            threads.insert(used.begin(), used.end());
+        }
+        EXPECT_EQ(threads.size(), meeting.SolverThreads.size());
+    }
+}
+
+// A board that comes while every worker is busy gets a worker of its own: the first
+// board's solve waits for the second's.
+TEST(SolveBatch, StartsAWorkerForABoardThatComesWhileTheOthersAreBusy) {
+    Meeting meeting(2);
+    const BatchOptions options = MeetingOptions(meeting, 4);
+    const std::vector<std::string> lines = WalkedLines(2, 5);
+    int input[2];
+    ASSERT_EQ(pipe2(input, O_CLOEXEC), 0);
+    BatchRun run;
+    std::thread batch([&] { run = RunBatchOn(input[0], options); });
+    const auto send = [&](const std::string& line) {
+        EXPECT_EQ(write(input[1], (line + "\n").data(), line.size() + 1),
+                  static_cast<ssize_t>(line.size() + 1));
+    };
+    send(lines[0]);
+    {
+        std::unique_lock lock(meeting.Lock);
+        meeting.Changed.wait(lock, [&] { return meeting.Running == 1; });
+    }
+    send(lines[1]);
+    close(input[1]);
+    batch.join();
+    EXPECT_TRUE(meeting.Met);
+    EXPECT_EQ(run.Out, Answers(lines));
+}
+
+TEST(SolveBatch, GoesOnWithTheThreadsItHasWhenTheSystemRefusesOne) {
+    const std::vector<std::string> lines = WalkedLines(300, 3);
+    std::string text;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        text += lines[i] + "\n";
+        if (i == 100) text += "x\n";
+    }
+    const std::string rejected = "line 102: 'x' is not a number\n";
+    const std::string refused = "slide15-solve: cannot start a thread (Resource temporarily "
+                                "unavailable); solving on ";
+    const struct {
+        // Threads started before the refusal: the first is the reader.
+        int Started;
+        std::string Solving;
+    } cases[] = {{0, "1 thread"}, {1, "1 thread"}, {2, "1 thread"}, {4, "3 threads"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Started);
+        int started = 0;
+        BatchOptions options;
+        options.Jobs = 8;
+        options.StartThread = [&](std::function<void()> work) {
+            if (started == c.Started)
+                throw std::system_error(
+                    std::make_error_code(std::errc::resource_unavailable_try_again));
+            ++started;
+            return std::thread(std::move(work));
+        };
+        const BatchRun run = RunBatch(text, options);
+        EXPECT_EQ(run.Counts.Solved, static_cast<long>(lines.size()));
+        EXPECT_EQ(run.Counts.Rejected, 1);
+        EXPECT_FALSE(run.Counts.InputFailed);
+        EXPECT_EQ(run.Out, Answers(lines));
+        // One line says so, in its place among the messages: after the first lines read.
+        EXPECT_EQ(run.Err, refused + c.Solving + "\n" + rejected);
+    }
+
+    // With nothing to solve, the notice alone.
+    BatchOptions options;
+    options.StartThread = [](std::function<void()>) -> std::thread {
+        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+    };
+    const BatchRun run = RunBatch("", options);
+    EXPECT_EQ(run.Out, "");
+    EXPECT_EQ(run.Err, refused + "1 thread\n");
+}
+
+} // namespace
