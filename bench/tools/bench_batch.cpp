@@ -84,7 +84,7 @@ void BM_BatchDepth80(benchmark::State& state) {
         return;
     }
     BatchOptions options;
-    options.MakeSolver = MakeShortestSolver;
+    options.MakeSolver = [] { return MakeShortestSolver(); };
     RunBatches(state, open(SLIDE15_DEPTH80, O_RDONLY | O_CLOEXEC), options, 17);
 }
 BENCHMARK(BM_BatchDepth80)

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -102,6 +103,41 @@ TEST_F(OptimalTool, ThreadsAndFormatsWorkWithShortestSolutions) {
     EXPECT_EQ(run.Status, 0);
     EXPECT_EQ(run.Err, "");
     EXPECT_EQ(run.Out, lengths);
+}
+
+// --stats writes each board's nodes and time on standard error, in input order on
+// several threads too, and their total at the end; the answers stay as they were.
+TEST_F(OptimalTool, StatsTellEachBoardsNodesAndTimeAndTheirTotal) {
+    const std::vector<Position> all = ReadPositions(SLIDE15_KORF100);
+    const std::vector<Position> positions(all.begin(), all.begin() + 5);
+    std::string input;
+    for (const Position& position : positions) input += BoardLine(position.Board) + "\n";
+    const ToolRun run = Solve("--optimal --stats -j 3 --tables '" + Ready.string() + "' -", input);
+    EXPECT_EQ(run.Status, 0);
+    ExpectShortestLines(run.Out, positions);
+    std::istringstream lines(run.Err);
+    std::string line;
+    unsigned long long sum = 0;
+    for (std::size_t i = 0; i < positions.size(); ++i) {
+        ASSERT_TRUE(std::getline(lines, line));
+        const std::string place = "standard input:" + std::to_string(i + 1) + ": ";
+        unsigned long long nodes = 0;
+        double seconds = -1;
+        char end = 0;
+        EXPECT_EQ(line.substr(0, place.size()), place);
+        EXPECT_EQ(std::sscanf(line.c_str() + place.size(), "%llu nodes in %lf s%c", &nodes,
+                              &seconds, &end),
+                  2)
+            << line;
+        EXPECT_GT(nodes, 0u);
+        EXPECT_GE(seconds, 0);
+        sum += nodes;
+    }
+    ASSERT_TRUE(std::getline(lines, line));
+    EXPECT_EQ(line.substr(0, line.find(" in ")),
+              "slide15-solve: " + std::to_string(sum) + " nodes");
+    EXPECT_EQ(line.substr(line.rfind(" for ")), " for 5 boards");
+    EXPECT_FALSE(std::getline(lines, line)) << line;
 }
 
 TEST_F(OptimalTool, RejectedLinesStillGetTheirMessageAmongShortestSolutions) {
