@@ -67,22 +67,10 @@ __attribute__((always_inline)) inline ViewChange MoveTile(const Search& s, const
                       (view.Held & ~(1u << from)) | (1u << to),
                       view.Order,
                       0};
-    // Along a row the tile passes no other cell, and the order of the tiles
-    // stays. Along a column it passes three, none of them the blank: the
-    // digit of each earlier tile of the pattern there loses or gains the
-    // moving tile, and the moving tile's own digit each later one.
-    if (to - from == 4 || from - to == 4) {
-        int passed = 0;
-        for (int cell = (from < to ? from : to) + 1; cell < (from < to ? to : from); ++cell) {
-            const TileSlot other = TileSlots[static_cast<std::size_t>(TileOn(node, board, cell))];
-            if (other.Pattern != slot.Pattern) continue;
-            passed += other.Place < slot.Place
-                          ? -static_cast<int>(OrderWeight(tileCount, other.Place))
-                          : static_cast<int>(OrderWeight(tileCount, slot.Place));
-        }
-        change.Order =
-            static_cast<uint32_t>(static_cast<int>(view.Order) + (to > from ? passed : -passed));
-    }
+    change.Order = OrderAfterMove(view.Order, tileCount, slot.Place, from, to, [&](int cell) {
+        const TileSlot other = TileSlots[static_cast<std::size_t>(TileOn(node, board, cell))];
+        return other.Pattern == slot.Pattern ? other.Place : -1;
+    });
     const HeldSet set = s.Sets[change.Held];
     change.Entry = EntryIndex(set, RegionOf(set, from), change.Order, s.Slots[slot.Pattern]);
     __builtin_prefetch(s.Tables[slot.Pattern] + change.Entry / EntriesPerWord);

@@ -83,12 +83,10 @@ struct Build {
     int Working;
 };
 
-// Sets the bit of the child's entry when its value, depth, has it.
-void Record(Build& build, uint8_t* cells, uint32_t held, int region, int depth) {
+// Sets the bit of an entry when its value, depth, has it.
+void Record(Build& build, uint32_t held, int region, uint32_t order, int depth) {
     if (!(depth >> 1 & 1)) return;
-    const int tileCount = build.Shape->TileCount;
-    const uint64_t entry =
-        EntryIndex(build.Sets[held], region, OrderIndex(cells, tileCount, held), build.Slots);
+    const uint64_t entry = EntryIndex(build.Sets[held], region, order, build.Slots);
     std::atomic_ref<uint64_t>(build.Words[entry / EntriesPerWord])
         .fetch_or(uint64_t{1} << (entry % EntriesPerWord), std::memory_order_relaxed);
 }
@@ -119,6 +117,7 @@ uint64_t Expand(Build& build, uint64_t index, uint8_t which, uint64_t& reached) 
     int8_t owner[16]; // the tile in each cell, -1 for none
     std::fill(owner, owner + 16, int8_t{-1});
     for (int i = 0; i < tileCount; ++i) owner[cells[i]] = static_cast<int8_t>(i);
+    const uint32_t order = OrderIndex(cells, tileCount, held);
 
     uint64_t newStates = 0;
     for (; which; which &= static_cast<uint8_t>(which - 1)) {
@@ -142,9 +141,10 @@ uint64_t Expand(Build& build, uint64_t index, uint8_t which, uint64_t& reached) 
                     .fetch_or(bit, std::memory_order_relaxed);
                 ++newStates;
                 reached += before == 0;
-                cells[i] = static_cast<uint8_t>(to);
-                Record(build, cells, childHeld, childRegion, build.Depth + 1);
-                cells[i] = static_cast<uint8_t>(from);
+                Record(build, childHeld, childRegion,
+                       OrderAfterMove(order, tileCount, i, from, to,
+                                      [&owner](int cell) { return owner[cell]; }),
+                       build.Depth + 1);
             }
         }
     }

@@ -81,6 +81,27 @@ uint64_t TableSlots(int tileCount);
 
 // The entry of an order of the tiles on a set with the blank in one of its
 // regions, slots being TableSlots(tile count).
+// The order index after the tile at place moves from cell from to its neighbour
+// to. placeAt(cell) is the place of the pattern's tile in a cell, or -1. Along a
+// row the tile passes no other cell, and the order of the tiles stays. Along a
+// column it passes three, none of them free to it: the digit of each earlier
+// tile of the pattern there loses or gains the moving tile, and the moving
+// tile's own digit each later one.
+// Inlined: it is on the search's hottest path.
+template <class PlaceAt>
+__attribute__((always_inline)) inline uint32_t
+OrderAfterMove(uint32_t order, int tileCount, int place, int from, int to, const PlaceAt& placeAt) {
+    if (to - from != 4 && from - to != 4) return order;
+    int passed = 0;
+    for (int cell = (from < to ? from : to) + 1; cell < (from < to ? to : from); ++cell) {
+        const int other = placeAt(cell);
+        if (other < 0) continue;
+        passed += other < place ? -static_cast<int>(OrderWeight(tileCount, other))
+                                : static_cast<int>(OrderWeight(tileCount, place));
+    }
+    return static_cast<uint32_t>(static_cast<int>(order) + (to > from ? passed : -passed));
+}
+
 inline uint64_t EntryIndex(HeldSet set, int region, uint32_t order, uint64_t slots) {
     return order * slots + (set.Bits >> 48) + static_cast<uint64_t>(region);
 }
