@@ -3,45 +3,45 @@
 #include "core/history.h"
 #include "core/shuffle.h"
 #include "draws.h"
-#include "reset.h"
 #include "solver/solve.h"
 #include "solver/wave.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <memory>
 
 namespace {
 
 // Enough deals that the solver's speed is not that of a few lucky boards.
 constexpr int DealCount = 1000;
-Board Deals[DealCount];
+BoardCells Deals[DealCount];
 
 // Deals from a fixed seed, so every run solves the same boards.
-void DealBoards() {
-    ResetProgramState();
-    const SeededDeals seeded(15);
-    for (Board& deal : Deals) {
-        ShuffleTable(true);
-        std::memcpy(deal, Boards[0], sizeof(Board));
+void DealBoards(History& history) {
+    const SeededDeals seeded(history, 15);
+    for (BoardCells& deal : Deals) {
+        history.ShuffleTable(true);
+        deal = history.CellsOf(0);
     }
 }
 
 // One iteration is one complete solution of the next dealt board, from board 0.
 void BM_Solve(benchmark::State& state) {
-    DealBoards();
+    const auto history = std::make_unique<History>();
+    Solver solver;
+    DealBoards(*history);
     int next = 0;
     double moves = 0;
     for (auto _ : state) {
-        std::memcpy(Boards[0], Deals[next], sizeof(Board));
-        Turn = 0;
-        const bool solved = Solve();
+        history->StartAt(0, Deals[next]);
+        const bool solved = solver.Solve(*history);
         benchmark::DoNotOptimize(solved);
         if (!solved) {
             state.SkipWithError("a dealt board was not solved");
             break;
         }
-        moves += Turn;
+        moves += history->Turn();
         next = (next + 1) % DealCount;
     }
     state.SetItemsProcessed(state.iterations());
@@ -70,8 +70,9 @@ const WayCase WayCases[] = {
 void BM_FindWay(benchmark::State& state) {
     const WayCase& way = WayCases[state.range(0)];
     state.SetLabel(way.Label);
+    Solver solver;
     for (auto _ : state) {
-        PosList found = FindWay(way.From, way.To, way.Walls);
+        PosList found = solver.FindWay(way.From, way.To, way.Walls);
         benchmark::DoNotOptimize(found);
     }
     state.SetItemsProcessed(state.iterations());

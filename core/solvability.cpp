@@ -25,7 +25,3 @@ int SnakeInversions(const BoardCells& cells) {
 bool IsSolvable(const BoardCells& cells) {
     return SnakeInversions(cells) % 2 == 1;
 }
-
-bool IsSolvable(int t) {
-    return IsSolvable(CellsOf(t));
-}

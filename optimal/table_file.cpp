@@ -1,13 +1,17 @@
 // SPDX-License-Identifier: MIT
 #include "optimal/table_file.h"
 
+#include "core/escape.h"
 #include "optimal/table.h"
 
+#include <atomic>
 #include <bit>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -81,7 +85,88 @@ bool WriteAll(int fd, const void* data, std::size_t size) {
     return true;
 }
 
+// What stands at a table's name when it is not a regular file.
+const char* KindOf(mode_t mode) {
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISFIFO(mode)) return "a named pipe";
+    if (S_ISSOCK(mode)) return "a socket";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    return "not a regular file";
+}
+
+constexpr const char* RemoveToRebuild = "; remove it, and the table is built again";
+
+// The temporary file being written, removed when SIGINT or SIGTERM ends the
+// program meanwhile. One write at a time holds it.
+std::mutex InterruptibleWrite;
+std::atomic<const char*> Writing{nullptr};
+static_assert(std::atomic<const char*>::is_always_lock_free, "read in a signal handler");
+constexpr int Interrupts[] = {SIGINT, SIGTERM};
+
+extern "C" void RemoveWritingAndStop(int signal) {
+    if (const char* path = Writing.load()) ::unlink(path);
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
+// Keeps Path registered for removal on an interrupt while it lives (its bytes may
+// change in place, its length not); an interrupt the program ignores stays ignored.
+class RemovedOnInterrupt {
+public:
+    explicit RemovedOnInterrupt(std::string path)
+        : Path(std::move(path)), Hold(InterruptibleWrite) {
+        Writing = Path.c_str();
+        struct sigaction removal {};
+        removal.sa_handler = RemoveWritingAndStop;
+        sigfillset(&removal.sa_mask);
+        for (int i = 0; i < 2; ++i) {
+            ::sigaction(Interrupts[i], nullptr, &Saved[i]);
+            if (Saved[i].sa_handler != SIG_IGN) ::sigaction(Interrupts[i], &removal, nullptr);
+        }
+    }
+    RemovedOnInterrupt(const RemovedOnInterrupt&) = delete;
+    RemovedOnInterrupt& operator=(const RemovedOnInterrupt&) = delete;
+    ~RemovedOnInterrupt() {
+        for (int i = 0; i < 2; ++i) ::sigaction(Interrupts[i], &Saved[i], nullptr);
+        Writing = nullptr;
+    }
+
+    std::string Path;
+
+private:
+    std::lock_guard<std::mutex> Hold;
+    struct sigaction Saved[2]{};
+};
+
 } // namespace
+
+std::string Distrust(const struct stat& info) {
+    const uid_t user = ::geteuid();
+    if (info.st_uid != user && info.st_uid != 0)
+        return "belongs to user " + std::to_string(info.st_uid) + ", neither you nor root";
+    if (info.st_mode & (S_IWGRP | S_IWOTH)) {
+        char mode[8];
+        std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(info.st_mode & 07777));
+        return std::string("may be written by ") +
+               (info.st_mode & S_IWOTH ? "other users" : "its group") + " (mode " + mode + ")";
+    }
+    return "";
+}
+
+long TemporaryTableWriter(const std::string& name) {
+    const std::string mark = ".table.tmp-";
+    const std::size_t at = name.find(mark);
+    if (at == std::string::npos || at == 0) return -1;
+    const std::string rest = name.substr(at + mark.size());
+    const std::size_t dash = rest.find('-');
+    if (dash == std::string::npos) return rest.size() == 6 ? 0 : -1;
+    long pid = 0;
+    for (std::size_t i = 0; i < dash; ++i) {
+        if (rest[i] < '0' || rest[i] > '9' || pid > 99999999) return -1;
+        pid = pid * 10 + (rest[i] - '0');
+    }
+    return dash > 0 && rest.size() == dash + 7 ? pid : -1;
+}
 
 TableMemory::TableMemory(TableMemory&& other) noexcept
     : Words_(std::exchange(other.Words_, nullptr)), Count_(std::exchange(other.Count_, 0)) {}
@@ -137,8 +222,13 @@ uint64_t TableChecksum(const uint64_t* words, uint64_t count) {
 TableFileStatus ReadTableFile(const std::string& path, const Pattern& pattern, TableMemory& memory,
                               std::string& problem) {
     memory.Release();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // A pipe at the name would block the open, a link lead anywhere.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
     if (fd < 0) {
+        if (errno == ELOOP) {
+            problem = std::string("is a symbolic link, which is not followed") + RemoveToRebuild;
+            return TableFileStatus::Refused;
+        }
         problem = std::strerror(errno);
         return errno == ENOENT ? TableFileStatus::Missing : TableFileStatus::Unreadable;
     }
@@ -149,6 +239,13 @@ TableFileStatus ReadTableFile(const std::string& path, const Pattern& pattern, T
     if (::fstat(fd, &info) != 0) {
         problem = std::strerror(errno);
         status = TableFileStatus::Unreadable;
+    } else if (!S_ISREG(info.st_mode)) {
+        problem = std::string("is ") + KindOf(info.st_mode) + ", not a table file; move it away" +
+                  ", and the table is built in its place";
+        status = TableFileStatus::Refused;
+    } else if (const std::string distrust = Distrust(info); !distrust.empty()) {
+        problem = distrust + ", so it cannot be trusted" + RemoveToRebuild;
+        status = TableFileStatus::Refused;
     } else if (static_cast<uint64_t>(info.st_size) != TableHeaderBytes + expected.DataBytes) {
         problem = "the file has " + std::to_string(info.st_size) + " bytes, not " +
                   std::to_string(TableHeaderBytes + expected.DataBytes);
@@ -188,10 +285,11 @@ bool WriteTableFile(const std::string& path, const Pattern& pattern, const uint6
     TableHeader header = MakeHeader(pattern);
     header.Checksum = TableChecksum(words, TableWords(pattern.TileCount));
 
-    std::string temporary = path + ".tmp-XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
+    RemovedOnInterrupt temporary(path + ".tmp-" + std::to_string(::getpid()) + "-XXXXXX");
+    std::string& name = temporary.Path;
+    const int fd = ::mkstemp(name.data());
     if (fd < 0) {
-        error = "cannot create a file beside " + path + ": " + std::strerror(errno);
+        error = "cannot create a file beside " + Escaped(path) + ": " + std::strerror(errno);
         return false;
     }
     const bool written = ::fchmod(fd, 0644) == 0 && WriteAll(fd, &header, sizeof header) &&
@@ -199,13 +297,15 @@ bool WriteTableFile(const std::string& path, const Pattern& pattern, const uint6
     const int writeErrno = errno;
     const bool closed = ::close(fd) == 0;
     if (!written || !closed) {
-        error = "cannot write " + temporary + ": " + std::strerror(written ? errno : writeErrno);
-        ::unlink(temporary.c_str());
+        error =
+            "cannot write " + Escaped(name) + ": " + std::strerror(written ? errno : writeErrno);
+        ::unlink(name.c_str());
         return false;
     }
-    if (::rename(temporary.c_str(), path.c_str()) != 0) {
-        error = "cannot rename " + temporary + " to " + path + ": " + std::strerror(errno);
-        ::unlink(temporary.c_str());
+    if (::rename(name.c_str(), path.c_str()) != 0) {
+        error =
+            "cannot rename " + Escaped(name) + " to " + Escaped(path) + ": " + std::strerror(errno);
+        ::unlink(name.c_str());
         return false;
     }
     return true;

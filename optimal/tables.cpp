@@ -1,14 +1,16 @@
 // SPDX-License-Identifier: MIT
 #include "optimal/tables.h"
 
+#include "core/escape.h"
 #include "optimal/table.h"
 #include "optimal/table_file.h"
+#include "optimal/table_folder.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -20,22 +22,10 @@ std::string TileRange(const Pattern& pattern) {
            std::to_string(pattern.Tiles[pattern.TileCount - 1]);
 }
 
-// Creates folder and its missing parents.
-bool MakeFolders(const std::string& folder, std::string& error) {
-    for (std::size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
-        const std::string part = folder.substr(0, slash);
-        if (!part.empty() && ::mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) {
-            error = "cannot create the folder " + part + ": " + std::strerror(errno);
-            return false;
-        }
-        if (slash == std::string::npos) break;
-    }
-    struct stat info {};
-    if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
-        error = folder + " is not a folder";
-        return false;
-    }
-    return true;
+// Whole megabytes, as the messages give sizes: rounded up for what is needed,
+// down for what is free, so that the one is never shown as enough when it is not.
+std::string Megabytes(uint64_t bytes, bool roundUp) {
+    return std::to_string(bytes / 1000000 + (roundUp && bytes % 1000000 != 0)) + " MB";
 }
 
 // Hands the builder's progress on to the report.
@@ -60,35 +50,48 @@ bool LoadOrBuildTable(const std::string& folder, const Pattern& pattern, int thr
                       const TableReport& report, TableMemory& memory, std::string& error) {
     const std::string tiles = TileRange(pattern);
     const std::string path = folder + "/" + TableFileName(pattern);
+    const std::string shownPath = Escaped(path), shownFolder = Escaped(folder);
     std::string problem;
     const TableFileStatus status = ReadTableFile(path, pattern, memory, problem);
     if (status == TableFileStatus::Ok) return true;
     if (status == TableFileStatus::Invalid)
-        report.Notice(path + " is not usable (" + problem + "); building it again");
+        report.Notice(shownPath + " is not usable (" + problem + "); building it again");
+    if (status == TableFileStatus::Refused) {
+        error = shownPath + " " + problem;
+        return false;
+    }
     if (status == TableFileStatus::Unreadable) {
-        error = "cannot read " + path + ": " + problem;
+        error = "cannot read " + shownPath + ": " + problem;
         return false;
     }
 
-    // Find out before a long build that the folder takes no file.
+    // Find out before a long build that the folder takes no file, or not this one.
     std::string probe = folder + "/.probe-XXXXXX";
     const int probeFile = ::mkstemp(probe.data());
     if (probeFile < 0) {
-        error = "cannot create a file in " + folder + ": " + std::strerror(errno);
+        error = "cannot create a file in " + shownFolder + ": " + std::strerror(errno);
         return false;
     }
     ::close(probeFile);
     ::unlink(probe.c_str());
+    const uint64_t needed = TableHeaderBytes + TableWords(pattern.TileCount) * sizeof(uint64_t);
+    const uint64_t free = FreeBytesIn(folder);
+    if (free < needed) {
+        error = "not enough free space in " + shownFolder + " for the table of tiles " + tiles +
+                ": it needs " + Megabytes(needed, true) + ", " + Megabytes(free, false) +
+                " are free";
+        return false;
+    }
 
     if (!memory.Allocate(TableWords(pattern.TileCount))) {
         error = "not enough memory to build the table of tiles " + tiles;
         return false;
     }
     const uint64_t total = PlacementCount(pattern.TileCount);
-    report.Progress({BuildStage::Started, tiles, folder, 0, total});
-    BuildState state{&report, &tiles, &folder};
+    report.Progress({BuildStage::Started, tiles, shownFolder, 0, total});
+    BuildState state{&report, &tiles, &shownFolder};
     const int builtOn = BuildPatternTable(pattern, memory.Words(), threads, ReportProgress, &state);
-    report.Progress({BuildStage::Ended, tiles, folder, total, total});
+    report.Progress({BuildStage::Ended, tiles, shownFolder, total, total});
     if (builtOn > 0 && builtOn < threads)
         report.Notice("the system refused a thread: the table of tiles " + tiles +
                       " was built on " + std::to_string(builtOn) +
@@ -120,14 +123,47 @@ bool DefaultTableFolder(std::string& folder, std::string& error) {
     return false;
 }
 
+bool PreparePatternTables(const std::string& folder, std::span<const Pattern> patterns,
+                          std::span<TableMemory> memories, int threads, const TableReport& report,
+                          std::string& error) {
+    if (!MakeTableFolder(folder, error)) return false;
+    TableFolderLock lock(folder);
+    const auto take = [&](bool exclusive) {
+        if (lock.TryLock(exclusive)) return;
+        report.Notice("waiting for another process preparing the tables in " + Escaped(folder));
+        lock.Lock(exclusive);
+    };
+    // Readers share the folder; a table to build takes it alone, and is read
+    // again first, as another process may have built it meanwhile.
+    take(false);
+    RemoveStaleTemporaries(folder);
+    bool ready = true;
+    for (std::size_t i = 0; i < patterns.size(); ++i) {
+        std::string problem;
+        const std::string path = folder + "/" + TableFileName(patterns[i]);
+        if (ReadTableFile(path, patterns[i], memories[i], problem) != TableFileStatus::Ok)
+            ready = false;
+    }
+    if (ready) return true;
+    take(true);
+    for (std::size_t i = 0; i < patterns.size(); ++i)
+        if (!memories[i].Words() &&
+            !LoadOrBuildTable(folder, patterns[i], threads, report, memories[i], error)) {
+            for (TableMemory& memory : memories) memory.Release();
+            return false;
+        }
+    return true;
+}
+
 bool PrepareTables(const std::string& folder, int threads, const TableReport& report,
                    std::string& error) {
     ReleaseTables();
-    const bool ready = MakeFolders(folder, error) &&
-                       LoadOrBuildTable(folder, LowTiles, threads, report, LowMemory, error) &&
-                       LoadOrBuildTable(folder, HighTiles, threads, report, HighMemory, error);
-    if (!ready) ReleaseTables();
-    return ready;
+    const Pattern patterns[] = {LowTiles, HighTiles};
+    TableMemory memories[2];
+    if (!PreparePatternTables(folder, patterns, memories, threads, report, error)) return false;
+    LowMemory = std::move(memories[0]);
+    HighMemory = std::move(memories[1]);
+    return true;
 }
 
 const uint64_t* LowTilesTable() {

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 
 // The folder where the tables are kept by default: $XDG_CACHE_HOME/slide15, or
@@ -44,14 +45,24 @@ std::string TableFileName(const Pattern& pattern);
 // memory; a missing, truncated, damaged or foreign file is reported to report
 // and the table built on `threads` threads at most and written in its place. False, with
 // error set and memory released, when the file can be neither read nor
-// replaced.
+// replaced, when something else stands at its name (ReadTableFile's Refused),
+// and, before any build, when the folder takes no file or lacks the space.
 bool LoadOrBuildTable(const std::string& folder, const Pattern& pattern, int threads,
                       const TableReport& report, TableMemory& memory, std::string& error);
 
-// Loads both tables from folder (creating the folder when missing). A table
-// whose file is missing, truncated, damaged or of another format is built on
-// `threads` threads at most and written there. False, with error set, when a table can
-// be neither read nor built and written; then no table is held.
+// Loads the tables of patterns from folder into memories (one each), as
+// LoadOrBuildTable does, after MakeTableFolder and RemoveStaleTemporaries, under
+// the folder's lock: shared while the tables are read, exclusive when one is to
+// be built, so that of several processes one builds and the others wait (saying
+// so through report.Notice) and read what it wrote. False, with error set and every
+// memory released, when a table can be neither read nor built and written.
+bool PreparePatternTables(const std::string& folder, std::span<const Pattern> patterns,
+                          std::span<TableMemory> memories, int threads, const TableReport& report,
+                          std::string& error);
+
+// Loads both tables from folder with PreparePatternTables, creating the folder
+// when missing, and holds them. False, with error set, when a table can be
+// neither read nor built and written; then no table is held.
 bool PrepareTables(const std::string& folder, int threads, const TableReport& report,
                    std::string& error);
 

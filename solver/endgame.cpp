@@ -1,13 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The end game's loop: solved test, ratings, choice and one rotation per iteration.
-#include "solver/endgame.h"
-
-#include <cstring>
-
-#include "solver/rotate.h"
-
-constinit thread_local RingRating RingScores[9][3]{};
-constinit thread_local uint8_t EndGameCandidates{};
+#include "solver/solve.h"
 
 namespace {
 
@@ -15,10 +8,11 @@ namespace {
 // and 3 needs at most five; an arrangement that needs more can never be finished.
 constexpr uint8_t MaxEndGameCandidates = 16;
 
-// One scan of rows 1 to 7 for the highest value of one gain, row by row and column 1
-// before column 2; an equal value never replaces. The highest lands in `highest`, the
-// candidate that holds it in `foundAt`, both in the field of that gain.
-void ScanFor(int16_t RingRating::*gain, RingRating& highest, RingRating& foundAt) {
+} // namespace
+
+// Row by row and column 1 before column 2; an equal value never replaces. The highest
+// lands in `highest`, the candidate that holds it in `foundAt`, both in the field of that gain.
+void Solver::ScanFor(int16_t RingRating::*gain, RingRating& highest, RingRating& foundAt) const {
     for (int v = 1; v <= 7; ++v)
         for (int k = 1; k <= 2; ++k)
             if (RingScores[v][k].*gain > highest.*gain) {
@@ -27,14 +21,7 @@ void ScanFor(int16_t RingRating::*gain, RingRating& highest, RingRating& foundAt
             }
 }
 
-} // namespace
-
-void ResetEndGame() {
-    std::memset(RingScores, 0, sizeof(RingScores));
-    EndGameCandidates = 0;
-}
-
-void RateCandidates() {
+void Solver::RateCandidates() {
     for (int v = 1; v <= 7; ++v)
         for (int k = 1; k <= 2; ++k) {
             BuildCandidate(CandidateNumber(v, k));
@@ -42,7 +29,7 @@ void RateCandidates() {
         }
 }
 
-uint8_t ChooseCandidate() {
+uint8_t Solver::ChooseCandidate() {
     RingRating& highest = RingScores[8][1];
     RingRating& foundAt = RingScores[8][2];
     highest = RingRating{-200, -200};
@@ -54,20 +41,20 @@ uint8_t ChooseCandidate() {
     return static_cast<uint8_t>(foundAt.PairGain);
 }
 
-bool PlayEndGame() {
+bool Solver::PlayEndGame(History& history) {
     RingRating& solvedTest = RingScores[1][1];
     EndGameCandidates = 0;
     for (;;) {
-        ReadRing();
+        ReadRing(history);
         solvedTest = RateRing(RateMode::SolvedTest);
-        if (solvedTest.RunGain == 1) return RotateRing(0, RotateMode::FinalTurning);
+        if (solvedTest.RunGain == 1) return RotateRing(history, 0, RotateMode::FinalTurning);
 
         // The ring is not the goal cycle; a board that has had its share of
         // candidates cannot reach it.
         if (EndGameCandidates == MaxEndGameCandidates) return false;
 
         RateCandidates();
-        if (!RotateRing(ChooseCandidate(), RotateMode::CarryOut)) return false;
+        if (!RotateRing(history, ChooseCandidate(), RotateMode::CarryOut)) return false;
         ++EndGameCandidates;
     }
 }

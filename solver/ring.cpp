@@ -1,12 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Reading the ring, rating its columns and building the candidates.
-#include "solver/ring.h"
-
-#include <cstring>
-
-#include "core/history.h"
-
-constinit thread_local uint8_t Ring[8][2]{};
+#include "solver/solve.h"
 
 namespace {
 
@@ -72,25 +66,21 @@ constexpr uint8_t Destination[14] = {3, 4, 5, 2, 3, 4, 5, 5, 6, 7, 6, 1, 2, 3};
 
 } // namespace
 
-void ResetRing() {
-    std::memset(Ring, 0, sizeof(Ring));
-}
-
-void ReadRing() {
+void Solver::ReadRing(const History& history) {
     int position = 0;
     for (const CellPos place : RingPlaces) {
-        const uint8_t value = Table(place, Turn);
+        const uint8_t value = history.Table(place, history.Turn());
         if (value != 0 && position < 7) Ring[++position][0] = value;
     }
 }
 
-ColumnRating RateColumn(int c) {
+ColumnRating Solver::RateColumn(int c) const {
     unsigned matches = IsGoalPair(Ring[7][c], Ring[1][c]) << 6;
     for (int k = 1; k <= 6; ++k) matches |= IsGoalPair(Ring[k][c], Ring[k + 1][c]) << (k - 1);
     return Ratings.Of[matches];
 }
 
-RingRating RateRing(RateMode Mode) {
+RingRating Solver::RateRing(RateMode Mode) const {
     const ColumnRating ring = RateColumn(0);
     if (Mode == RateMode::SolvedTest) return RingRating{static_cast<int16_t>(ring.BestRun == 7), 0};
 
@@ -99,7 +89,7 @@ RingRating RateRing(RateMode Mode) {
                       static_cast<int16_t>(candidate.PairCount - ring.PairCount)};
 }
 
-void BuildCandidate(uint8_t Candidate) {
+void Solver::BuildCandidate(uint8_t Candidate) {
     const int from = Candidate % 7 + 1;
     const int to = Destination[Candidate];
     for (int p = 1; p <= 7; ++p) Ring[p][1] = Ring[p][0];

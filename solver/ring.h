@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The bottom-row ring: rows 2 and 3 read as one closed loop of eight places, the
 // goal cycle of their tiles, the rating of a tile order against it and the fourteen
-// candidate shifts of one tile.
+// candidate shifts of one tile. The ring itself is Solver::Ring.
 #pragma once
 
 #include <cstdint>
@@ -9,10 +9,6 @@
 // The seven (tile, successor) pairs of the goal cycle 9 10 11 12 15 14 13.
 inline constexpr uint8_t GoalPairs[7][2] = {{9, 10},  {10, 11}, {11, 12}, {12, 15},
                                             {15, 14}, {14, 13}, {13, 9}};
-
-// Ring[p][c], positions p 1 to 7 (row 0 unused): column 0 is the current ring, the
-// seven tiles in ring order with the blank left out; column 1 is the candidate.
-extern constinit thread_local uint8_t Ring[8][2];
 
 // The number (0 to 13) of the candidate that moves the tile at position Row (1 to 7)
 // by its shift in Column (1 or 2).
@@ -37,19 +33,3 @@ struct ColumnRating {
     int16_t BestRun;
     int16_t PairCount;
 };
-
-// Reads the tiles of board Turn in ring order into column 0.
-void ReadRing();
-
-// Rates column c (0 or 1) of Ring.
-ColumnRating RateColumn(int c);
-
-// Rates the candidate, or tests column 0 for the goal cycle.
-RingRating RateRing(RateMode Mode);
-
-// Writes candidate Candidate (0 to 13) of column 0 into column 1: the tile at
-// position Candidate mod 7 + 1 moved to its destination, the tiles between closing up.
-void BuildCandidate(uint8_t Candidate);
-
-// Clears Ring to its contents at program start.
-void ResetRing();

@@ -1,9 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The two trials around the ring and the choice between them.
-#include "solver/rotate.h"
-
-#include "core/history.h"
-#include "solver/ring.h"
+#include "solver/solve.h"
 
 namespace {
 
@@ -44,19 +41,21 @@ constexpr RingCells Cells;
 
 // The number of the blank's cell in rows 2 and 3 of board Turn, searching row 2 and
 // then row 3, each from the left; -1 when neither row holds the blank.
-int FindRingBlank() {
+int FindRingBlank(const History& history) {
     for (int i = 0; i < 8; ++i)
-        if (Table(i % 4, 2 + i / 4, Turn) == 0) return i;
+        if (history.Table(i % 4, 2 + i / 4, history.Turn()) == 0) return i;
     return -1;
 }
 
 // One trial from the current board: ring steps in the given sense until Ready, then
 // the end move. Counts the ring steps; false when never Ready or a move is refused.
-bool RunTrial(int sense, RotateMode mode, uint8_t movingTile, uint8_t anchorTile, int& stepCount) {
+bool RunTrial(History& history, int sense, RotateMode mode, uint8_t movingTile, uint8_t anchorTile,
+              int& stepCount) {
     const CellPos* step = sense > 0 ? Cells.Forward : Cells.Backward;
     stepCount = 0;
     for (;;) {
-        const int blank = FindRingBlank();
+        const int blank = FindRingBlank(history);
+        const int16_t Turn = history.Turn();
         if (blank < 0) return false;
         const int x = blank % 4;
 
@@ -64,25 +63,26 @@ bool RunTrial(int sense, RotateMode mode, uint8_t movingTile, uint8_t anchorTile
         if (x == 1 || x == 2) {
             // The tile across the blank is the one to move, and its anchor stands just
             // before the blank.
-            ready = Table(Cells.Across[blank], Turn) == movingTile &&
-                    Table(Cells.Before[blank], Turn) == anchorTile;
+            ready = history.Table(Cells.Across[blank], Turn) == movingTile &&
+                    history.Table(Cells.Before[blank], Turn) == anchorTile;
         } else {
-            ready = mode == RotateMode::FinalTurning && blank == 7 && Table(3, 2, Turn) == 12;
+            ready =
+                mode == RotateMode::FinalTurning && blank == 7 && history.Table(3, 2, Turn) == 12;
         }
 
         if (ready) {
-            if (mode == RotateMode::CarryOut) return MakeTurn(Cells.Across[blank]);
+            if (mode == RotateMode::CarryOut) return history.MakeTurn(Cells.Across[blank]);
             return true;
         }
         if (stepCount == MaxRingSteps) return false;
         ++stepCount;
-        if (!MakeTurn(step[blank])) return false;
+        if (!history.MakeTurn(step[blank])) return false;
     }
 }
 
 } // namespace
 
-bool RotateRing(uint8_t Candidate, RotateMode Mode) {
+bool Solver::RotateRing(History& history, uint8_t Candidate, RotateMode Mode) const {
     uint8_t movingTile = 0;
     uint8_t anchorTile = 0;
     if (Mode == RotateMode::CarryOut) {
@@ -91,28 +91,28 @@ bool RotateRing(uint8_t Candidate, RotateMode Mode) {
         anchorTile = Ring[AnchorPosition[Candidate]][0];
     }
 
-    const int16_t startTurn = Turn;
+    const int16_t startTurn = history.Turn();
     int stepCount = 0;
 
     // Forward trial, counted and discarded.
-    if (!RunTrial(+1, Mode, movingTile, anchorTile, stepCount)) {
-        Turn = startTurn;
+    if (!RunTrial(history, +1, Mode, movingTile, anchorTile, stepCount)) {
+        history.CutTo(startTurn);
         return false;
     }
     const int forwardCount = stepCount;
 
     // Backward trial from the same board; kept unless it took more steps.
-    Turn = startTurn;
-    if (!RunTrial(-1, Mode, movingTile, anchorTile, stepCount)) {
-        Turn = startTurn;
+    history.CutTo(startTurn);
+    if (!RunTrial(history, -1, Mode, movingTile, anchorTile, stepCount)) {
+        history.CutTo(startTurn);
         return false;
     }
     if (stepCount <= forwardCount) return true;
 
     // The forward trial was shorter: make it again as the result.
-    Turn = startTurn;
-    if (!RunTrial(+1, Mode, movingTile, anchorTile, stepCount)) {
-        Turn = startTurn;
+    history.CutTo(startTurn);
+    if (!RunTrial(history, +1, Mode, movingTile, anchorTile, stepCount)) {
+        history.CutTo(startTurn);
         return false;
     }
     return true;

@@ -1,15 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The blank's walk and the tile's carriage, each along a way from FindWay.
-#include "solver/transport.h"
+#include "solver/solve.h"
 
-constinit thread_local PosList Fixed{};
-
-void ResetTransport() {
-    Fixed = PosList{};
-}
-
-bool MoveBlank(CellPos target, CellPos avoid) {
-    const CellPos blank = FindBlank(Turn);
+bool Solver::MoveBlank(History& history, CellPos target, CellPos avoid) {
+    const CellPos blank = history.FindBlank(history.Turn());
     if (blank == target) return true;
 
     // With every cell fixed there is no room for `avoid`, and no way for the blank either.
@@ -21,11 +15,11 @@ bool MoveBlank(CellPos target, CellPos avoid) {
 
     // Each move slides the next tile of the way back into the blank.
     for (int i = 1; i <= way.Count; ++i)
-        if (!MakeTurn(way.Items[i])) return false;
+        if (!history.MakeTurn(way.Items[i])) return false;
     return true;
 }
 
-bool MoveTile(CellPos from, CellPos to) {
+bool Solver::MoveTile(History& history, CellPos from, CellPos to) {
     CellPos current = from;
     if (current == to) return true;
 
@@ -34,8 +28,8 @@ bool MoveTile(CellPos from, CellPos to) {
 
     for (int i = 1; i <= way.Count; ++i) {
         // The blank goes ahead of the tile without crossing it, then the tile follows.
-        if (!MoveBlank(way.Items[i], way.Items[i - 1])) return false;
-        if (!MakeTurn(current)) return false;
+        if (!MoveBlank(history, way.Items[i], way.Items[i - 1])) return false;
+        if (!history.MakeTurn(current)) return false;
         current = way.Items[i];
     }
     return true;

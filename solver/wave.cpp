@@ -1,10 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The wave's grid, its flood and the way read back along the predecessors.
-#include "solver/wave.h"
+#include "solver/solve.h"
 
 #include <cstring>
-
-constinit thread_local WaveCell WaveGrid[6][6]{};
 
 namespace {
 
@@ -37,8 +35,9 @@ struct FreshWave {
 };
 constexpr FreshWave Fresh;
 
-// The way from the start to `to`, read back from `to` along the predecessors.
-PosList ReadWayBack(CellPos to) {
+} // namespace
+
+PosList Solver::ReadWayBack(CellPos to) const {
     PosList way;
     way.Count = Wave(to).Dist;
     CellPos current = to;
@@ -49,10 +48,9 @@ PosList ReadWayBack(CellPos to) {
     return way;
 }
 
-// Labels every free neighbour of an open board cell from its predecessor, then closes the cell.
 // Flattened: picking the predecessor is the wave's inner loop, and left as calls it
 // makes FindWay a fifth slower.
-[[gnu::flatten]] void ExpandCell(CellPos cell) {
+[[gnu::flatten]] void Solver::ExpandCell(CellPos cell) {
     for (int d = DirRight; d <= DirDown; ++d) {
         const CellPos next = Neighbour(cell, d);
         WaveCell& label = Wave(next);
@@ -80,13 +78,7 @@ PosList ReadWayBack(CellPos to) {
     Wave(cell).Open = false;
 }
 
-} // namespace
-
-void ResetWave() {
-    std::memcpy(WaveGrid, Fresh.Cells, sizeof(WaveGrid));
-}
-
-PosList PickNeighbour(const PosList& list, bool ByDist) {
+PosList Solver::PickNeighbour(const PosList& list, bool ByDist) const {
     PosList result;
     result.Count = 0;
     if (ByDist) {
@@ -114,11 +106,11 @@ PosList PickNeighbour(const PosList& list, bool ByDist) {
     return result;
 }
 
-PosList FindWay(CellPos from, CellPos to, const PosList& walls) {
+PosList Solver::FindWay(CellPos from, CellPos to, const PosList& walls) {
     // No way leads off the board.
     if (!OnBoard(from) || !OnBoard(to)) return NoWay(from);
 
-    ResetWave();
+    std::memcpy(WaveGrid, Fresh.Cells, sizeof(WaveGrid));
     WaveCell& start = Wave(from);
     start.Dist = 0;
     start.Blocked = true;

@@ -2,11 +2,12 @@
 // The wave path finder: a shortest way between two board cells around a list of
 // wall cells, found by a breadth-first distance wave. Among equally short ways the
 // one whose predecessors bend most is taken, ties going to the first direction.
+// The grid and the finder are Solver::WaveGrid and Solver::FindWay.
 #pragma once
 
 #include <cstdint>
 
-#include "core/history.h"
+#include "core/board.h"
 
 // Most cells a PosList holds: every cell of the board.
 inline constexpr int MaxListCells = 16;
@@ -46,32 +47,3 @@ struct WaveCell {
 
 // Dist of every cell the wave has not reached, border cells included.
 inline constexpr uint8_t Unreached = 200;
-
-// The grid, X and Y from -1 to 4, stored as [Y + 1][X + 1]; the outer ring is border.
-extern constinit thread_local WaveCell WaveGrid[6][6];
-
-// The grid cell at (x, y), x and y from -1 to 4.
-inline WaveCell& Wave(int x, int y) {
-    return WaveGrid[y + 1][x + 1];
-}
-inline WaveCell& Wave(CellPos cell) {
-    return Wave(cell.X, cell.Y);
-}
-
-// The shortest way from `from` to `to` that enters no cell of the cell list `walls`.
-// The wave floods the board from `from` in whole distance layers, labelling each cell
-// with its distance, the direction of its predecessor and the bends on the way back,
-// until `to` is labelled or nothing more can be reached. When `to` cannot be reached the
-// result is the way of no steps that stays on `from`, so it does not end at `to`; see
-// WayEndsAt. The same holds when `from` or `to` lies off the board; walls off the board
-// are ignored.
-PosList FindWay(CellPos from, CellPos to, const PosList& walls);
-
-// With ByDist, the candidates among the four cells of `list` at the smallest Dist, in
-// their order; otherwise the first of the cells of `list` with the largest Bends, alone.
-// Every cell is one of the grid: a board cell or one of the border ring.
-PosList PickNeighbour(const PosList& list, bool ByDist);
-
-// Puts the grid in the state every FindWay starts from: the border ring blocked,
-// nothing reached.
-void ResetWave();

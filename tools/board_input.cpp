@@ -45,22 +45,6 @@ ParsedLine Rejected(std::string message) {
 
 } // namespace
 
-std::string Escaped(std::string_view text) {
-    static constexpr char Hex[] = "0123456789abcdef";
-    std::string shown;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x20 && byte < 0x7f && byte != '\'' && byte != '\\') {
-            shown += c;
-        } else {
-            shown += "\\x";
-            shown += Hex[byte >> 4];
-            shown += Hex[byte & 15];
-        }
-    }
-    return shown;
-}
-
 ParsedLine ParseBoardLine(std::string_view line) {
     // Blank lines and comments carry no board.
     const std::size_t first = line.find_first_not_of(" \t");
@@ -180,11 +164,11 @@ ReadStatus ReadBoundedLine(LineReader& reader, char (&buffer)[MaxLineLength + 1]
     return tooLong ? ReadStatus::TooLong : ReadStatus::Line;
 }
 
-bool MovesToLetters(int start, int end, std::string& letters) {
+bool MovesToLetters(const History& history, int start, int end, std::string& letters) {
     for (int t = start + 1; t <= end; ++t) {
         // The blank moves from where it stood before the move to where it stands after.
-        const CellPos before = FindBlank(t - 1);
-        const CellPos after = FindBlank(t);
+        const CellPos before = history.FindBlank(t - 1);
+        const CellPos after = history.FindBlank(t);
         const int dx = after.X - before.X;
         const int dy = after.Y - before.Y;
         if (dx == 1 && dy == 0)

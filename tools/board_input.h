@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Input and output of the command-line solver: reading bounded lines, parsing a
-// line into a board, escaping text for messages and writing answers.
+// line into a board and writing answers; messages show outside text Escaped.
 #pragma once
 
+#include "core/escape.h"
 #include "core/history.h"
 
 #include <cstddef>
@@ -30,10 +31,6 @@ struct ParsedLine {
 // 16 values 0 to 15, each once, separated by spaces, tabs or commas, with a
 // number in every field between commas, and form a solvable position.
 ParsedLine ParseBoardLine(std::string_view line);
-
-// text with every byte outside printable ASCII, and the backslash and apostrophe,
-// written as \xNN, so that any input or file name can be shown safely.
-std::string Escaped(std::string_view text);
 
 // A file read line by line through a buffer of its own, so that the reader knows
 // when the next line may have to wait for input.
@@ -68,7 +65,7 @@ ReadStatus ReadBoundedLine(LineReader& reader, char (&buffer)[MaxLineLength + 1]
 // Appends to letters the blank's direction for each move from board start to
 // board end of the history: U, D, L or R. Returns false if the blank of two
 // consecutive boards is not one step apart.
-bool MovesToLetters(int start, int end, std::string& letters);
+bool MovesToLetters(const History& history, int start, int end, std::string& letters);
 
 // How an answer is written: the blank's moves as letters, their number, or the
 // numbers of the tiles moved, separated by spaces.

@@ -16,29 +16,33 @@
 #include <cstring>
 #include <deque>
 #include <fcntl.h>
+#include <memory>
 #include <mutex>
 #include <sched.h>
 #include <string_view>
 #include <system_error>
 #include <unistd.h>
 
-bool SolveCells(const BoardCells& cells, std::string& letters) {
+bool SolveCells(History& history, Solver& solver, const BoardCells& cells, std::string& letters) {
     // Each board is solved as a game of its own, starting at board 0.
-    SetBoard(0, cells);
-    Turn = 0;
+    history.StartAt(0, cells);
     letters.clear();
-    if (!Solve()) return false;
-    return MovesToLetters(0, Turn, letters);
+    if (!solver.Solve(history)) return false;
+    return MovesToLetters(history, 0, history.Turn(), letters);
 }
 
 namespace {
 
-// The game's solver keeps its state per thread, so a worker's solver is its thread's.
+// A worker's own history and solver; the history is large, so it lives on the heap.
 class GameSolver final : public BoardSolver {
 public:
     bool Solve(const BoardCells& cells, std::string& letters) override {
-        return SolveCells(cells, letters);
+        return SolveCells(*Moves, Work, cells, letters);
     }
+
+private:
+    std::unique_ptr<History> Moves = std::make_unique<History>();
+    Solver Work;
 };
 
 } // namespace

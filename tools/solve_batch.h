@@ -28,11 +28,14 @@ public:
 // Makes the solver of one worker; called on the batch's threads, once per worker.
 using SolverFactory = std::function<std::unique_ptr<BoardSolver>()>;
 
-// The game's own solver, solving each board in the history of its thread.
+class History;
+class Solver;
+
+// The game's own solver: each worker's has a history and a solver of its own.
 std::unique_ptr<BoardSolver> MakeGameSolver();
 
-// Puts cells into board 0 of the calling thread's history and solves them there.
-bool SolveCells(const BoardCells& cells, std::string& letters);
+// The game's own solver: puts cells into board 0 of the history and solves them there.
+bool SolveCells(History& history, Solver& solver, const BoardCells& cells, std::string& letters);
 
 // Starts a thread running work, as std::thread does; throws std::system_error when
 // the system refuses one.

@@ -4,6 +4,7 @@
 #include "ui/accessible.h"
 
 #include "core/history.h"
+#include "ui/announcer.h"
 #include "ui/game_window.h"
 #include "ui/geometry.h"
 #include "ui/surface.h"
@@ -243,7 +244,8 @@ class WindowAccessible : public QAccessibleWidget {
 public:
     explicit WindowAccessible(GameWindow* window)
         : QAccessibleWidget(window, QAccessible::Window), Game(window),
-          Board(new BoardAccessible(window, this)), Counter(new CounterAccessible(window, this)) {
+          Board(new BoardAccessible(window, this)), Counter(new CounterAccessible(window, this)),
+          Speaker(window, this) {
         QAccessible::registerAccessibleInterface(Board);
         QAccessible::registerAccessibleInterface(Counter);
         Remember();
@@ -253,17 +255,19 @@ public:
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(Counter));
     }
 
-    int childCount() const override { return QAccessibleWidget::childCount() + 2; }
+    int childCount() const override { return QAccessibleWidget::childCount() + 3; }
     QAccessibleInterface* child(int index) const override {
         const int controls = QAccessibleWidget::childCount();
         if (index == controls) return Board;
         if (index == controls + 1) return Counter;
+        if (index == controls + 2) return Speaker.Interface();
         return QAccessibleWidget::child(index);
     }
     int indexOfChild(const QAccessibleInterface* child) const override {
         const int controls = QAccessibleWidget::childCount();
         if (child == Board) return controls;
         if (child == Counter) return controls + 1;
+        if (child == Speaker.Interface()) return controls + 2;
         return QAccessibleWidget::indexOfChild(child);
     }
     QAccessibleInterface* childAt(int x, int y) const override {
@@ -289,6 +293,8 @@ public:
             QAccessibleTextUpdateEvent text(Counter, 0, ToldCounter, counter);
             QAccessible::updateAccessibility(&text);
             ToldCounter = counter;
+            // A playback's counter changes twice a second: too often to be spoken.
+            if (Game->Mode() != WindowMode::Playback) Speaker.Say(counter);
         }
         const WindowMode mode = Game->Mode();
         if (mode != ToldMode) {
@@ -308,6 +314,7 @@ private:
     GameWindow* Game;
     BoardAccessible* Board;
     CounterAccessible* Counter;
+    Announcer Speaker;
     uint8_t ToldTiles[16] = {};
     QString ToldCounter;
     WindowMode ToldMode = WindowMode::Playing;

@@ -4,8 +4,6 @@
 // one order.
 #include "ui/game_window.h"
 
-#include "core/shuffle.h"
-#include "ui/accessible.h"
 #include "ui/icon.h"
 #include "ui/render.h"
 
@@ -88,7 +86,6 @@ GameWindow::GameWindow(QWidget* parent)
     connect(tmrMove, &QTimer::timeout, this, &GameWindow::tmrMove_Timer);
     connect(tmrAutoPlay, &QTimer::timeout, this, &GameWindow::tmrAutoPlay_Timer);
     for (QWidget* control : findChildren<QAbstractButton*>()) control->installEventFilter(this);
-    MakeAccessible(*this);
 
     Form_Load();
 }
@@ -98,25 +95,11 @@ void GameWindow::Form_Load() {
 }
 
 void GameWindow::cmdNewGame_Click() {
-    if (CurrentMode == WindowMode::Playback) return;
-    // A slide of the previous game must not paint over the new board.
-    tmrMove->stop();
-    Turn = 0;
-    RedoLimit = 0;
-    CurrentMode = WindowMode::Playing;
-    ShuffleTable(true);
-    ShowBoard(0, CounterFor(0));
-    ShowChanges();
+    Show(Rules.NewGame());
 }
 
 void GameWindow::cmdBack_Click() {
-    if (Turn <= 0 || CurrentMode == WindowMode::Playback) return;
-    RedoLimit = std::max(RedoLimit, Turn);
-    --Turn;
-    CurrentMode = WindowMode::Playing;
-    ShowBoard(static_cast<int16_t>(Turn + 1), CounterFor(Turn));
-    StartSlide(Turn);
-    ShowChanges();
+    Show(Rules.Back());
 }
 
 void GameWindow::Form_MouseUp(int16_t Button, int16_t Shift, float X, float Y) {
@@ -131,28 +114,13 @@ void GameWindow::Form_MouseUp(int16_t Button, int16_t Shift, float X, float Y) {
 }
 
 bool GameWindow::SlideCell(CellPos cell) {
-    if (BoardLocked()) return false;
-    // Only a tile straight next to the blank moves: MakeTurn refuses the blank itself, any
-    // other tile, and every move once the history is full.
-    if (!MakeTurn(cell)) return false;
-    RedoLimit = Turn;
-    if (IsSolved(Turn)) {
-        Play.SolvedAt(Turn);
-        CurrentMode = WindowMode::Solved;
-        ShowBoard(static_cast<int16_t>(Turn - 1), CounterFor(Turn, Turn));
-    } else {
-        ShowBoard(static_cast<int16_t>(Turn - 1), CounterFor(Turn));
-    }
-    StartSlide(Turn);
-    ShowChanges();
-    return true;
+    const Shown shown = Rules.SlideCell(cell);
+    Show(shown);
+    return shown.Changed;
 }
 
 void GameWindow::Redo() {
-    if (Turn >= RedoLimit) return;
-    const int16_t limit = RedoLimit;
-    // The tile to move stands where the next board has its blank.
-    if (SlideCell(FindBlank(Turn + 1))) RedoLimit = limit;
+    Show(Rules.Redo());
 }
 
 void GameWindow::Form_KeyDown(KeyAction action) {
@@ -161,7 +129,7 @@ void GameWindow::Form_KeyDown(KeyAction action) {
     case KeyAction::SlideRight:
     case KeyAction::SlideUp:
     case KeyAction::SlideDown:
-        SlideCell(TileForArrow(FindBlank(Turn), action));
+        SlideCell(TileForArrow(Boards().FindBlank(Boards().Turn()), action));
         break;
     case KeyAction::NewGame:
         cmdNewGame_Click();
@@ -174,7 +142,7 @@ void GameWindow::Form_KeyDown(KeyAction action) {
         break;
     // As the player's uncheck: the box's handler stops the playback.
     case KeyAction::StopPlayback:
-        if (CurrentMode == WindowMode::Playback) chkAuto->setChecked(false);
+        if (Mode() == WindowMode::Playback) chkAuto->setChecked(false);
         break;
     case KeyAction::PressFocused:
         if (auto* button = qobject_cast<QAbstractButton*>(focusWidget())) button->click();
@@ -190,89 +158,37 @@ void GameWindow::tmrMove_Timer() {
 }
 
 void GameWindow::chkAuto_Click() {
-    const bool checked = chkAuto->isChecked();
-    if (checked && CurrentMode == WindowMode::Playing) {
-        StartPlayback();
-    } else if (checked && CurrentMode == WindowMode::Solved) {
-        // A solved board has nothing to play.
-        SetAutoBox(false);
-    } else if (!checked && CurrentMode == WindowMode::Playback) {
-        StopPlayback();
-    }
+    Show(Rules.CheckAuto(chkAuto->isChecked()));
 }
 
 void GameWindow::tmrAutoPlay_Timer() {
-    if (CurrentMode != WindowMode::Playback) return;
-    const int16_t shown = Play.Advance();
-    ShowBoard(static_cast<int16_t>(shown - 1), CounterFor(shown, Turn));
-    StartSlide(shown);
-    // The goal is on the board: the window stays locked in the solved mode.
-    if (Play.AtGoal()) {
-        tmrAutoPlay->stop();
-        CurrentMode = WindowMode::Solved;
-        SetAutoBox(false);
-    }
-    ShowChanges();
+    Show(Rules.AutoPlayTick());
 }
 
-void GameWindow::StartPlayback() {
-    // A step back's slide reads the board above Turn, which the solution overwrites with
-    // its first move: draw its remaining frames now, while that board still holds the move
-    // (the slide goes on running when there is no room and nothing is redrawn).
-    if (Move.From() > Turn) FinishSlide();
-    const bool fits = Play.Begin();
-    // The solution, or what was tried of it, overwrote the boards above the turn it started
-    // from; once the player stops it, the rest of the solution is the line to step along.
-    RedoLimit = Turn;
-    if (!fits) {
-        // No room for the solution: the box goes back and nothing else changes.
-        SetAutoBox(false);
-        return;
-    }
-    // The frames of a slide still running would paint its tile over the board drawn now.
-    FinishSlide();
-    const int16_t shown = Play.Shown();
-    ShowBoard(shown, CounterFor(shown, Turn));
-    if (Play.AtGoal()) {
-        // The position was the goal already: solved at once, nothing to play.
-        CurrentMode = WindowMode::Solved;
-        SetAutoBox(false);
-    } else {
-        CurrentMode = WindowMode::Playback;
-        tmrAutoPlay->start();
-    }
-    ShowChanges();
-}
-
-void GameWindow::StopPlayback() {
-    // The moves not yet shown leave the history.
-    tmrAutoPlay->stop();
-    // The slide of the move shown ends before the board is drawn whole.
-    FinishSlide();
-    Play.Cut();
-    CurrentMode = WindowMode::Playing;
-    ShowBoard(Turn, CounterFor(Turn));
-    ShowChanges();
+void GameWindow::Show(const Shown& shown) {
+    if (shown.StopSlide) tmrMove->stop();
+    if (shown.FinishSlide) FinishSlide();
+    if (shown.StopAutoPlay) tmrAutoPlay->stop();
+    if (shown.UncheckBox) SetAutoBox(false);
+    if (shown.Draw)
+        ShowBoard(shown.DrawTurn, shown.WithLast ? CounterFor(shown.CounterTurn, shown.CounterLast)
+                                                 : CounterFor(shown.CounterTurn));
+    if (shown.Slide) StartSlide(shown.SlideTo);
+    if (shown.StartAutoPlay) tmrAutoPlay->start();
+    if (shown.Changed) ShowChanges();
 }
 
 void GameWindow::SetAutoBox(bool checked) {
     // Qt runs the box's toggled signal, and so chkAuto_Click, nested inside setChecked,
     // while the handler that changes the box is still at work. The program's own changes
     // hold the signal back instead: chkAuto_Click runs for the player's changes alone,
-    // and the mode that the caller sets stays as it is.
+    // and the mode that the game sets stays as it is.
     const QSignalBlocker quiet(chkAuto);
     chkAuto->setChecked(checked);
 }
 
 void GameWindow::ResumeAt(int16_t t) {
-    tmrMove->stop();
-    tmrAutoPlay->stop();
-    SetAutoBox(false);
-    Turn = t;
-    RedoLimit = t;
-    CurrentMode = WindowMode::Playing;
-    ShowBoard(t, CounterFor(t));
-    ShowChanges();
+    Show(Rules.ResumeAt(t));
 }
 
 QRect GameWindow::CellRect(CellPos cell) {
@@ -286,7 +202,7 @@ bool GameWindow::Sliding() const {
 }
 
 void GameWindow::ShowBoard(int16_t t, const QString& counter) {
-    DrawTable(Surf, t);
+    DrawTable(Surf, Boards().BoardAt(t));
     Surf.Print(counter);
     Counter = counter;
     PictureTurn = t;
@@ -294,7 +210,7 @@ void GameWindow::ShowBoard(int16_t t, const QString& counter) {
 }
 
 void GameWindow::StartSlide(int16_t to) {
-    Move.Start(PictureTurn, to);
+    Move.Start(PictureTurn, to, Boards());
     SlideOnPicture = true;
     tmrMove->start();
 }
@@ -324,7 +240,7 @@ void GameWindow::MatchRatio() {
     // exactly the board it ended at.
     Surf = WindowSurface(ratio);
     const bool finished = SlideOnPicture && Move.Done();
-    DrawTable(Surf, finished ? Move.To() : PictureTurn);
+    DrawTable(Surf, Boards().BoardAt(finished ? Move.To() : PictureTurn));
     Surf.Print(Counter);
     if (SlideOnPicture && !finished) Move.Replay(Surf);
     Surf.TakeDirty();

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "core/history.h"
+#include "game/game.h"
 #include "ui/keys.h"
-#include "ui/playback.h"
 #include "ui/slide.h"
 #include "ui/surface.h"
 
@@ -17,13 +17,6 @@
 class QCheckBox;
 class QPushButton;
 class QTimer;
-
-// What the window is doing, which decides what each event may do.
-enum class WindowMode {
-    Playing,  // the player moves tiles; the board takes clicks
-    Solved,   // the goal is on the board, which takes no clicks until Back or New game
-    Playback, // the box is checked and the solution plays; only unchecking it acts
-};
 
 class GameWindow : public QWidget {
     Q_OBJECT
@@ -52,15 +45,17 @@ public:
     void Form_KeyDown(KeyAction action);
 
     // What the window shows, for tests and assistive code; none of it changes anything.
-    WindowMode Mode() const { return CurrentMode; }
+    WindowMode Mode() const { return Rules.Mode(); }
     // The board takes no clicks.
-    bool BoardLocked() const { return CurrentMode != WindowMode::Playing; }
+    bool BoardLocked() const { return Rules.BoardLocked(); }
     // The turn the playback showed last, or the turn at which the player solved the puzzle.
-    int16_t ShownTurn() const { return Play.Shown(); }
+    int16_t ShownTurn() const { return Rules.ShownTurn(); }
     // The turn whose board is on the window once the running slide, if any, has ended.
     int16_t BoardTurn() const { return SlideOnPicture ? Move.To() : PictureTurn; }
     // The board of BoardTurn().
-    const Board& ShownBoard() const { return Boards[BoardTurn()]; }
+    const Board& ShownBoard() const { return Boards().BoardAt(BoardTurn()); }
+    // The game's history.
+    const History& Boards() const { return Rules.Boards(); }
     // The tile box of a board cell in widget pixels; a release anywhere in it hits the cell.
     static QRect CellRect(CellPos cell);
     // The move counter text printed last.
@@ -73,8 +68,11 @@ public:
     bool Sliding() const;
 
     // Shows board t whole, ready for play there: Turn becomes t, the counter reads "Ход t"
-    // and the mode is Playing. For tests that wrote the history themselves.
+    // and the mode is Playing. For tests that wrote the history themselves, through
+    // WrittenBoards.
     void ResumeAt(int16_t t);
+    // The game's history, to write boards into before ResumeAt.
+    History& WrittenBoards() { return Rules.WrittenBoards(); }
 
 signals:
     // The shown position, the counter or the mode changed.
@@ -99,10 +97,8 @@ private:
     void FinishSlide();
     // The program's own change of the box; see the definition for the nested handler run.
     void SetAutoBox(bool checked);
-    // The player's check of the box on a board in play: the solution is appended and shown.
-    void StartPlayback();
-    // The player's uncheck during the playback: it stops at the turn shown.
-    void StopPlayback();
+    // Carries out what an action of the game asks the window to show.
+    void Show(const Shown& shown);
     // Repaints what the surface changed.
     void RepaintChanges();
     // Repaints what the surface changed and tells of the change of what is shown.
@@ -116,13 +112,9 @@ private:
     QTimer* tmrMove;
     QTimer* tmrAutoPlay;
 
-    WindowMode CurrentMode = WindowMode::Playing;
-    // The highest turn Redo steps forward to; boards Turn + 1 to RedoLimit continue the game.
-    // Each of them is one move from the one before, which a new move, a deal or a solution
-    // would overwrite, so those end the line.
-    int16_t RedoLimit = 0;
+    // The game's rules and state: the history, the mode, Redo and the playback.
+    Game Rules;
     Slide Move;
-    Playback Play;
 
     // What the window shows; it repaints itself from here.
     Surface Surf;

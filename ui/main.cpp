@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The game: one window, closed to end the program.
+#include "ui/accessible.h"
 #include "ui/game_window.h"
 #include "version.h"
 
@@ -159,6 +160,7 @@ int main(int argc, char** argv) {
     QGuiApplication::setDesktopFileName(QStringLiteral(SLIDE15_APP_ID));
 
     GameWindow window;
+    MakeAccessible(window);
     if (!CloseOnTermination(window)) std::perror("slide15: termination signals");
     window.show();
     return app.exec();

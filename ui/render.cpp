@@ -2,7 +2,6 @@
 // Drawing the board on the surface, in the order the picture is built up.
 #include "ui/render.h"
 
-#include "core/history.h"
 #include "ui/surface.h"
 
 #include <QString>
@@ -35,7 +34,7 @@ QColor TileColor(uint8_t Num) {
     }
 }
 
-void DrawTable(Surface& surface, int16_t TurnInfo) {
+void DrawTable(Surface& surface, const Board& board) {
     surface.Cls();
 
     // Outer frame.
@@ -67,7 +66,7 @@ void DrawTable(Surface& surface, int16_t TurnInfo) {
     for (int y = 0; y <= 3; ++y)
         for (int x = 0; x <= 3; ++x)
             DrawNum(surface, static_cast<int16_t>(TileOrigin(x)),
-                    static_cast<int16_t>(TileOrigin(y)), Table(x, y, TurnInfo));
+                    static_cast<int16_t>(TileOrigin(y)), board[y][x]);
 }
 
 void DrawNum(Surface& surface, int16_t LeftNum, int16_t TopNum, uint8_t Num) {

@@ -2,6 +2,7 @@
 // Drawing the board: the whole board of one turn, and one tile anywhere.
 #pragma once
 
+#include "core/board.h"
 #include "ui/geometry.h"
 
 #include <QColor>
@@ -15,8 +16,8 @@ inline const QColor BlankGrey(128, 128, 128);
 // The colour of tile Num; 0 is the blank.
 QColor TileColor(uint8_t Num);
 
-// Draws the complete board of turn TurnInfo of the history.
-void DrawTable(Surface& surface, int16_t TurnInfo);
+// Draws the complete board.
+void DrawTable(Surface& surface, const Board& board);
 
 // Paints one tile box with its top-left corner at (LeftNum, TopNum) and its number;
 // leaves the counter font and print position behind.

@@ -2,19 +2,19 @@
 // The slide animation: each frame moves the tile one step and greys what it uncovers.
 #include "ui/slide.h"
 
-#include "core/history.h"
 #include "ui/render.h"
 #include "ui/surface.h"
 
 #include <cstdlib>
+#include <cstring>
 
-void DrawSlideFrame(Surface& surface, int16_t FromTurn, int16_t ToTurn, int s) {
+void DrawSlideFrame(Surface& surface, const Board& From, const Board& To, int s) {
     // The blank of the first board is where the tile ends; the blank of the second,
     // where it starts.
-    const CellPos N = FindBlank(FromTurn);
-    const CellPos O = FindBlank(ToTurn);
+    const CellPos N = FindBlank(From);
+    const CellPos O = FindBlank(To);
     const int DX = N.X - O.X, DY = N.Y - O.Y;
-    const uint8_t num = Table(O, FromTurn);
+    const uint8_t num = From[O.Y][O.X];
 
     // Corner of the moving square, one step further on each frame.
     const int CX = CellOrigin(O.X) + SlideStepTwips * s * DX;
@@ -38,9 +38,11 @@ void DrawSlideFrame(Surface& surface, int16_t FromTurn, int16_t ToTurn, int s) {
                     BlankGrey);
 }
 
-void Slide::Start(int16_t from, int16_t to) {
+void Slide::Start(int16_t from, int16_t to, const History& history) {
     SlideTurns[0] = from;
     SlideTurns[1] = to;
+    std::memcpy(FromBoard, history.BoardAt(from), sizeof(Board));
+    std::memcpy(ToBoard, history.BoardAt(to), sizeof(Board));
     SlideStep = 0;
 }
 
@@ -51,7 +53,7 @@ bool Slide::Done() const {
 bool Slide::Tick(Surface& surface) {
     if (Done()) return false;
     ++SlideStep;
-    DrawSlideFrame(surface, SlideTurns[0], SlideTurns[1], SlideStep);
+    DrawSlideFrame(surface, FromBoard, ToBoard, SlideStep);
     return !Done();
 }
 
@@ -61,5 +63,5 @@ void Slide::Finish(Surface& surface) {
 }
 
 void Slide::Replay(Surface& surface) const {
-    for (int s = 1; s <= SlideStep; ++s) DrawSlideFrame(surface, SlideTurns[0], SlideTurns[1], s);
+    for (int s = 1; s <= SlideStep; ++s) DrawSlideFrame(surface, FromBoard, ToBoard, s);
 }

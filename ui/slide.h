@@ -3,19 +3,23 @@
 // one frame per tick, and its finish, each frame drawn on the surface.
 #pragma once
 
+#include "core/history.h"
+
 #include <cstdint>
 
 class Surface;
 
-// Draws frame s (1 to SlideFrames) of the slide from board FromTurn to board ToTurn: the
-// tile box, the outline of its square and the uncovered strip of the old cell. The last
-// frame leaves exactly what DrawTable draws of these two cells for board ToTurn.
-void DrawSlideFrame(Surface& surface, int16_t FromTurn, int16_t ToTurn, int s);
+// Draws frame s (1 to SlideFrames) of the slide from board From to board To: the tile
+// box, the outline of its square and the uncovered strip of the old cell. The last frame
+// leaves exactly what DrawTable draws of these two cells for board To.
+void DrawSlideFrame(Surface& surface, const Board& From, const Board& To, int s);
 
 class Slide {
 public:
-    // Starts the slide from the board just drawn whole, turn from, to the board of turn to.
-    void Start(int16_t from, int16_t to);
+    // Starts the slide from the board just drawn whole, turn from, to the board of turn to,
+    // both of history. It keeps the two boards: the solution may overwrite the board above
+    // Turn while a step back's slide still runs.
+    void Start(int16_t from, int16_t to, const History& history);
     // Draws the next frame; false once the last frame is drawn. A tick after the last
     // frame draws nothing.
     bool Tick(Surface& surface);
@@ -33,5 +37,8 @@ public:
 private:
     // The turn shown when the slide starts, then the turn it ends at.
     int16_t SlideTurns[2] = {0, 0};
+    // The boards of the two turns as the slide started.
+    Board FromBoard{};
+    Board ToBoard{};
     uint8_t SlideStep = 0;
 };

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Speed of drawing on the window's surface: the whole board that every change of the
 // shown position repaints, and one frame of a slide, which must fit its 30 ms tick.
-#include "core/history.h"
 #include "ui/render.h"
 #include "ui/slide.h"
 #include "ui/surface.h"
@@ -14,11 +13,8 @@
 namespace {
 
 // Board 0 is the goal; board 1 has tile 15 moved right into the blank's corner.
-void SetBoards() {
-    ResetHistory();
-    for (int i = 0; i < 16; ++i) Table(i % 4, i / 4, 0) = static_cast<uint8_t>((i + 1) % 16);
-    MakeTurn(MakePos(2, 3));
-}
+const Board Goal = {{1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10, 11, 12}, {13, 14, 15, 0}};
+const Board Moved = {{1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10, 11, 12}, {13, 14, 0, 15}};
 
 // A surface in the window's colours at the device pixel ratio given by the argument in
 // percent.
@@ -30,11 +26,10 @@ Surface WindowSurface(const benchmark::State& state) {
 
 // The full redraw of a click, Back or playback step: the board and its counter.
 void BM_DrawTable(benchmark::State& state) {
-    SetBoards();
     Surface surface = WindowSurface(state);
     const QString counter = QStringLiteral("Ход 12/96");
     for (auto _ : state) {
-        DrawTable(surface, 0);
+        DrawTable(surface, Goal);
         surface.Print(counter);
         benchmark::DoNotOptimize(surface.Image().constBits());
         benchmark::ClobberMemory();
@@ -45,13 +40,12 @@ BENCHMARK(BM_DrawTable)->Arg(100)->Arg(200)->ArgName("ratio%");
 
 // One tick of the slide animation, frames 1 to 6 in turn.
 void BM_SlideFrame(benchmark::State& state) {
-    SetBoards();
     Surface surface = WindowSurface(state);
-    DrawTable(surface, 0);
+    DrawTable(surface, Goal);
     int frame = 0;
     for (auto _ : state) {
         frame = frame % 6 + 1;
-        DrawSlideFrame(surface, 0, 1, frame);
+        DrawSlideFrame(surface, Goal, Moved, frame);
         benchmark::DoNotOptimize(surface.Image().constBits());
         benchmark::ClobberMemory();
     }

@@ -13,6 +13,7 @@
 
 #include <cstdlib>
 #include <fcntl.h>
+#include <memory>
 #include <string>
 #include <sys/mman.h>
 #include <thread>
@@ -25,11 +26,12 @@ constexpr int BoardCount = 20000;
 
 // A file in memory holding BoardCount dealt boards, one per line.
 int DealtInput() {
-    const SeededDeals deals(15);
+    const auto history = std::make_unique<History>();
+    const SeededDeals deals(*history, 15);
     std::string text;
     for (int n = 0; n < BoardCount; ++n) {
-        ShuffleTable(true);
-        for (int i = 0; i < 16; ++i) text += std::to_string(Table(i % 4, i / 4, 0)) + ' ';
+        history->ShuffleTable(true);
+        for (int i = 0; i < 16; ++i) text += std::to_string(history->Table(i % 4, i / 4, 0)) + ' ';
         text += '\n';
     }
     const int fd = memfd_create("boards", MFD_CLOEXEC);

@@ -13,12 +13,13 @@ namespace {
 // Rows of a board, each written left to right.
 using Rows = std::array<std::array<uint8_t, 4>, 4>;
 
-void SetRows(int t, const Rows& rows) {
-    std::memcpy(Boards[t], rows.data(), sizeof(Board));
+void SetRows(History& history, int t, const Rows& rows) {
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) history.Table(x, y, t) = rows[y][x];
 }
 
-bool SameBoard(int t, const Rows& rows) {
-    return std::memcmp(Boards[t], rows.data(), sizeof(Board)) == 0;
+bool SameBoard(const History& history, int t, const Rows& rows) {
+    return std::memcmp(history.BoardAt(t), rows.data(), sizeof(Board)) == 0;
 }
 
 constexpr Rows Goal = {{{1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10, 11, 12}, {13, 14, 15, 0}}};
@@ -59,24 +60,24 @@ const MoveCase Moves[] = {
 TEST_F(MakeTurnTest, SwapsTileAndBlankAndAppendsOneBoard) {
     for (const MoveCase& c : Moves) {
         SCOPED_TRACE(c.name);
-        ResetHistory();
-        SetRows(0, c.before);
-        ASSERT_TRUE(MakeTurn(c.cell));
-        EXPECT_EQ(Turn, 1);
-        EXPECT_TRUE(SameBoard(1, c.after));
-        EXPECT_TRUE(SameBoard(0, c.before)) << "board below Turn changed";
+        history.CutTo(0);
+        SetRows(history, 0, c.before);
+        ASSERT_TRUE(history.MakeTurn(c.cell));
+        EXPECT_EQ(history.Turn(), 1);
+        EXPECT_TRUE(SameBoard(history, 1, c.after));
+        EXPECT_TRUE(SameBoard(history, 0, c.before)) << "board below Turn changed";
     }
 }
 
 TEST_F(MakeTurnTest, MoveAfterStepBackOverwritesAbandonedBoardWhole) {
-    SetRows(0, Goal);
-    ASSERT_TRUE(MakeTurn(MakePos(3, 2))); // blank up
-    ASSERT_TRUE(MakeTurn(MakePos(2, 2))); // blank left
-    Turn = 1;                             // step back
-    ASSERT_TRUE(MakeTurn(MakePos(3, 1))); // another line of play
+    SetRows(history, 0, Goal);
+    ASSERT_TRUE(history.MakeTurn(MakePos(3, 2))); // blank up
+    ASSERT_TRUE(history.MakeTurn(MakePos(2, 2))); // blank left
+    ASSERT_TRUE(history.StepBack());
+    ASSERT_TRUE(history.MakeTurn(MakePos(3, 1))); // another line of play
     const Rows expected = {{{1, 2, 3, 4}, {5, 6, 7, 0}, {9, 10, 11, 8}, {13, 14, 15, 12}}};
-    EXPECT_EQ(Turn, 2);
-    EXPECT_TRUE(SameBoard(2, expected));
+    EXPECT_EQ(history.Turn(), 2);
+    EXPECT_TRUE(SameBoard(history, 2, expected));
 }
 
 struct RefusedCase {
@@ -93,36 +94,36 @@ const RefusedCase Refused[] = {
 TEST_F(MakeTurnTest, RefusesImpossibleMovesWithoutChange) {
     for (const RefusedCase& c : Refused) {
         SCOPED_TRACE(c.name);
-        SetRows(0, Goal);
-        std::memset(Boards[1], 0xAA, sizeof(Board));
-        EXPECT_FALSE(MakeTurn(c.cell));
-        EXPECT_EQ(Turn, 0);
-        EXPECT_TRUE(SameBoard(0, Goal));
-        EXPECT_EQ(Boards[1][0][0], 0xAA) << "board above Turn written";
+        SetRows(history, 0, Goal);
+        for (int i = 0; i < 16; ++i) history.Table(CellOfIndex(i), 1) = 0xAA;
+        EXPECT_FALSE(history.MakeTurn(c.cell));
+        EXPECT_EQ(history.Turn(), 0);
+        EXPECT_TRUE(SameBoard(history, 0, Goal));
+        EXPECT_EQ(history.Table(0, 0, 1), 0xAA) << "board above Turn written";
     }
 }
 
 TEST_F(MakeTurnTest, RefusesWhenHistoryIsFull) {
-    Turn = MaxTurn;
-    SetRows(MaxTurn, Goal);
-    EXPECT_FALSE(MakeTurn(MakePos(2, 3)));
-    EXPECT_EQ(Turn, MaxTurn);
-    EXPECT_TRUE(SameBoard(MaxTurn, Goal));
+    history.StartAt(MaxTurn, BoardCells{});
+    SetRows(history, MaxTurn, Goal);
+    EXPECT_FALSE(history.MakeTurn(MakePos(2, 3)));
+    EXPECT_EQ(history.Turn(), MaxTurn);
+    EXPECT_TRUE(SameBoard(history, MaxTurn, Goal));
 
-    Turn = MaxTurn - 1;
-    SetRows(MaxTurn - 1, Goal);
-    EXPECT_TRUE(MakeTurn(MakePos(2, 3))) << "the last board must still be usable";
-    EXPECT_EQ(Turn, MaxTurn);
+    history.StartAt(MaxTurn - 1, BoardCells{});
+    SetRows(history, MaxTurn - 1, Goal);
+    EXPECT_TRUE(history.MakeTurn(MakePos(2, 3))) << "the last board must still be usable";
+    EXPECT_EQ(history.Turn(), MaxTurn);
 }
 
 TEST_F(MakeTurnTest, FindBlankAndIsSolved) {
-    SetRows(0, Goal);
-    EXPECT_EQ(FindBlank(0), MakePos(3, 3));
-    EXPECT_EQ(FindTile(7, 0), MakePos(2, 1));
-    EXPECT_TRUE(IsSolved(0));
-    ASSERT_TRUE(MakeTurn(MakePos(3, 2)));
-    EXPECT_EQ(FindBlank(1), MakePos(3, 2));
-    EXPECT_FALSE(IsSolved(1));
+    SetRows(history, 0, Goal);
+    EXPECT_EQ(history.FindBlank(0), MakePos(3, 3));
+    EXPECT_EQ(history.FindTile(7, 0), MakePos(2, 1));
+    EXPECT_TRUE(history.IsSolved(0));
+    ASSERT_TRUE(history.MakeTurn(MakePos(3, 2)));
+    EXPECT_EQ(history.FindBlank(1), MakePos(3, 2));
+    EXPECT_FALSE(history.IsSolved(1));
 }
 
 } // namespace

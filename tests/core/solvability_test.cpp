@@ -47,15 +47,15 @@ TEST_F(SolvabilityTest, CountsSnakeInversionsOfCells) {
     }
 }
 
-TEST_F(SolvabilityTest, BoardFormReadsTheBoardAndCellFormLeavesTheHistoryAlone) {
-    SetBoard(2, {2, 1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0});
-    EXPECT_FALSE(IsSolvable(2));
-    SetBoard(2, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0});
-    EXPECT_TRUE(IsSolvable(2));
+TEST_F(SolvabilityTest, ReadsTheBoardsCellsAndLeavesTheHistoryAlone) {
+    history.SetBoard(2, {2, 1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0});
+    EXPECT_FALSE(IsSolvable(history.CellsOf(2)));
+    history.SetBoard(2, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0});
+    EXPECT_TRUE(IsSolvable(history.CellsOf(2)));
 
     EXPECT_TRUE(IsSolvable(Goal));
-    for (const int t : {0, 1, 3}) EXPECT_EQ(CellsOf(t), BoardCells{}) << "board " << t;
-    EXPECT_EQ(Turn, 0);
+    for (const int t : {0, 1, 3}) EXPECT_EQ(history.CellsOf(t), BoardCells{}) << "board " << t;
+    EXPECT_EQ(history.Turn(), 0);
 }
 
 } // namespace

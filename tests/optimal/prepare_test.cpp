@@ -33,9 +33,14 @@ TEST(PrepareTables, BuildsBothTablesInAFreshFolderAndThenReadsThem) {
     for (const auto& entry : fs::directory_iterator(folder)) {
         ++files;
         const std::string name = entry.path().filename().string();
-        EXPECT_TRUE(name == TableFileName(LowTiles) || name == TableFileName(HighTiles)) << name;
+        EXPECT_TRUE(name == TableFileName(LowTiles) || name == TableFileName(HighTiles) ||
+                    name == ".lock")
+            << name;
     }
-    EXPECT_EQ(files, 2);
+    EXPECT_EQ(files, 3);
+    // The folder and the parent made for it are the user's alone.
+    for (const fs::path& made : {folder, folder.parent_path()})
+        EXPECT_EQ(fs::status(made).permissions(), fs::perms::owner_all) << made;
 
     // Read back, nothing is built again.
     Messages read;

@@ -1,20 +1,27 @@
 // SPDX-License-Identifier: MIT
 #include "optimal/table.h"
 #include "optimal/table_file.h"
+#include "optimal/table_folder.h"
 #include "optimal/tables.h"
 #include "tests/optimal/messages.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -25,6 +32,28 @@ namespace {
 
 const Pattern Small{4, {1, 2, 5, 6}};
 const Pattern OtherSmall{4, {1, 2, 5, 7}};
+
+// A mode and an owner that make a file or folder untrusted, and what the message says of them.
+struct Access {
+    fs::perms Mode;
+    uid_t Owner; // NoOwner: the user's own
+    const char* Problem;
+};
+constexpr uid_t NoOwner = uid_t(-1);
+const Access Untrusted[] = {
+    {fs::perms(0770), NoOwner, "may be written by its group (mode 0770)"},
+    {fs::perms(0707), NoOwner, "may be written by other users (mode 0707)"},
+    {fs::perms(01777), NoOwner, "may be written by other users (mode 1777)"},
+    {fs::perms(0700), 65534, "belongs to user 65534, neither you nor root"},
+};
+
+// Gives path the mode and owner; false when that needs root (to give a file away) and the
+// test runs without it.
+bool Grant(const fs::path& path, const Access& access) {
+    if (access.Owner != NoOwner && ::geteuid() != 0) return false;
+    fs::permissions(path, access.Mode);
+    return access.Owner == NoOwner || ::chown(path.c_str(), access.Owner, gid_t(-1)) == 0;
+}
 
 // A fresh folder per test, removed afterwards, and the small pattern's table built once.
 class TableFile : public testing::Test {
@@ -55,7 +84,7 @@ protected:
         std::ofstream(Path, std::ios::binary | std::ios::trunc)
             .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     }
-    bool SameAsBuilt(const TableMemory& memory) const {
+    static bool SameAsBuilt(const TableMemory& memory) {
         return memory.Count() == Built.Count() &&
                std::memcmp(memory.Words(), Built.Words(), Built.Count() * sizeof(uint64_t)) == 0;
     }
@@ -64,6 +93,15 @@ protected:
         for (const auto& entry : fs::directory_iterator(Folder))
             names.push_back(entry.path().filename().string());
         return names;
+    }
+
+    // Prepares the small pattern's table in folder as the tool prepares its own, into
+    // memory; true when it is there and the same as built.
+    static bool PrepareSmall(const fs::path& folder, Messages& messages, std::string& error) {
+        TableMemory memory[1];
+        return PreparePatternTables(folder.string(), {&Small, 1}, memory, 1,
+                                    messages.Report("prog"), error) &&
+               SameAsBuilt(memory[0]);
     }
 
     static TableMemory Built;
@@ -262,6 +300,215 @@ TEST_F(TableFile, LoadOrBuildFailsClearlyWhenTheTableCannotBeWritten) {
     EXPECT_NE(error.find("cannot create a file in " + folder), std::string::npos) << error;
     EXPECT_EQ(messages.Text(), "");
     EXPECT_EQ(memory.Words(), nullptr);
+}
+
+// Whatever stands at the name and is not a regular file is refused before any
+// build, promptly (a pipe is not waited on), and left in place.
+TEST_F(TableFile, SomethingElseAtTheNameIsRefusedBeforeBuilding) {
+    const std::string elsewhere = (Folder / "elsewhere.table").string();
+    const struct {
+        const char* Name;
+        std::function<void(const std::string&)> Plant;
+        const char* Problem;
+    } cases[] = {
+        {"pipe", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+         " is a named pipe, not a table file; move it away, and the table is built in its place"},
+        {"folder", [](const std::string& p) { fs::create_directory(p); },
+         " is a folder, not a table file; move it away, and the table is built in its place"},
+        {"link to a good table",
+         [&elsewhere](const std::string& p) { fs::create_symlink(elsewhere, p); },
+         " is a symbolic link, which is not followed; remove it, and the table is built again"},
+    };
+    std::string error;
+    ASSERT_TRUE(WriteTableFile(elsewhere, Small, Built.Words(), error)) << error;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        c.Plant(Path);
+        Messages messages;
+        TableMemory memory;
+        EXPECT_FALSE(LoadOrBuildTable(Folder.string(), Small, 2, messages.Report("prog"),
+                                      memory, error));
+        EXPECT_EQ(error, Path + c.Problem);
+        EXPECT_EQ(messages.Text(), "");
+        EXPECT_EQ(memory.Words(), nullptr);
+        EXPECT_TRUE(fs::exists(fs::symlink_status(Path)));
+        fs::remove(Path);
+    }
+}
+
+// A table file that another user could have written is not used, however sound it looks.
+TEST_F(TableFile, FilesOthersMayWriteAreRefused) {
+    for (const Access& access : Untrusted) {
+        SCOPED_TRACE(access.Problem);
+        WriteGood();
+        if (!Grant(Path, access)) continue;
+        TableMemory memory;
+        std::string problem;
+        EXPECT_EQ(ReadTableFile(Path, Small, memory, problem), TableFileStatus::Refused);
+        EXPECT_EQ(problem,
+                  std::string(access.Problem) +
+                      ", so it cannot be trusted; remove it, and the table is built again");
+        EXPECT_EQ(memory.Words(), nullptr);
+        fs::remove(Path);
+    }
+}
+
+// A folder made for the tables is the user's alone, and so are the parents made for it;
+// the table is built there once and the lock file stays beside it.
+TEST_F(TableFile, PrepareMakesTheFolderForTheUserAlone) {
+    const fs::path folder = Folder / "parent" / "tables";
+    Messages messages;
+    std::string error;
+    ASSERT_TRUE(PrepareSmall(folder, messages, error)) << error;
+    for (const fs::path& made : {folder, folder.parent_path()})
+        EXPECT_EQ(fs::status(made).permissions(), fs::perms::owner_all) << made;
+    EXPECT_TRUE(fs::is_regular_file(folder / ".lock"));
+    EXPECT_EQ(messages.Text(),
+              "prog: building the table of tiles 1-6 in " + folder.string() + "\n");
+}
+
+// A folder others may write is refused before anything is read or built there.
+TEST_F(TableFile, PrepareRefusesAFolderOthersMayWrite) {
+    const fs::path folder = Folder / "shared";
+    for (const Access& access : Untrusted) {
+        SCOPED_TRACE(access.Problem);
+        fs::create_directory(folder);
+        if (!Grant(folder, access)) continue;
+        Messages messages;
+        std::string error;
+        EXPECT_FALSE(PrepareSmall(folder, messages, error));
+        EXPECT_EQ(error, "the folder " + folder.string() + " " + access.Problem +
+                             ", so its tables cannot be trusted; keep them in a folder of your own"
+                             " that only you may write (chmod go-w)");
+        EXPECT_EQ(messages.Text(), "");
+        EXPECT_TRUE(fs::is_empty(folder));
+        fs::remove(folder);
+    }
+}
+
+// Names with line ends or escape sequences reach the messages escaped.
+TEST_F(TableFile, FolderNamesAreEscapedInMessages) {
+    const fs::path folder = Folder / "odd\n\x1b[31m";
+    Messages messages;
+    std::string error;
+    ASSERT_TRUE(PrepareSmall(folder, messages, error)) << error;
+    EXPECT_EQ(messages.Text(), "prog: building the table of tiles 1-6 in " + Folder.string() +
+                                   "/odd\\x0a\\x1b[31m\n");
+}
+
+// Of several preparers starting together on a missing table one builds it; the
+// others wait for it and read what it wrote.
+TEST_F(TableFile, PreparersAtOnceBuildOnce) {
+    constexpr std::size_t Count = 4;
+    Messages messages[Count];
+    std::vector<bool> same(Count);
+    std::vector<std::thread> preparers;
+    for (std::size_t p = 0; p < Count; ++p)
+        preparers.emplace_back([this, p, &same, &messages] {
+            std::string error;
+            same[p] = PrepareSmall(Folder, messages[p], error);
+        });
+    for (std::thread& preparer : preparers) preparer.join();
+    EXPECT_EQ(same, std::vector<bool>(Count, true));
+    int builds = 0;
+    for (const Messages& m : messages)
+        for (std::size_t at = m.Text().find("building"); at != std::string::npos;
+             at = m.Text().find("building", at + 1))
+            ++builds;
+    EXPECT_EQ(builds, 1);
+}
+
+// Readers of a good table share the folder: one reading does not hold up another.
+TEST_F(TableFile, ReadersShareTheFolder) {
+    WriteGood();
+    std::optional<TableFolderLock> reading(std::in_place, Folder.string());
+    ASSERT_TRUE(reading->TryLock(false));
+    Messages messages;
+    std::string error;
+    auto read =
+        std::async(std::launch::async, [&] { return PrepareSmall(Folder, messages, error); });
+    const bool done = read.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+    reading.reset(); // a reader held up would otherwise never end
+    EXPECT_TRUE(done) << "the reader waited for the other";
+    EXPECT_TRUE(read.get()) << error;
+    EXPECT_EQ(messages.Text(), "");
+}
+
+// Temporary files whose writer is gone, or that are older than any build, are
+// removed; those of a writer still running, and other files, stay.
+TEST_F(TableFile, StaleTemporaryFilesAreRemoved) {
+    const pid_t gone = ::fork();
+    if (gone == 0) ::_exit(0);
+    ASSERT_GT(gone, 0);
+    ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+    const std::string table = TableFileName(Small);
+    const std::string live = table + ".tmp-" + std::to_string(::getpid()) + "-a1b2c3";
+    const std::string recent = table + ".tmp-d4e5f6"; // an older writer's, without its process
+    const std::vector<std::string> stale = {
+        table + ".tmp-" + std::to_string(gone) + "-a1b2c3",
+        table + ".tmp-g7h8i9",
+    };
+    for (const std::string& name :
+         {live, recent, stale[0], stale[1], std::string("notes.tmp-1-abcdef")})
+        std::ofstream(Folder / name) << "part";
+    fs::last_write_time(Folder / stale[1], fs::file_time_type::clock::now() -
+                                               std::chrono::seconds(StaleTemporarySeconds + 60));
+    RemoveStaleTemporaries(Folder.string());
+    std::vector<std::string> left = FolderEntries();
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"notes.tmp-1-abcdef", live, recent}));
+}
+
+// SIGINT or SIGTERM while a table is written removes the temporary file, and the
+// program still ends by the signal.
+TEST_F(TableFile, InterruptDuringTheWriteLeavesNoPart) {
+    // Six tiles: 1.4 MB written and synced each time, so the signal mostly lands in a write.
+    const Pattern six{6, {1, 2, 3, 4, 5, 6}};
+    const std::string path = (Folder / TableFileName(six)).string();
+    for (const int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signal);
+        const pid_t writer = ::fork();
+        if (writer == 0) {
+            TableMemory memory;
+            if (!memory.Allocate(TableWords(six.TileCount))) ::_exit(2);
+            std::memset(memory.Words(), 0, memory.Count() * sizeof(uint64_t));
+            std::string error;
+            while (WriteTableFile(path, six, memory.Words(), error)) {
+            }
+            ::_exit(3);
+        }
+        ASSERT_GT(writer, 0);
+        // Wait for a temporary file to appear, then interrupt.
+        const auto writing = [this] {
+            for (const std::string& name : FolderEntries())
+                if (name.find(".tmp-") != std::string::npos) return true;
+            return false;
+        };
+        while (!writing()) std::this_thread::yield();
+        ::kill(writer, signal);
+        int status = 0;
+        ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+        for (const std::string& name : FolderEntries()) EXPECT_EQ(name, TableFileName(six));
+    }
+}
+
+// Without the room for the table nothing is built, and the message says how much is needed.
+TEST_F(TableFile, LoadOrBuildChecksTheFreeSpaceFirst) {
+    const auto real = FreeBytesIn;
+    const Pattern six{6, {1, 2, 3, 4, 5, 6}}; // 1441504 bytes
+    FreeBytesIn = [](const std::string&) -> uint64_t { return 1400000; };
+    Messages messages;
+    TableMemory memory;
+    std::string error;
+    const bool built =
+        LoadOrBuildTable(Folder.string(), six, 2, messages.Report("prog"), memory, error);
+    FreeBytesIn = real;
+    EXPECT_FALSE(built);
+    EXPECT_EQ(error, "not enough free space in " + Folder.string() +
+                         " for the table of tiles 1-6: it needs 2 MB, 1 MB are free");
+    EXPECT_EQ(messages.Text(), "");
+    EXPECT_TRUE(FolderEntries().empty());
 }
 
 TEST(DefaultFolder, FollowsTheCacheVariables) {

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -187,6 +188,12 @@ TEST_F(OptimalTool, RebuildsADamagedTableAndSolvesOn) {
 
 TEST_F(OptimalTool, TableFolderProblemsAreClearErrors) {
     std::ofstream(Scratch / "plain") << "not a folder";
+    // A pipe planted at a table's name, and a folder every user may write.
+    const fs::path piped = Scratch / "piped", open = Scratch / "open";
+    fs::create_directory(piped);
+    ASSERT_EQ(::mkfifo((piped / TableFileName(LowTiles)).c_str(), 0600), 0);
+    fs::create_directory(open);
+    fs::permissions(open, fs::perms::all);
     const struct {
         std::string Arguments;
         int Status;
@@ -197,6 +204,14 @@ TEST_F(OptimalTool, TableFolderProblemsAreClearErrors) {
         {"--build-tables --tables '" + (Scratch / "plain" / "x").string() + "'", 1,
          "slide15-solve: cannot create the folder " + (Scratch / "plain" / "x").string() +
              ": Not a directory\n"},
+        {"--optimal --tables '" + piped.string() + "'", 1,
+         "slide15-solve: " + (piped / TableFileName(LowTiles)).string() +
+             " is a named pipe, not a table file; move it away, and the table is built in its"
+             " place\n"},
+        {"--build-tables --tables '" + open.string() + "'", 1,
+         "slide15-solve: the folder " + open.string() +
+             " may be written by other users (mode 0777), so its tables cannot be trusted; keep"
+             " them in a folder of your own that only you may write (chmod go-w)\n"},
         {"--optimal --tables", 2, "slide15-solve: option '--tables' needs a folder\n"},
         {"--build-tables --tables '" + Ready.string() + "' boards.txt", 2,
          "slide15-solve: --build-tables reads no boards\n"},

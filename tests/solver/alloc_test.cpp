@@ -41,13 +41,13 @@ namespace {
 class SolveAllocation : public StartStateTest {};
 
 TEST_F(SolveAllocation, SolveAllocatesNothing) {
-    const SeededDeals seeded(1234);
+    const SeededDeals seeded(history, 1234);
     long during = 0;
     for (int deal = 0; deal < 2000; ++deal) {
-        Turn = 0;
-        ShuffleTable(true);
+        history.CutTo(0);
+        history.ShuffleTable(true);
         const long before = Allocations;
-        const bool solved = Solve();
+        const bool solved = solver.Solve(history);
         during += Allocations - before;
         ASSERT_TRUE(solved);
     }

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The end game: the choice of candidates, its scan order and every arrangement of the bottom rows.
-#include "solver/endgame.h"
+#include "solver/solve.h"
 
 #include <gtest/gtest.h>
 
@@ -16,45 +16,45 @@ namespace {
 class EndGameTest : public StartStateTest {};
 
 // The ratings of RingScores rows 1 to 7, indexed by Candidate.
-std::array<RingRating, 14> ScoresByCandidate() {
+std::array<RingRating, 14> ScoresByCandidate(const Solver& solver) {
     std::array<RingRating, 14> scores{};
     for (int v = 1; v <= 7; ++v)
-        for (int k = 1; k <= 2; ++k) scores[CandidateNumber(v, k)] = RingScores[v][k];
+        for (int k = 1; k <= 2; ++k) scores[CandidateNumber(v, k)] = solver.RingScores[v][k];
     return scores;
 }
 
 TEST_F(EndGameTest, GoalRowsNeedNoMove) {
-    StartAt(0, GoalCells);
-    ASSERT_TRUE(PlayEndGame());
-    EXPECT_EQ(Turn, 0);
-    EXPECT_EQ(EndGameCandidates, 0);
+    StartAt(history, 0, GoalCells);
+    ASSERT_TRUE(solver.PlayEndGame(history));
+    EXPECT_EQ(history.Turn(), 0);
+    EXPECT_EQ(solver.EndGameCandidates, 0);
 }
 
 TEST_F(EndGameTest, OnlyPositiveRunGainIsChosen) {
-    StartAt(0, WithBottomRows({9, 10, 0, 12, 13, 14, 11, 15}));
-    ReadRing();
-    RateCandidates();
-    const auto scores = ScoresByCandidate();
+    StartAt(history, 0, WithBottomRows({9, 10, 0, 12, 13, 14, 11, 15}));
+    solver.ReadRing(history);
+    solver.RateCandidates();
+    const auto scores = ScoresByCandidate(solver);
     for (int candidate = 0; candidate < 14; ++candidate) {
         if (candidate == 4) continue;
         EXPECT_LE(scores[candidate].RunGain, 0) << candidate;
     }
     EXPECT_EQ(scores[4].RunGain, 4);
     EXPECT_EQ(scores[4].PairGain, 3);
-    EXPECT_EQ(ChooseCandidate(), 4);
+    EXPECT_EQ(solver.ChooseCandidate(), 4);
 
     // Tile 11 up into the blank, then the final turning slides 15 left: two moves.
-    ASSERT_TRUE(PlayEndGame());
-    EXPECT_EQ(MovedCells(0, Turn), CellList({{2, 3}, {3, 3}}));
-    EXPECT_EQ(EndGameCandidates, 1);
-    EXPECT_TRUE(IsSolved(Turn));
+    ASSERT_TRUE(solver.PlayEndGame(history));
+    EXPECT_EQ(MovedCells(history, 0, history.Turn()), CellList({{2, 3}, {3, 3}}));
+    EXPECT_EQ(solver.EndGameCandidates, 1);
+    EXPECT_TRUE(history.IsSolved(history.Turn()));
 }
 
 TEST_F(EndGameTest, TieInPairGainGoesToTheFirstScanned) {
-    StartAt(0, WithBottomRows({15, 13, 11, 12, 9, 0, 10, 14}));
-    ReadRing();
-    RateCandidates();
-    const auto scores = ScoresByCandidate();
+    StartAt(history, 0, WithBottomRows({15, 13, 11, 12, 9, 0, 10, 14}));
+    solver.ReadRing(history);
+    solver.RateCandidates();
+    const auto scores = ScoresByCandidate(solver);
     int highestRun = -8;
     int highestPair = -8;
     for (const RingRating& rating : scores) {
@@ -66,7 +66,7 @@ TEST_F(EndGameTest, TieInPairGainGoesToTheFirstScanned) {
     for (int candidate = 0; candidate < 14; ++candidate)
         EXPECT_EQ(scores[candidate].PairGain == 1, candidate == 8 || candidate == 13) << candidate;
     // Candidate 13 is scanned last, after 8.
-    EXPECT_EQ(ChooseCandidate(), 8);
+    EXPECT_EQ(solver.ChooseCandidate(), 8);
 }
 
 struct ChoiceCase {
@@ -96,10 +96,10 @@ TEST_F(EndGameTest, ChoiceFollowsTheScanOrder) {
     cases[2].scores[6] = {-1, -1};
     for (const ChoiceCase& c : cases) {
         for (int candidate = 0; candidate < 14; ++candidate)
-            RingScores[candidate % 7 + 1][candidate / 7 + 1] =
+            solver.RingScores[candidate % 7 + 1][candidate / 7 + 1] =
                 RingRating{static_cast<int16_t>(c.scores[candidate].first),
                            static_cast<int16_t>(c.scores[candidate].second)};
-        EXPECT_EQ(ChooseCandidate(), c.chosen) << c.name;
+        EXPECT_EQ(solver.ChooseCandidate(), c.chosen) << c.name;
     }
 }
 
@@ -109,17 +109,17 @@ TEST_F(EndGameTest, EveryArrangementOfTheBottomRows) {
     int mostMoves = 0;
     int mostCandidates = 0;
     do {
-        StartAt(0, WithBottomRows(rows));
-        if (IsSolvable(0)) {
+        StartAt(history, 0, WithBottomRows(rows));
+        if (IsSolvable(history.CellsOf(0))) {
             ++solvable;
-            ASSERT_TRUE(Solve()) << ::testing::PrintToString(rows);
-            ASSERT_TRUE(IsSolved(Turn)) << ::testing::PrintToString(rows);
-            for (int t = 0; t < Turn; ++t) ASSERT_TRUE(IsSingleMove(t));
-            mostMoves = std::max<int>(mostMoves, Turn);
-            mostCandidates = std::max<int>(mostCandidates, EndGameCandidates);
+            ASSERT_TRUE(solver.Solve(history)) << ::testing::PrintToString(rows);
+            ASSERT_TRUE(history.IsSolved(history.Turn())) << ::testing::PrintToString(rows);
+            for (int t = 0; t < history.Turn(); ++t) ASSERT_TRUE(IsSingleMove(history, t));
+            mostMoves = std::max<int>(mostMoves, history.Turn());
+            mostCandidates = std::max<int>(mostCandidates, solver.EndGameCandidates);
         } else {
             // Rows that can never be finished end all the same.
-            ASSERT_FALSE(PlayEndGame()) << ::testing::PrintToString(rows);
+            ASSERT_FALSE(solver.PlayEndGame(history)) << ::testing::PrintToString(rows);
         }
     } while (std::next_permutation(rows.begin(), rows.end()));
     EXPECT_EQ(solvable, 20160);

@@ -14,25 +14,25 @@ namespace {
 
 using Column = std::array<int, 7>;
 
-void WriteColumn(int c, const Column& tiles) {
-    for (int p = 1; p <= 7; ++p) Ring[p][c] = static_cast<uint8_t>(tiles[p - 1]);
+void WriteColumn(Solver& solver, int c, const Column& tiles) {
+    for (int p = 1; p <= 7; ++p) solver.Ring[p][c] = static_cast<uint8_t>(tiles[p - 1]);
 }
 
-Column ReadColumn(int c) {
+Column ReadColumn(const Solver& solver, int c) {
     Column tiles{};
-    for (int p = 1; p <= 7; ++p) tiles[p - 1] = Ring[p][c];
+    for (int p = 1; p <= 7; ++p) tiles[p - 1] = solver.Ring[p][c];
     return tiles;
 }
 
 class RingTest : public StartStateTest {};
 
 TEST_F(RingTest, ReadsRowsTwoAndThreeInRingOrder) {
-    StartAt(0, WithBottomRows({9, 10, 0, 12, 13, 14, 11, 15}));
-    ReadRing();
-    EXPECT_EQ(ReadColumn(0), (Column{9, 10, 12, 15, 11, 14, 13}));
-    StartAt(0, WithBottomRows({0, 15, 14, 13, 12, 11, 10, 9}));
-    ReadRing();
-    EXPECT_EQ(ReadColumn(0), (Column{15, 14, 13, 9, 10, 11, 12}));
+    StartAt(history, 0, WithBottomRows({9, 10, 0, 12, 13, 14, 11, 15}));
+    solver.ReadRing(history);
+    EXPECT_EQ(ReadColumn(solver, 0), (Column{9, 10, 12, 15, 11, 14, 13}));
+    StartAt(history, 0, WithBottomRows({0, 15, 14, 13, 12, 11, 10, 9}));
+    solver.ReadRing(history);
+    EXPECT_EQ(ReadColumn(solver, 0), (Column{15, 14, 13, 9, 10, 11, 12}));
 }
 
 struct ColumnCase {
@@ -54,8 +54,8 @@ TEST_F(RingTest, RatesColumns) {
         {{10, 11, 13, 15, 14, 12, 9}, 2, 3},
     };
     for (const ColumnCase& c : cases) {
-        WriteColumn(0, c.tiles);
-        const ColumnRating rating = RateColumn(0);
+        WriteColumn(solver, 0, c.tiles);
+        const ColumnRating rating = solver.RateColumn(0);
         EXPECT_EQ(rating.BestRun, c.bestRun) << ::testing::PrintToString(c.tiles);
         EXPECT_EQ(rating.PairCount, c.pairCount) << ::testing::PrintToString(c.tiles);
     }
@@ -80,19 +80,19 @@ int LongestCyclicRun(const Column& tiles) {
 TEST_F(RingTest, BestRunIsTheLongestCyclicRunForEveryColumn) {
     Column tiles = {9, 10, 11, 12, 13, 14, 15};
     do {
-        WriteColumn(1, tiles);
-        ASSERT_EQ(RateColumn(1).BestRun, LongestCyclicRun(tiles))
+        WriteColumn(solver, 1, tiles);
+        ASSERT_EQ(solver.RateColumn(1).BestRun, LongestCyclicRun(tiles))
             << ::testing::PrintToString(tiles);
     } while (std::next_permutation(tiles.begin(), tiles.end()));
 }
 
 TEST_F(RingTest, SolvedTestFindsTurningsOfTheGoalCycle) {
-    WriteColumn(0, {12, 15, 14, 13, 9, 10, 11});
-    RingRating rating = RateRing(RateMode::SolvedTest);
+    WriteColumn(solver, 0, {12, 15, 14, 13, 9, 10, 11});
+    RingRating rating = solver.RateRing(RateMode::SolvedTest);
     EXPECT_EQ(rating.RunGain, 1);
     EXPECT_EQ(rating.PairGain, 0);
-    WriteColumn(0, {9, 10, 11, 12, 15, 13, 14});
-    rating = RateRing(RateMode::SolvedTest);
+    WriteColumn(solver, 0, {9, 10, 11, 12, 15, 13, 14});
+    rating = solver.RateRing(RateMode::SolvedTest);
     EXPECT_EQ(rating.RunGain, 0);
     EXPECT_EQ(rating.PairGain, 0);
 }
@@ -107,18 +107,18 @@ TEST_F(RingTest, BuildsEveryCandidate) {
         {9, 14, 10, 11, 12, 13, 15}, {9, 10, 15, 11, 12, 13, 14}};
     const Column start = {9, 10, 11, 12, 13, 14, 15};
     for (uint8_t candidate = 0; candidate < 14; ++candidate) {
-        WriteColumn(0, start);
-        BuildCandidate(candidate);
-        EXPECT_EQ(ReadColumn(1), expected[candidate]) << int(candidate);
-        EXPECT_EQ(ReadColumn(0), start);
+        WriteColumn(solver, 0, start);
+        solver.BuildCandidate(candidate);
+        EXPECT_EQ(ReadColumn(solver, 1), expected[candidate]) << int(candidate);
+        EXPECT_EQ(ReadColumn(solver, 0), start);
     }
 }
 
 TEST_F(RingTest, RatesACandidateAgainstTheRing) {
-    WriteColumn(0, {9, 10, 12, 15, 11, 14, 13});
-    BuildCandidate(4);
-    EXPECT_EQ(ReadColumn(1), (Column{9, 10, 11, 12, 15, 14, 13}));
-    const RingRating rating = RateRing(RateMode::Candidate);
+    WriteColumn(solver, 0, {9, 10, 12, 15, 11, 14, 13});
+    solver.BuildCandidate(4);
+    EXPECT_EQ(ReadColumn(solver, 1), (Column{9, 10, 11, 12, 15, 14, 13}));
+    const RingRating rating = solver.RateRing(RateMode::Candidate);
     EXPECT_EQ(rating.RunGain, 4);
     EXPECT_EQ(rating.PairGain, 3);
 }

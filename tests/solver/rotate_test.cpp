@@ -21,9 +21,9 @@ std::vector<CellPos> BackwardLaps(int steps) {
 }
 
 // The highest board above `from` that the history has ever written (boards start zero-filled).
-int HighestWrittenBoard(int from) {
+int HighestWrittenBoard(const History& history, int from) {
     int t = from;
-    while (t < MaxTurn && ReadBoard(t + 1) != Cells{}) ++t;
+    while (t < MaxTurn && ReadBoard(history, t + 1) != Cells{}) ++t;
     return t;
 }
 
@@ -43,13 +43,13 @@ class RotateRingTest : public StartStateTest, public ::testing::WithParamInterfa
 TEST_P(RotateRingTest, KeepsTheShorterTrial) {
     const RotateCase& c = GetParam();
     const int start = 10;
-    StartAt(start, WithBottomRows(c.rows));
-    ReadRing();
-    ASSERT_TRUE(RotateRing(c.candidate, c.mode));
-    EXPECT_EQ(MovedCells(start, Turn), c.kept);
-    EXPECT_EQ(HighestWrittenBoard(start), start + c.trialBoards);
-    EXPECT_EQ(ReadBoard(Turn), WithBottomRows(c.after));
-    for (int t = start; t < Turn; ++t) EXPECT_TRUE(IsSingleMove(t)) << t;
+    StartAt(history, start, WithBottomRows(c.rows));
+    solver.ReadRing(history);
+    ASSERT_TRUE(solver.RotateRing(history, c.candidate, c.mode));
+    EXPECT_EQ(MovedCells(history, start, history.Turn()), c.kept);
+    EXPECT_EQ(HighestWrittenBoard(history, start), start + c.trialBoards);
+    EXPECT_EQ(ReadBoard(history, history.Turn()), WithBottomRows(c.after));
+    for (int t = start; t < history.Turn(); ++t) EXPECT_TRUE(IsSingleMove(history, t)) << t;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RotateRingTest,
@@ -110,42 +110,42 @@ INSTANTIATE_TEST_SUITE_P(Cases, RotateRingTest,
                          });
 
 TEST_F(RotateRingTest, ForwardTrialBoardsStayAboveTheKeptOnes) {
-    StartAt(0, WithBottomRows({15, 0, 11, 12, 9, 13, 10, 14}));
-    ReadRing();
-    ASSERT_TRUE(RotateRing(0, RotateMode::CarryOut));
-    ASSERT_EQ(Turn, 13);
+    StartAt(history, 0, WithBottomRows({15, 0, 11, 12, 9, 13, 10, 14}));
+    solver.ReadRing(history);
+    ASSERT_TRUE(solver.RotateRing(history, 0, RotateMode::CarryOut));
+    ASSERT_EQ(history.Turn(), 13);
     // Boards 14 to 17 are the end of the forward trial: ring steps, then the end move
     // that slides tile 15 vertically in column 1 or 2.
-    for (int t = 14; t < 17; ++t) EXPECT_TRUE(IsSingleMove(t)) << t;
-    const CellPos end = FindBlank(17);
-    const CellPos before = FindBlank(16);
+    for (int t = 14; t < 17; ++t) EXPECT_TRUE(IsSingleMove(history, t)) << t;
+    const CellPos end = history.FindBlank(17);
+    const CellPos before = history.FindBlank(16);
     EXPECT_EQ(end.X, before.X);
     EXPECT_TRUE(end.X == 1 || end.X == 2);
-    EXPECT_EQ(Table(before, 17), 15);
+    EXPECT_EQ(history.Table(before, 17), 15);
 }
 
 TEST_F(RotateRingTest, NeverReadyTrialEnds) {
     const Cells board = WithBottomRows({9, 10, 11, 12, 13, 14, 15, 0});
-    StartAt(3, board);
+    StartAt(history, 3, board);
     // Candidate 0 moves 9 behind 10, which it already directly precedes on the board:
     // at that distance no end move can close, so no position is ever Ready.
     const uint8_t column[8] = {0, 9, 11, 10, 12, 13, 14, 15};
-    for (int p = 1; p <= 7; ++p) Ring[p][0] = column[p];
-    EXPECT_FALSE(RotateRing(0, RotateMode::CarryOut));
-    EXPECT_EQ(Turn, 3);
-    EXPECT_EQ(ReadBoard(3), board);
+    for (int p = 1; p <= 7; ++p) solver.Ring[p][0] = column[p];
+    EXPECT_FALSE(solver.RotateRing(history, 0, RotateMode::CarryOut));
+    EXPECT_EQ(history.Turn(), 3);
+    EXPECT_EQ(ReadBoard(history, 3), board);
     // Tiles that are not on the board at all.
-    for (int p = 1; p <= 7; ++p) Ring[p][0] = 1;
-    EXPECT_FALSE(RotateRing(0, RotateMode::CarryOut));
-    EXPECT_EQ(Turn, 3);
+    for (int p = 1; p <= 7; ++p) solver.Ring[p][0] = 1;
+    EXPECT_FALSE(solver.RotateRing(history, 0, RotateMode::CarryOut));
+    EXPECT_EQ(history.Turn(), 3);
 }
 
 TEST_F(RotateRingTest, RefusedTrialMoveReportsFailure) {
     const Cells board = WithBottomRows({0, 15, 14, 13, 12, 11, 10, 9});
-    StartAt(MaxTurn - 10, board);
-    EXPECT_FALSE(RotateRing(0, RotateMode::FinalTurning));
-    EXPECT_EQ(Turn, MaxTurn - 10);
-    EXPECT_EQ(ReadBoard(Turn), board);
+    StartAt(history, MaxTurn - 10, board);
+    EXPECT_FALSE(solver.RotateRing(history, 0, RotateMode::FinalTurning));
+    EXPECT_EQ(history.Turn(), MaxTurn - 10);
+    EXPECT_EQ(ReadBoard(history, history.Turn()), board);
 }
 
 } // namespace

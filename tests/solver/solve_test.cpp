@@ -8,7 +8,7 @@
 #include "core/shuffle.h"
 #include "draws.h"
 #include "fixture.h"
-#include "solver/transport.h"
+#include "solver/solve.h"
 
 namespace {
 
@@ -33,12 +33,12 @@ class RowEndTest : public SolveTest, public ::testing::WithParamInterface<RowEnd
 
 TEST_P(RowEndTest, MakesExactlyTheseMoves) {
     const RowEndCase& c = GetParam();
-    StartAt(0, c.board);
-    ASSERT_TRUE(PlaceTile(c.step));
-    EXPECT_EQ(MovedCells(0, Turn), c.moves);
+    StartAt(history, 0, c.board);
+    ASSERT_TRUE(solver.PlaceTile(history, c.step));
+    EXPECT_EQ(MovedCells(history, 0, history.Turn()), c.moves);
     // The row is complete afterwards.
     const int r = c.step / 4;
-    for (int x = 0; x <= 3; ++x) EXPECT_EQ(Table(x, r, Turn), r * 4 + x + 1);
+    for (int x = 0; x <= 3; ++x) EXPECT_EQ(history.Table(x, r, history.Turn()), r * 4 + x + 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -64,31 +64,31 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(SolveTest, RowEndCarriesTheTileAndTheBlankFirst) {
     // Tile 4 under its home but the blank elsewhere.
-    StartAt(0, {1, 2, 3, 5, 6, 7, 8, 4, 9, 10, 0, 11, 12, 13, 14, 15});
-    ASSERT_TRUE(PlaceTile(3));
-    ASSERT_GT(Turn, 10);
-    const int staged = Turn - 10;
-    EXPECT_EQ(Table(2, 1, staged), 4);
-    EXPECT_EQ(FindBlank(staged), MakePos(0, 1));
-    EXPECT_EQ(MovedCells(staged, Turn), TenMoves(0));
-    for (int x = 0; x <= 3; ++x) EXPECT_EQ(Table(x, 0, Turn), x + 1);
+    StartAt(history, 0, {1, 2, 3, 5, 6, 7, 8, 4, 9, 10, 0, 11, 12, 13, 14, 15});
+    ASSERT_TRUE(solver.PlaceTile(history, 3));
+    ASSERT_GT(history.Turn(), 10);
+    const int staged = history.Turn() - 10;
+    EXPECT_EQ(history.Table(2, 1, staged), 4);
+    EXPECT_EQ(history.FindBlank(staged), MakePos(0, 1));
+    EXPECT_EQ(MovedCells(history, staged, history.Turn()), TenMoves(0));
+    for (int x = 0; x <= 3; ++x) EXPECT_EQ(history.Table(x, 0, history.Turn()), x + 1);
 }
 
 TEST_F(SolveTest, FixedHoldsTheHomesOfThePlacedTiles) {
-    BuildFixed(3);
-    EXPECT_EQ(std::vector<CellPos>(Fixed.Items, Fixed.Items + Fixed.Count),
+    solver.BuildFixed(3);
+    EXPECT_EQ(std::vector<CellPos>(solver.Fixed.Items, solver.Fixed.Items + solver.Fixed.Count),
               CellList({{0, 0}, {1, 0}, {2, 0}}));
-    BuildFixed(7);
-    EXPECT_EQ(std::vector<CellPos>(Fixed.Items, Fixed.Items + Fixed.Count),
+    solver.BuildFixed(7);
+    EXPECT_EQ(std::vector<CellPos>(solver.Fixed.Items, solver.Fixed.Items + solver.Fixed.Count),
               CellList({{0, 0}, {1, 0}, {2, 0}, {3, 0}, {0, 1}, {1, 1}, {2, 1}}));
-    BuildFixed(0);
-    EXPECT_EQ(Fixed.Count, 0);
+    solver.BuildFixed(0);
+    EXPECT_EQ(solver.Fixed.Count, 0);
 }
 
 TEST_F(SolveTest, SolvedBoardNeedsNoMove) {
-    StartAt(0, GoalCells);
-    EXPECT_TRUE(Solve());
-    EXPECT_EQ(Turn, 0);
+    StartAt(history, 0, GoalCells);
+    EXPECT_TRUE(solver.Solve(history));
+    EXPECT_EQ(history.Turn(), 0);
 }
 
 struct RejectedCase {
@@ -100,12 +100,12 @@ struct RejectedCase {
 class RejectedBoardTest : public SolveTest, public ::testing::WithParamInterface<RejectedCase> {};
 
 TEST_P(RejectedBoardTest, LeavesTheHistoryAlone) {
-    StartAt(5, GetParam().board);
-    WriteBoard(4, GoalCells);
-    EXPECT_FALSE(Solve());
-    EXPECT_EQ(Turn, 5);
-    EXPECT_EQ(ReadBoard(5), GetParam().board);
-    EXPECT_EQ(ReadBoard(4), GoalCells);
+    StartAt(history, 5, GetParam().board);
+    WriteBoard(history, 4, GoalCells);
+    EXPECT_FALSE(solver.Solve(history));
+    EXPECT_EQ(history.Turn(), 5);
+    EXPECT_EQ(ReadBoard(history, 5), GetParam().board);
+    EXPECT_EQ(ReadBoard(history, 4), GoalCells);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -121,49 +121,50 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<RejectedCase>& info) { return info.param.name; });
 
 // Deals board 0 and makes it the current board.
-void DealSeeded() {
-    Turn = 0;
-    ShuffleTable(true);
+void DealSeeded(History& history) {
+    history.CutTo(0);
+    history.ShuffleTable(true);
 }
 
 TEST_F(SolveTest, RandomDealsAreSolvedByLegalMoves) {
-    const SeededDeals seeded(20261222);
+    const SeededDeals seeded(history, 20261222);
     for (int deal = 0; deal < 20000; ++deal) {
-        DealSeeded();
-        ASSERT_TRUE(Solve()) << "deal " << deal;
-        ASSERT_TRUE(IsSolved(Turn)) << "deal " << deal;
-        for (int t = 0; t < Turn; ++t)
-            ASSERT_TRUE(IsSingleMove(t)) << "deal " << deal << " turn " << t;
+        DealSeeded(history);
+        ASSERT_TRUE(solver.Solve(history)) << "deal " << deal;
+        ASSERT_TRUE(history.IsSolved(history.Turn())) << "deal " << deal;
+        for (int t = 0; t < history.Turn(); ++t)
+            ASSERT_TRUE(IsSingleMove(history, t)) << "deal " << deal << " turn " << t;
     }
 }
 
 TEST_F(SolveTest, TransportNeverDisturbsFixedTiles) {
-    const SeededDeals seeded(77);
+    const SeededDeals seeded(history, 77);
     for (int deal = 0; deal < 5000; ++deal) {
-        DealSeeded();
+        DealSeeded(history);
         for (uint8_t step = 0; step <= 7; ++step) {
-            const int16_t before = Turn;
-            ASSERT_TRUE(PlaceTile(step));
+            const int16_t before = history.Turn();
+            ASSERT_TRUE(solver.PlaceTile(history, step));
             // A row end of ten moves or more ends in the manoeuvre, which moves row tiles on
             // purpose.
             const bool rowEnd = step == 3 || step == 7;
-            const int transportEnd = rowEnd && Turn - before >= 10 ? Turn - 10 : Turn;
+            const int transportEnd =
+                rowEnd && history.Turn() - before >= 10 ? history.Turn() - 10 : history.Turn();
             for (int t = before; t <= transportEnd; ++t)
                 for (int k = 1; k <= step; ++k)
-                    ASSERT_EQ(Table(Fixed.Items[k - 1], t), k)
+                    ASSERT_EQ(history.Table(solver.Fixed.Items[k - 1], t), k)
                         << "deal " << deal << " step " << int(step) << " turn " << t;
-            ASSERT_EQ(Table(step % 4, step / 4, Turn), step + 1);
+            ASSERT_EQ(history.Table(step % 4, step / 4, history.Turn()), step + 1);
         }
     }
 }
 
 TEST_F(SolveTest, TooLittleRoomLeavesTheHistoryAlone) {
-    const SeededDeals seeded(5);
-    DealSeeded();
-    const Cells start = ReadBoard(0);
-    ASSERT_TRUE(Solve());
-    const std::vector<CellPos> solution = MovedCells(0, Turn);
-    const int length = Turn;
+    const SeededDeals seeded(history, 5);
+    DealSeeded(history);
+    const Cells start = ReadBoard(history, 0);
+    ASSERT_TRUE(solver.Solve(history));
+    const std::vector<CellPos> solution = MovedCells(history, 0, history.Turn());
+    const int length = history.Turn();
     ASSERT_GT(length, 0);
 
     // With the room for the kept moves and any trial, the same solution; with too
@@ -173,9 +174,9 @@ TEST_F(SolveTest, TooLittleRoomLeavesTheHistoryAlone) {
     for (int room = length + 55; room >= length - 1; --room) rooms.push_back(room);
     for (const int room : rooms) {
         const int startTurn = MaxTurn - room;
-        StartAt(startTurn, start);
-        WriteBoard(startTurn - 1, GoalCells);
-        const bool solved = Solve();
+        StartAt(history, startTurn, start);
+        WriteBoard(history, startTurn - 1, GoalCells);
+        const bool solved = solver.Solve(history);
         if (room >= length + 55) {
             EXPECT_TRUE(solved) << room;
         }
@@ -183,11 +184,11 @@ TEST_F(SolveTest, TooLittleRoomLeavesTheHistoryAlone) {
             EXPECT_FALSE(solved) << room;
         }
         if (solved) {
-            EXPECT_EQ(MovedCells(startTurn, Turn), solution) << room;
+            EXPECT_EQ(MovedCells(history, startTurn, history.Turn()), solution) << room;
         } else {
-            EXPECT_EQ(Turn, startTurn) << room;
-            EXPECT_EQ(ReadBoard(startTurn), start) << room;
-            EXPECT_EQ(ReadBoard(startTurn - 1), GoalCells) << room;
+            EXPECT_EQ(history.Turn(), startTurn) << room;
+            EXPECT_EQ(ReadBoard(history, startTurn), start) << room;
+            EXPECT_EQ(ReadBoard(history, startTurn - 1), GoalCells) << room;
         }
     }
 }

@@ -16,17 +16,19 @@ namespace {
 
 constexpr int DealsPerRun = 200;
 
-// Deals and solves boards from a seed on the calling thread, from the start state:
+// Deals and solves boards from a seed on the calling thread, with a fresh history and solver:
 // every solution's moves in order, or an empty list when a deal was not solved.
 std::vector<CellPos> SolveSeededDeals(uint64_t seed) {
-    ResetProgramState();
-    const SeededDeals seeded(seed);
+    const auto owned = std::make_unique<History>();
+    History& history = *owned;
+    Solver solver;
+    const SeededDeals seeded(history, seed);
     std::vector<CellPos> moves;
     for (int deal = 0; deal < DealsPerRun; ++deal) {
-        Turn = 0;
-        ShuffleTable(true);
-        if (!Solve() || !IsSolved(Turn)) return {};
-        const std::vector<CellPos> solution = MovedCells(0, Turn);
+        history.CutTo(0);
+        history.ShuffleTable(true);
+        if (!solver.Solve(history) || !history.IsSolved(history.Turn())) return {};
+        const std::vector<CellPos> solution = MovedCells(history, 0, history.Turn());
         moves.insert(moves.end(), solution.begin(), solution.end());
     }
     return moves;
@@ -42,8 +44,7 @@ TEST_F(ThreadTest, ParallelSolutionsEqualSequentialOnes) {
     ASSERT_NE(first, second);
 
     // The calling thread's own game must survive the others' work untouched.
-    ResetProgramState();
-    StartAt(3, GoalCells);
+    StartAt(history, 3, GoalCells);
 
     std::vector<CellPos> parallelFirst;
     std::vector<CellPos> parallelSecond;
@@ -54,9 +55,9 @@ TEST_F(ThreadTest, ParallelSolutionsEqualSequentialOnes) {
 
     EXPECT_EQ(parallelFirst, first);
     EXPECT_EQ(parallelSecond, second);
-    EXPECT_EQ(Turn, 3);
-    EXPECT_EQ(ReadBoard(3), GoalCells);
-    EXPECT_EQ(ReadBoard(0), Cells{});
+    EXPECT_EQ(history.Turn(), 3);
+    EXPECT_EQ(ReadBoard(history, 3), GoalCells);
+    EXPECT_EQ(ReadBoard(history, 0), Cells{});
 }
 
 } // namespace

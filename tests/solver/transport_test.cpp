@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Tile and blank transport: the exact moves, a full Fixed and refused moves.
-#include "solver/transport.h"
+#include "solver/solve.h"
 
 #include <gtest/gtest.h>
 
@@ -13,39 +13,39 @@ namespace {
 class TransportTest : public StartStateTest {
 protected:
     // Board 0 with the blank moved to (bx, by) by exchanging it with the tile there.
-    static void StartWithBlankAt(int bx, int by) {
+    void StartWithBlankAt(int bx, int by) {
         Cells cells = GoalCells;
         std::swap(cells[15], cells[by * 4 + bx]);
-        StartAt(0, cells);
+        StartAt(history, 0, cells);
     }
 
-    static void SetFixed(const std::vector<CellPos>& cells) {
-        Fixed.Count = 0;
-        for (const CellPos cell : cells) ASSERT_TRUE(AddCell(Fixed, cell));
+    void SetFixed(const std::vector<CellPos>& cells) {
+        solver.Fixed.Count = 0;
+        for (const CellPos cell : cells) ASSERT_TRUE(AddCell(solver.Fixed, cell));
     }
 };
 
 TEST_F(TransportTest, CarriesATileAlongTheStaircase) {
     // Tile 1 from (0, 0) to (2, 2), the blank at (3, 3): fifteen turns.
     StartWithBlankAt(3, 3);
-    ASSERT_TRUE(MoveTile(MakePos(0, 0), MakePos(2, 2)));
-    EXPECT_EQ(MovedCells(0, Turn), CellList({{3, 2},
-                                             {2, 2},
-                                             {2, 1},
-                                             {1, 1},
-                                             {1, 0},
-                                             {0, 0},
-                                             {0, 1},
-                                             {1, 1},
-                                             {1, 0},
-                                             {2, 0},
-                                             {2, 1},
-                                             {1, 1},
-                                             {1, 2},
-                                             {2, 2},
-                                             {2, 1}}));
-    EXPECT_EQ(Table(2, 2, Turn), 1);
-    EXPECT_EQ(FindBlank(Turn), MakePos(2, 1));
+    ASSERT_TRUE(solver.MoveTile(history, MakePos(0, 0), MakePos(2, 2)));
+    EXPECT_EQ(MovedCells(history, 0, history.Turn()), CellList({{3, 2},
+                                                                {2, 2},
+                                                                {2, 1},
+                                                                {1, 1},
+                                                                {1, 0},
+                                                                {0, 0},
+                                                                {0, 1},
+                                                                {1, 1},
+                                                                {1, 0},
+                                                                {2, 0},
+                                                                {2, 1},
+                                                                {1, 1},
+                                                                {1, 2},
+                                                                {2, 2},
+                                                                {2, 1}}));
+    EXPECT_EQ(history.Table(2, 2, history.Turn()), 1);
+    EXPECT_EQ(history.FindBlank(history.Turn()), MakePos(2, 1));
 }
 
 // What a case moves: the blank to `first`, kept off `second`, or the tile at `first`
@@ -69,14 +69,15 @@ TEST_P(TransportCases, MakesExactlyTheseMoves) {
     const MoveCase& c = GetParam();
     StartWithBlankAt(c.blank.first, c.blank.second);
     SetFixed(c.fixed);
-    const Cells before = ReadBoard(0);
+    const Cells before = ReadBoard(history, 0);
     const bool tile = c.carried == Carried::Tile;
-    ASSERT_TRUE(tile ? MoveTile(c.first, c.second) : MoveBlank(c.first, c.second));
-    EXPECT_EQ(MovedCells(0, Turn), c.moves);
+    ASSERT_TRUE(tile ? solver.MoveTile(history, c.first, c.second)
+                     : solver.MoveBlank(history, c.first, c.second));
+    EXPECT_EQ(MovedCells(history, 0, history.Turn()), c.moves);
     if (tile) {
-        EXPECT_EQ(Table(c.second, Turn), before[c.first.Y * 4 + c.first.X]);
+        EXPECT_EQ(history.Table(c.second, history.Turn()), before[c.first.Y * 4 + c.first.X]);
     } else {
-        EXPECT_EQ(FindBlank(Turn), c.first);
+        EXPECT_EQ(history.FindBlank(history.Turn()), c.first);
     }
 }
 
@@ -116,21 +117,21 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(TransportTest, EachMoveBlankUsesOnlyItsOwnAvoidCell) {
     StartWithBlankAt(0, 0);
     // Kept off (1, 0), the blank goes round below it.
-    ASSERT_TRUE(MoveBlank(MakePos(2, 0), MakePos(1, 0)));
-    EXPECT_EQ(MovedCells(0, Turn), CellList({{0, 1}, {1, 1}, {2, 1}, {2, 0}}));
+    ASSERT_TRUE(solver.MoveBlank(history, MakePos(2, 0), MakePos(1, 0)));
+    EXPECT_EQ(MovedCells(history, 0, history.Turn()), CellList({{0, 1}, {1, 1}, {2, 1}, {2, 0}}));
     // Kept off (1, 1) only, the way back runs straight through (1, 0).
-    const int16_t middle = Turn;
-    ASSERT_TRUE(MoveBlank(MakePos(0, 0), MakePos(1, 1)));
-    EXPECT_EQ(MovedCells(middle, Turn), CellList({{1, 0}, {0, 0}}));
+    const int16_t middle = history.Turn();
+    ASSERT_TRUE(solver.MoveBlank(history, MakePos(0, 0), MakePos(1, 1)));
+    EXPECT_EQ(MovedCells(history, middle, history.Turn()), CellList({{1, 0}, {0, 0}}));
 }
 
 TEST_F(TransportTest, UnreachableTargetsMakeNoMove) {
     // (0, 0) is shut in by the fixed cells (1, 0) and (0, 1).
     StartWithBlankAt(3, 3);
     SetFixed(CellList({{1, 0}, {0, 1}}));
-    EXPECT_FALSE(MoveBlank(MakePos(0, 0), MakePos(2, 2)));
-    EXPECT_FALSE(MoveTile(MakePos(2, 2), MakePos(0, 0)));
-    EXPECT_EQ(Turn, 0);
+    EXPECT_FALSE(solver.MoveBlank(history, MakePos(0, 0), MakePos(2, 2)));
+    EXPECT_FALSE(solver.MoveTile(history, MakePos(2, 2), MakePos(0, 0)));
+    EXPECT_EQ(history.Turn(), 0);
 }
 
 // Fixed as every cell of the board but the last `free` in reading order.
@@ -158,9 +159,9 @@ TEST_F(TransportTest, FixedFillingTheBoard) {
         SCOPED_TRACE(c.Name);
         StartWithBlankAt(3, 3);
         SetFixed(AllCellsBut(c.FreeCells));
-        EXPECT_EQ(MoveBlank(c.Target, MakePos(1, 1)), c.Moved);
-        EXPECT_EQ(Turn, c.Moved ? 1 : 0);
-        EXPECT_EQ(FindBlank(Turn), c.Moved ? c.Target : MakePos(3, 3));
+        EXPECT_EQ(solver.MoveBlank(history, c.Target, MakePos(1, 1)), c.Moved);
+        EXPECT_EQ(history.Turn(), c.Moved ? 1 : 0);
+        EXPECT_EQ(history.FindBlank(history.Turn()), c.Moved ? c.Target : MakePos(3, 3));
     }
 }
 
@@ -174,10 +175,10 @@ TEST_F(TransportTest, AddCellRefusesAFullList) {
 
 TEST_F(TransportTest, RefusedMoveAtTheEndOfTheHistoryReportsFailure) {
     StartWithBlankAt(3, 3);
-    Cells cells = ReadBoard(0);
-    StartAt(MaxTurn - 2, cells);
-    EXPECT_FALSE(MoveBlank(MakePos(0, 3), MakePos(0, 0)));
-    EXPECT_EQ(Turn, MaxTurn);
+    Cells cells = ReadBoard(history, 0);
+    StartAt(history, MaxTurn - 2, cells);
+    EXPECT_FALSE(solver.MoveBlank(history, MakePos(0, 3), MakePos(0, 0)));
+    EXPECT_EQ(history.Turn(), MaxTurn);
 }
 
 } // namespace

@@ -19,6 +19,9 @@
 
 namespace {
 
+// The bytes of every board of the history.
+constexpr std::size_t AllBoards = (MaxTurn + 1) * sizeof(Board);
+
 // Moves clicked at the end of the history, after the rest was filled by MakeTurn.
 constexpr int ClickedMoves = 200;
 
@@ -47,56 +50,58 @@ protected:
     // A tile next to the blank whose move does not complete the puzzle; the history
     // must have room for the trial move.
     CellPos TileToMove(std::mt19937& random) {
-        if (Turn >= MaxTurn) {
+        if (Moves().Turn() >= MaxTurn) {
             ADD_FAILURE() << "no room left for a trial move";
-            return FindBlank(Turn);
+            return Moves().FindBlank(Moves().Turn());
         }
         for (;;) {
-            const CellPos tile = Neighbour(FindBlank(Turn), 1 + static_cast<int>(random() % 4));
+            const CellPos tile =
+                Neighbour(Moves().FindBlank(Moves().Turn()), 1 + static_cast<int>(random() % 4));
             if (!OnBoard(tile)) continue;
             // Try the move and take it back: only a move that leaves the goal alone will do.
-            if (!MakeTurn(tile)) continue;
-            const bool solves = IsSolved(Turn);
-            --Turn;
+            if (!Moves().MakeTurn(tile)) continue;
+            const bool solves = Moves().IsSolved(Moves().Turn());
+            Moves().StepBack();
             if (!solves) return tile;
         }
     }
 
     // A fresh drawing of board t with the counter text, at the window's pixel ratio.
-    QImage Picture(int t, const QString& counter) const {
-        return Reference(t, counter, window->Picture().Ratio());
+    QImage Picture(int t, const QString& counter) {
+        return Reference(Moves(), t, counter, window->Picture().Ratio());
     }
 };
 
 TEST_F(LongGameTest, FullHistoryRefusesMovesAndTheSolutionThenBackReachesTheStart) {
     std::mt19937 random(7);
     // The bulk of the game straight through the history, the last moves clicked.
-    while (Turn < MaxTurn - ClickedMoves) ASSERT_TRUE(MakeTurn(TileToMove(random)));
-    while (Turn < MaxTurn) {
-        const int16_t before = Turn;
+    while (Moves().Turn() < MaxTurn - ClickedMoves)
+        ASSERT_TRUE(Moves().MakeTurn(TileToMove(random)));
+    while (Moves().Turn() < MaxTurn) {
+        const int16_t before = Moves().Turn();
         Click(TileToMove(random));
-        ASSERT_EQ(Turn, before + 1);
-        ASSERT_EQ(window->CounterText(), CounterFor(Turn));
+        ASSERT_EQ(Moves().Turn(), before + 1);
+        ASSERT_EQ(window->CounterText(), CounterFor(Moves().Turn()));
     }
     FinishSlide();
     ASSERT_EQ(window->Mode(), WindowMode::Playing);
-    ASSERT_EQ(window->Picture().Image(), Picture(Turn, CounterFor(Turn)));
+    ASSERT_EQ(window->Picture().Image(), Picture(Moves().Turn(), CounterFor(Moves().Turn())));
 
     // Everything the full history must refuse, by every way in.
-    std::vector<uint8_t> history(sizeof(Boards));
-    std::memcpy(history.data(), Boards, sizeof(Boards));
+    std::vector<uint8_t> history(AllBoards);
+    std::memcpy(history.data(), Moves().BoardAt(0), AllBoards);
     const QImage picture = window->Picture().Image();
     auto unchanged = [&](const char* what) {
         SCOPED_TRACE(what);
-        EXPECT_EQ(Turn, MaxTurn);
+        EXPECT_EQ(Moves().Turn(), MaxTurn);
         EXPECT_EQ(window->Mode(), WindowMode::Playing);
         EXPECT_FALSE(AutoBox(*window)->isChecked());
         EXPECT_EQ(window->CounterText(), CounterFor(MaxTurn));
         EXPECT_EQ(window->Picture().Image(), picture);
         EXPECT_FALSE(window->Sliding());
-        EXPECT_EQ(std::memcmp(history.data(), Boards, sizeof(Boards)), 0);
+        EXPECT_EQ(std::memcmp(history.data(), Moves().BoardAt(0), AllBoards), 0);
     };
-    const CellPos blank = FindBlank(Turn);
+    const CellPos blank = Moves().FindBlank(Moves().Turn());
     for (int d = DirRight; d <= DirDown; ++d) {
         const CellPos tile = Neighbour(blank, d);
         if (!OnBoard(tile)) continue;
@@ -111,37 +116,41 @@ TEST_F(LongGameTest, FullHistoryRefusesMovesAndTheSolutionThenBackReachesTheStar
     unchanged("box set");
 
     // Back walks the whole game backwards, one move per step.
-    while (Turn > 0) {
-        const int16_t before = Turn;
+    while (Moves().Turn() > 0) {
+        const int16_t before = Moves().Turn();
         BackButton(*window)->click();
-        ASSERT_EQ(Turn, before - 1);
-        ASSERT_TRUE(IsValidBoard(Turn));
-        ASSERT_EQ(std::memcmp(Boards[Turn], &history[Turn * sizeof(Board)], sizeof(Board)), 0);
+        ASSERT_EQ(Moves().Turn(), before - 1);
+        ASSERT_TRUE(IsValidBoard(Moves().BoardAt(Moves().Turn())));
+        ASSERT_EQ(std::memcmp(Moves().BoardAt(Moves().Turn()),
+                              &history[Moves().Turn() * sizeof(Board)], sizeof(Board)),
+                  0);
         // The blank of one board is the moved tile's cell in the other.
-        const CellPos was = FindBlank(before), now = FindBlank(Turn);
-        ASSERT_EQ(std::abs(was.X - now.X) + std::abs(was.Y - now.Y), 1) << "at turn " << Turn;
-        ASSERT_EQ(Table(was, Turn), Table(now, before));
-        ASSERT_EQ(window->CounterText(), CounterFor(Turn));
-        if (Turn % 5000 == 0) {
+        const CellPos was = Moves().FindBlank(before), now = Moves().FindBlank(Moves().Turn());
+        ASSERT_EQ(std::abs(was.X - now.X) + std::abs(was.Y - now.Y), 1)
+            << "at turn " << Moves().Turn();
+        ASSERT_EQ(Moves().Table(was, Moves().Turn()), Moves().Table(now, before));
+        ASSERT_EQ(window->CounterText(), CounterFor(Moves().Turn()));
+        if (Moves().Turn() % 5000 == 0) {
             FinishSlide();
-            ASSERT_EQ(window->Picture().Image(), Picture(Turn, CounterFor(Turn)));
+            ASSERT_EQ(window->Picture().Image(),
+                      Picture(Moves().Turn(), CounterFor(Moves().Turn())));
         }
     }
     FinishSlide();
     BackButton(*window)->click();
-    EXPECT_EQ(Turn, 0);
+    EXPECT_EQ(Moves().Turn(), 0);
     EXPECT_FALSE(window->Sliding());
 
     // A new game: turn 0 of a fresh deal, and play goes on.
     NewGameButton(*window)->click();
-    EXPECT_EQ(Turn, 0);
+    EXPECT_EQ(Moves().Turn(), 0);
     EXPECT_EQ(window->Mode(), WindowMode::Playing);
-    EXPECT_TRUE(IsValidBoard(0));
+    EXPECT_TRUE(IsValidBoard(Moves().BoardAt(0)));
     EXPECT_EQ(window->CounterText(), CounterFor(0));
     EXPECT_FALSE(window->Sliding());
     EXPECT_EQ(window->Picture().Image(), Picture(0, CounterFor(0)));
     Click(TileToMove(random));
-    EXPECT_EQ(Turn, 1);
+    EXPECT_EQ(Moves().Turn(), 1);
     EXPECT_EQ(window->CounterText(), CounterFor(1));
 }
 

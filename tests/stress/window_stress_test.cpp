@@ -11,7 +11,6 @@
 #include "core/history.h"
 #include "core/shuffle.h"
 #include "draws.h"
-#include "reset.h"
 #include "solver/solve.h"
 #include "ui/game_window.h"
 #include "ui/slide.h"
@@ -215,29 +214,31 @@ const char* ModeName(WindowMode mode) {
 
 // The turn whose board the mode calls for once no slide runs.
 int ExpectedBoard(const GameWindow& w) {
-    return w.Mode() == WindowMode::Playback ? w.ShownTurn() : Turn;
+    return w.Mode() == WindowMode::Playback ? w.ShownTurn() : w.Boards().Turn();
 }
 
 // The counter text the mode calls for.
 QString ExpectedCounter(const GameWindow& w) {
     switch (w.Mode()) {
     case WindowMode::Solved:
-        return CounterFor(Turn, Turn);
+        return CounterFor(w.Boards().Turn(), w.Boards().Turn());
     case WindowMode::Playback:
-        return CounterFor(w.ShownTurn(), Turn);
+        return CounterFor(w.ShownTurn(), w.Boards().Turn());
     case WindowMode::Playing:
         break;
     }
-    return CounterFor(Turn);
+    return CounterFor(w.Boards().Turn());
 }
 
-// One run from a fresh start: the history, the solver and the window as at program start,
+// One run from a fresh start: a fresh window with its own history and solver,
 // the deals drawn from the seed.
 class StressRun {
 public:
-    explicit StressRun(uint32_t seed) : deals(seed), goals(DealDraw) {
+    explicit StressRun(uint32_t seed)
+        : window(std::make_unique<GameWindow>()), deals(Moves(), seed), goals(Moves(), DealDraw) {
+        // The window's first deal drew from the clock; the run's first deal is the seed's.
+        window->cmdNewGame_Click();
         DealDraws = 0;
-        window = std::make_unique<GameWindow>();
         // The native window, unshown, lets the window change screens.
         window->winId();
         if (seed % FullStartSeedStep == 0) FillHistory(seed);
@@ -247,7 +248,7 @@ public:
 
     // Deals the given board, cells in reading order, in place of the seed's first deal.
     void Deal(const std::vector<uint8_t>& cells) {
-        for (int i = 0; i < 16; ++i) Table(i % 4, i / 4, 0) = cells[i];
+        for (int i = 0; i < 16; ++i) Moves().Table(i % 4, i / 4, 0) = cells[i];
         window->ResumeAt(0);
     }
 
@@ -256,21 +257,23 @@ public:
         const WindowMode before = window->Mode();
         const bool sliding = window->Sliding();
         const QImage picture = window->Picture().Image();
-        const int16_t turnBefore = Turn;
+        const int16_t turnBefore = Moves().Turn();
         const int drawsBefore = DealDraws;
-        std::memcpy(history.data(), Boards, (turnBefore + 1) * sizeof(Board));
-        std::memcpy(&above, Boards[std::min<int>(turnBefore + 1, MaxTurn)], sizeof(Board));
+        std::memcpy(history.data(), Moves().BoardAt(0), (turnBefore + 1) * sizeof(Board));
+        std::memcpy(&above, Moves().BoardAt(std::min<int>(turnBefore + 1, MaxTurn)), sizeof(Board));
         Apply(e);
         std::string why = Check(e, before, sliding, picture);
         // Redo steps along the boards already above Turn, never to a board of its own.
-        if (why.empty() && e.kind == Kind::Key && GameKeys[e.key].redo && Turn != turnBefore &&
-            (Turn != turnBefore + 1 || std::memcmp(&above, Boards[Turn], sizeof(Board))))
+        if (why.empty() && e.kind == Kind::Key && GameKeys[e.key].redo &&
+            Moves().Turn() != turnBefore &&
+            (Moves().Turn() != turnBefore + 1 ||
+             std::memcmp(&above, Moves().BoardAt(Moves().Turn()), sizeof(Board))))
             why = "redo: turn " + std::to_string(turnBefore) + " went to turn " +
-                  std::to_string(Turn) + ", not to the board above it";
+                  std::to_string(Moves().Turn()) + ", not to the board above it";
         // Only a deal rewrites a board of the game, and it draws.
-        const int kept = std::min(turnBefore, Turn);
+        const int kept = std::min(turnBefore, Moves().Turn());
         if (why.empty() && DealDraws == drawsBefore &&
-            std::memcmp(history.data(), Boards, (kept + 1) * sizeof(Board)))
+            std::memcmp(history.data(), Moves().BoardAt(0), (kept + 1) * sizeof(Board)))
             why = "history: a board of turns 0 to " + std::to_string(kept) + " changed";
         return why;
     }
@@ -281,12 +284,13 @@ private:
     void FillHistory(uint32_t seed) {
         std::mt19937 moves(seed);
         const int last = MaxTurn - static_cast<int>(moves() % 250);
-        while (Turn < last) {
-            const CellPos tile = Neighbour(FindBlank(Turn), 1 + static_cast<int>(moves() % 4));
+        while (Moves().Turn() < last) {
+            const CellPos tile =
+                Neighbour(Moves().FindBlank(Moves().Turn()), 1 + static_cast<int>(moves() % 4));
             // A move into the goal would have locked the board; take another.
-            if (MakeTurn(tile) && IsSolved(Turn)) --Turn;
+            if (Moves().MakeTurn(tile) && Moves().IsSolved(Moves().Turn())) Moves().StepBack();
         }
-        window->ResumeAt(Turn);
+        window->ResumeAt(Moves().Turn());
     }
 
     void Send(QEvent::Type type, float x, float y, int16_t button) {
@@ -365,12 +369,12 @@ private:
     std::string Check(const Event& e, WindowMode before, bool sliding, const QImage& picture) {
         GameWindow& w = *window;
         std::ostringstream why;
-        if (Turn < 0 || Turn > MaxTurn) {
-            why << "turn range: Turn is " << Turn;
+        if (Moves().Turn() < 0 || Moves().Turn() > MaxTurn) {
+            why << "turn range: Turn is " << Moves().Turn();
             return why.str();
         }
-        if (!IsValidBoard(Turn)) {
-            why << "board: board " << Turn << " does not hold 0 to 15 once each";
+        if (!IsValidBoard(Moves().BoardAt(Moves().Turn()))) {
+            why << "board: board " << Moves().Turn() << " does not hold 0 to 15 once each";
             return why.str();
         }
         const WindowMode mode = w.Mode();
@@ -389,12 +393,12 @@ private:
                 << w.BoardLocked();
             return why.str();
         }
-        if (playback && !(w.ShownTurn() >= 0 && w.ShownTurn() < Turn)) {
-            why << "playback turns: ShownTurn " << w.ShownTurn() << " with Turn " << Turn;
+        if (playback && !(w.ShownTurn() >= 0 && w.ShownTurn() < Moves().Turn())) {
+            why << "playback turns: ShownTurn " << w.ShownTurn() << " with Turn " << Moves().Turn();
             return why.str();
         }
-        if (mode == WindowMode::Solved && !IsSolved(Turn)) {
-            why << "solved state: board " << Turn << " is not the goal";
+        if (mode == WindowMode::Solved && !Moves().IsSolved(Moves().Turn())) {
+            why << "solved state: board " << Moves().Turn() << " is not the goal";
             return why.str();
         }
         const QString counter = ExpectedCounter(w);
@@ -409,15 +413,15 @@ private:
             return why.str();
         }
         if (before == WindowMode::Playback && mode == WindowMode::Solved &&
-            !(w.ShownTurn() == Turn && IsSolved(w.ShownTurn()))) {
-            why << "playback end: it stopped at turn " << w.ShownTurn() << " of " << Turn
+            !(w.ShownTurn() == Moves().Turn() && Moves().IsSolved(w.ShownTurn()))) {
+            why << "playback end: it stopped at turn " << w.ShownTurn() << " of " << Moves().Turn()
                 << " without the goal";
             return why.str();
         }
         const bool asked = e.kind == Kind::BoxClick || e.kind == Kind::BoxCheck;
         if (asked && before == WindowMode::Playing && mode == WindowMode::Playing &&
-            Turn <= RoomyTurn) {
-            why << "solution refused: at turn " << Turn << " with room to spare";
+            Moves().Turn() <= RoomyTurn) {
+            why << "solution refused: at turn " << Moves().Turn() << " with room to spare";
             return why.str();
         }
 
@@ -439,10 +443,11 @@ private:
             // frames drawn so far, as if drawn at this ratio all along.
             const Slide& slide = w.CurrentSlide();
             Surface fresh(w.Picture().Ratio(), Back(), Fore());
-            DrawTable(fresh, slide.From());
+            DrawTable(fresh, Moves().BoardAt(slide.From()));
             fresh.Print(counter);
             for (int s = 1; s <= slide.Step(); ++s)
-                DrawSlideFrame(fresh, slide.From(), slide.To(), s);
+                DrawSlideFrame(fresh, Moves().BoardAt(slide.From()), Moves().BoardAt(slide.To()),
+                               s);
             if (w.Picture().Image() != fresh.Image()) {
                 why << "ratio: the picture drawn anew at frame " << int(slide.Step())
                     << " of the slide from turn " << slide.From() << " is not the slide's";
@@ -459,11 +464,11 @@ private:
             }
             // A slide that has just started: remember the cells of its move.
             if (slide.Step() == 0) {
-                slideFrom = FindBlank(slide.To());
-                slideTo = FindBlank(slide.From());
+                slideFrom = Moves().FindBlank(slide.To());
+                slideTo = Moves().FindBlank(slide.From());
             }
         } else if (w.Picture().Image() !=
-                   Reference(ExpectedBoard(w), counter, w.Picture().Ratio())) {
+                   Reference(Moves(), ExpectedBoard(w), counter, w.Picture().Ratio())) {
             why << "picture: the surface is not board " << ExpectedBoard(w) << " with \""
                 << counter.toStdString() << "\"";
             return why.str();
@@ -471,16 +476,15 @@ private:
         return std::string();
     }
 
-    // The program-wide state as at program start, made before the deals are set up.
-    struct FreshStart {
-        FreshStart() { ResetProgramState(); }
-    } fresh;
+    History& Moves() { return window->WrittenBoards(); }
+
+    // A fresh window, with its own history and solver.
+    std::unique_ptr<GameWindow> window;
     // The seeded generator, seeded for the run, and the deals drawn from it.
     SeededDeals deals;
     ScopedDrawSource goals;
-    std::unique_ptr<GameWindow> window;
     // The boards of the game before the event, and the board above them.
-    std::vector<uint8_t> history = std::vector<uint8_t>(sizeof(Boards));
+    std::vector<uint8_t> history = std::vector<uint8_t>((MaxTurn + 1) * sizeof(Board));
     Board above{};
     // The control that took the last press and receives the next release.
     QPointer<QWidget> grabber;
@@ -494,6 +498,7 @@ public:
     explicit EventSource(uint32_t seed) : random(seed), fullStart(seed % FullStartSeedStep == 0) {}
 
     Event Next(const GameWindow& w) {
+        seen = &w;
         const WindowMode mode = w.Mode();
         if (mode == WindowMode::Playback && lastMode != WindowMode::Playback) {
             // A new playback: run it to its end, or cut it after some ticks.
@@ -521,7 +526,8 @@ private:
 
     // A twip position inside a tile next to the blank, or anywhere in a random cell.
     void NearBlank(float& x, float& y) {
-        CellPos cell = Neighbour(FindBlank(Turn), Between(1, 4));
+        const History& boards = seen->Boards();
+        CellPos cell = Neighbour(boards.FindBlank(boards.Turn()), Between(1, 4));
         if (!OnBoard(cell))
             cell =
                 MakePos(static_cast<int16_t>(Between(0, 3)), static_cast<int16_t>(Between(0, 3)));
@@ -620,6 +626,8 @@ private:
     std::mt19937 random;
     const bool fullStart;
     WindowMode lastMode = WindowMode::Playing;
+    // The window of the event asked for last.
+    const GameWindow* seen = nullptr;
     int playbackStart = 0;
     int cutAfter = -1;
 };

@@ -21,14 +21,14 @@ using Cells = std::array<int, 16>;
 inline constexpr Cells GoalCells = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0};
 
 // Writes 16 values in reading order into board t.
-inline void WriteBoard(int t, const Cells& cells) {
-    for (int i = 0; i < 16; ++i) Table(CellOfIndex(i), t) = static_cast<uint8_t>(cells[i]);
+inline void WriteBoard(History& history, int t, const Cells& cells) {
+    for (int i = 0; i < 16; ++i) history.Table(CellOfIndex(i), t) = static_cast<uint8_t>(cells[i]);
 }
 
 // Board t in reading order.
-inline Cells ReadBoard(int t) {
+inline Cells ReadBoard(const History& history, int t) {
     Cells cells{};
-    for (int i = 0; i < 16; ++i) cells[i] = Table(CellOfIndex(i), t);
+    for (int i = 0; i < 16; ++i) cells[i] = history.Table(CellOfIndex(i), t);
     return cells;
 }
 
@@ -40,15 +40,16 @@ inline Cells WithBottomRows(const std::array<int, 8>& rows) {
 }
 
 // Makes the given position the current board Turn = t.
-inline void StartAt(int t, const Cells& cells) {
-    Turn = static_cast<int16_t>(t);
-    WriteBoard(t, cells);
+inline void StartAt(History& history, int t, const Cells& cells) {
+    BoardCells values;
+    for (int i = 0; i < 16; ++i) values[i] = static_cast<uint8_t>(cells[i]);
+    history.StartAt(static_cast<int16_t>(t), values);
 }
 
 // The cells passed to MakeTurn for boards from + 1 to to: the blank of each new board.
-inline std::vector<CellPos> MovedCells(int from, int to) {
+inline std::vector<CellPos> MovedCells(const History& history, int from, int to) {
     std::vector<CellPos> cells;
-    for (int t = from + 1; t <= to; ++t) cells.push_back(FindBlank(t));
+    for (int t = from + 1; t <= to; ++t) cells.push_back(history.FindBlank(t));
     return cells;
 }
 
@@ -60,14 +61,15 @@ inline std::vector<CellPos> CellList(std::initializer_list<std::pair<int, int>> 
 }
 
 // True when board t + 1 is board t with the blank and one neighbouring tile exchanged.
-inline bool IsSingleMove(int t) {
-    const CellPos before = FindBlank(t);
-    const CellPos after = FindBlank(t + 1);
+inline bool IsSingleMove(const History& history, int t) {
+    const CellPos before = history.FindBlank(t);
+    const CellPos after = history.FindBlank(t + 1);
     const int distance = std::abs(before.X - after.X) + std::abs(before.Y - after.Y);
-    if (distance != 1 || Table(before, t + 1) != Table(after, t)) return false;
+    if (distance != 1 || history.Table(before, t + 1) != history.Table(after, t)) return false;
     for (int i = 0; i < 16; ++i) {
         const CellPos cell = CellOfIndex(i);
-        if (cell != before && cell != after && Table(cell, t) != Table(cell, t + 1)) return false;
+        if (cell != before && cell != after && history.Table(cell, t) != history.Table(cell, t + 1))
+            return false;
     }
     return true;
 }

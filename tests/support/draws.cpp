@@ -6,17 +6,17 @@
 
 namespace {
 
-// Per thread, as the deal's draw source is.
+// Per thread, so that tests dealing on several threads each have their own.
 thread_local std::mt19937_64 Generator;
 
 } // namespace
 
-ScopedDrawSource::ScopedDrawSource(DrawSource source) {
-    SetDrawSource(source);
+ScopedDrawSource::ScopedDrawSource(History& history, DrawSource source) : Drawn(history) {
+    Drawn.SetDrawSource(source);
 }
 
 ScopedDrawSource::~ScopedDrawSource() {
-    SetDrawSource(nullptr);
+    Drawn.SetDrawSource(nullptr);
 }
 
 void SeedNumbers(uint64_t seed) {
@@ -31,6 +31,6 @@ double SeededDraw() {
     return UnitDraw(Generator());
 }
 
-SeededDeals::SeededDeals(uint64_t seed) : Source(SeededDraw) {
+SeededDeals::SeededDeals(History& history, uint64_t seed) : Source(history, SeededDraw) {
     SeedNumbers(seed);
 }

@@ -5,16 +5,19 @@
 
 #include <cstdint>
 
-#include "core/shuffle.h"
+#include "core/history.h"
 
-// Makes ShuffleTable on this thread draw from `source` while the guard lives; the
+// Makes the history's ShuffleTable draw from `source` while the guard lives; the
 // clock-seeded generator is back afterwards.
 class ScopedDrawSource {
 public:
-    explicit ScopedDrawSource(DrawSource source);
+    ScopedDrawSource(History& history, DrawSource source);
     ~ScopedDrawSource();
     ScopedDrawSource(const ScopedDrawSource&) = delete;
     ScopedDrawSource& operator=(const ScopedDrawSource&) = delete;
+
+private:
+    History& Drawn;
 };
 
 // Starts this thread's seeded generator (a 64-bit Mersenne twister) afresh from seed.
@@ -26,11 +29,11 @@ uint64_t SeededNumber();
 // The next draw in [0, 1) from this thread's seeded generator.
 double SeededDraw();
 
-// Deals on this thread come from the seeded generator, started from `seed`, while
+// The history's deals come from this thread's seeded generator, started from `seed`, while
 // the guard lives: the same seed deals the same boards in every run.
 class SeededDeals {
 public:
-    explicit SeededDeals(uint64_t seed);
+    SeededDeals(History& history, uint64_t seed);
     SeededDeals(const SeededDeals&) = delete;
     SeededDeals& operator=(const SeededDeals&) = delete;
 

@@ -4,11 +4,16 @@
 
 #include <gtest/gtest.h>
 
-#include "reset.h"
+#include <memory>
 
-// Each test starts from, and leaves behind, the program-wide state as at program start.
+#include "core/history.h"
+#include "solver/solve.h"
+
+// Each test has a fresh history, every board zero-filled and Turn 0, and a fresh solver.
+// The history is large, so it lives on the heap rather than on the test's stack.
 class StartStateTest : public ::testing::Test {
 protected:
-    void SetUp() override { ResetProgramState(); }
-    void TearDown() override { ResetProgramState(); }
+    std::unique_ptr<History> OwnedHistory = std::make_unique<History>();
+    History& history = *OwnedHistory;
+    Solver solver;
 };

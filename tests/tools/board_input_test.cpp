@@ -6,6 +6,7 @@
 #include "core/history.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 
 #include <string>
 #include <sys/mman.h>
@@ -139,24 +140,23 @@ TEST(ReadBoundedLine, SplitsLinesAndBoundsTheirLength) {
 }
 
 TEST(MovesToLetters, NamesTheDirectionInWhichTheBlankMoves) {
-    ResetHistory();
-    SetBoard(0, Goal);
+    const auto history = std::make_unique<History>();
+    history->StartAt(0, Goal);
     // Each move slides the named tile into the blank; the blank goes the other way.
     const CellPos tiles[] = {MakePos(3, 2), MakePos(2, 2), MakePos(2, 3), MakePos(3, 3)};
-    for (const CellPos& tile : tiles) ASSERT_TRUE(MakeTurn(tile));
+    for (const CellPos& tile : tiles) ASSERT_TRUE(history->MakeTurn(tile));
 
     std::string letters = "x";
-    EXPECT_TRUE(MovesToLetters(0, Turn, letters));
+    EXPECT_TRUE(MovesToLetters(*history, 0, history->Turn(), letters));
     EXPECT_EQ(letters, "xULDR");
 
     letters.clear();
-    EXPECT_TRUE(MovesToLetters(2, 2, letters));
+    EXPECT_TRUE(MovesToLetters(*history, 2, 2, letters));
     EXPECT_EQ(letters, "");
 
     // Two boards that are not one move apart have no letter.
-    std::swap(Table(0, 0, 4), Table(3, 3, 4));
-    EXPECT_FALSE(MovesToLetters(0, 4, letters));
-    ResetHistory();
+    std::swap(history->Table(0, 0, 4), history->Table(3, 3, 4));
+    EXPECT_FALSE(MovesToLetters(*history, 0, 4, letters));
 }
 
 } // namespace

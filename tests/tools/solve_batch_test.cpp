@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <memory>
 #include <mutex>
 #include <random>
 #include <set>
@@ -84,9 +85,10 @@ BatchRun RunBatch(const std::string& text, const BatchOptions& options) {
 // The answers of the game's solver for lines, one per line, as the batch writes them.
 std::string Answers(const std::vector<std::string>& lines) {
     std::string answers;
+    const std::unique_ptr<BoardSolver> solver = MakeGameSolver();
     for (const std::string& line : lines) {
         std::string letters;
-        EXPECT_TRUE(SolveCells(ParseBoardLine(line).Cells, letters)) << line;
+        EXPECT_TRUE(solver->Solve(ParseBoardLine(line).Cells, letters)) << line;
         answers += letters + "\n";
     }
     return answers;
@@ -121,13 +123,14 @@ public:
             // The bound only keeps a faulty batch from hanging the test.
             Place.Changed.wait_for(lock, std::chrono::seconds(30), [this] { return Place.Met; });
         }
-        const bool solved = SolveCells(cells, letters);
+        const bool solved = Game->Solve(cells, letters);
         const std::lock_guard lock(Place.Lock);
         --Place.Running;
         return solved;
     }
 
 private:
+    const std::unique_ptr<BoardSolver> Game = MakeGameSolver();
     Meeting& Place;
     std::size_t Number;
 };

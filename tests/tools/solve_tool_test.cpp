@@ -4,6 +4,7 @@
 #include "core/history.h"
 #include "core/shuffle.h"
 #include "draws.h"
+#include "solver/solve.h"
 #include "tests/tools/replay.h"
 #include "tools/solve_batch.h"
 #include "version.h"
@@ -16,6 +17,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <poll.h>
 #include <pty.h>
 #include <sched.h>
@@ -33,14 +35,15 @@ const std::string GoalLine = "1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 0";
 
 // Deals count boards from seed, the same every run, and writes each as a line of 16 numbers.
 std::vector<std::string> DealtLines(int count, unsigned seed) {
-    const SeededDeals deals(seed);
+    const auto history = std::make_unique<History>();
+    const SeededDeals deals(*history, seed);
     std::vector<std::string> lines;
     for (int n = 0; n < count; ++n) {
-        ShuffleTable(true);
+        history->ShuffleTable(true);
         std::string line;
         for (int i = 0; i < 16; ++i) {
             if (i) line += ' ';
-            line += std::to_string(Table(i % 4, i / 4, 0));
+            line += std::to_string(history->Table(i % 4, i / 4, 0));
         }
         lines.push_back(line);
     }
@@ -97,8 +100,10 @@ ToolRun RunTool(const std::string& args, const std::string& input,
 std::string InProcessLetters(const std::string& line) {
     const ParsedLine parsed = ParseBoardLine(line);
     EXPECT_EQ(parsed.Kind, LineKind::Board) << line;
+    const auto history = std::make_unique<History>();
+    Solver solver;
     std::string letters;
-    EXPECT_TRUE(SolveCells(parsed.Cells, letters)) << line;
+    EXPECT_TRUE(SolveCells(*history, solver, parsed.Cells, letters)) << line;
     return letters;
 }
 

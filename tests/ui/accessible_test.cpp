@@ -3,6 +3,7 @@
 // cells, the counter label, and how they follow the game.
 #include "core/history.h"
 #include "fixture.h"
+#include "ui/accessible.h"
 #include "ui/game_window.h"
 #include "window_support.h"
 
@@ -19,6 +20,7 @@ class AccessibleTest : public GameWindowTest {
 protected:
     void SetUp() override {
         GameWindowTest::SetUp();
+        MakeAccessible(*window);
         Start(14);
         frame = QAccessible::queryAccessibleInterface(window.get());
         ASSERT_NE(frame, nullptr);
@@ -39,10 +41,10 @@ protected:
         return names;
     }
     // What the names must be for board t.
-    static QStringList NamesOf(int t) {
+    QStringList NamesOf(int t) {
         QStringList names;
         for (int i = 0; i < 16; ++i) {
-            const int tile = Table(i % 4, i / 4, t);
+            const int tile = Moves().Table(i % 4, i / 4, t);
             names << (tile == 0 ? QStringLiteral("пусто") : QString::number(tile));
         }
         return names;
@@ -57,7 +59,7 @@ protected:
 TEST_F(AccessibleTest, TheWindowIsAFrameOfControlsBoardAndCounter) {
     EXPECT_EQ(frame->role(), QAccessible::Window);
     EXPECT_EQ(frame->text(QAccessible::Name), QStringLiteral("Сдвигайка"));
-    ASSERT_EQ(frame->childCount(), 5);
+    ASSERT_EQ(frame->childCount(), 6);
     const std::pair<QAccessible::Role, QString> controls[] = {
         {QAccessible::Button, QStringLiteral("Новая игра")},
         {QAccessible::CheckBox, QStringLiteral("Автоматическое решение")},
@@ -98,6 +100,27 @@ TEST_F(AccessibleTest, TheWindowIsAFrameOfControlsBoardAndCounter) {
     ASSERT_NE(counter->textInterface(), nullptr);
     EXPECT_EQ(counter->textInterface()->text(0, counter->textInterface()->characterCount()),
               QStringLiteral("Ход 0"));
+}
+
+// What the screen reader is told to say sits in a notification in a status bar, after the
+// counter: neither is drawn, found by a hit test, or takes the focus.
+TEST_F(AccessibleTest, TheAnnouncerIsAnUnseenStatusBar) {
+    window->show();
+    QAccessibleInterface* status = frame->child(5);
+    ASSERT_EQ(status->role(), QAccessible::StatusBar);
+    ASSERT_EQ(status->childCount(), 1);
+    QAccessibleInterface* note = status->child(0);
+    EXPECT_EQ(note->role(), QAccessible::Notification);
+    EXPECT_EQ(note->parent(), status);
+    EXPECT_EQ(status->indexOfChild(note), 0);
+    for (QAccessibleInterface* part : {status, note}) {
+        EXPECT_TRUE(part->rect().isEmpty());
+        EXPECT_FALSE(part->state().focusable);
+        EXPECT_FALSE(part->state().focused);
+    }
+    EXPECT_TRUE(note->state().invisible);
+    const QPoint corner = window->mapToGlobal(QPoint(0, 0));
+    EXPECT_EQ(frame->childAt(corner.x(), corner.y()), nullptr);
 }
 
 TEST_F(AccessibleTest, AHitTestFindsTheCellUnderThePoint) {
@@ -142,13 +165,13 @@ TEST_F(AccessibleTest, NamesFollowTheBoardShown) {
     expectShown(0, "a new deal");
 
     // During a playback the board shown is the one played back to, not the goal at its end.
-    WalkedBoard(0);
+    WalkedBoard(Moves(), 0);
     AutoBox(*window)->setChecked(true);
-    ASSERT_GT(Turn, 2);
+    ASSERT_GT(Moves().Turn(), 2);
     expectShown(0, "checking the box");
     window->tmrAutoPlay_Timer();
     expectShown(1, "a playback step");
-    EXPECT_EQ(counter->text(QAccessible::Name), QStringLiteral("Ход 1/%1").arg(Turn));
+    EXPECT_EQ(counter->text(QAccessible::Name), QStringLiteral("Ход 1/%1").arg(Moves().Turn()));
 }
 
 TEST_F(AccessibleTest, TheBoardSaysWhenItIsSolvedOrPlayingBack) {
@@ -177,7 +200,7 @@ TEST_F(AccessibleTest, TheButtonsKeepTheirActions) {
     QEventLoop loop;
     QTimer::singleShot(500, &loop, &QEventLoop::quit);
     loop.exec();
-    EXPECT_EQ(Turn, 0);
+    EXPECT_EQ(Moves().Turn(), 0);
     EXPECT_EQ(Names(), NamesOf(0));
 }
 

@@ -69,7 +69,7 @@ protected:
     }
     // Turn 0 holds a board many moves from the goal.
     void StartFar() {
-        WalkedBoard(0);
+        WalkedBoard(Moves(), 0);
         window->ResumeAt(0);
     }
     void Redo() { Key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier); }
@@ -80,13 +80,13 @@ protected:
         Key(Qt::Key_Down);
         Key(Qt::Key_Down);
         Key(Qt::Key_Right);
-        ASSERT_EQ(Turn, 3);
+        ASSERT_EQ(Moves().Turn(), 3);
     }
     void Check() { AutoBox(*window)->setChecked(true); }
     // Board t of the history as 16 values in reading order.
-    static std::vector<int> BoardAt(int t) {
+    std::vector<int> BoardAt(int t) {
         std::vector<int> cells;
-        for (int i = 0; i < 16; ++i) cells.push_back(Table(i % 4, i / 4, t));
+        for (int i = 0; i < 16; ++i) cells.push_back(Moves().Table(i % 4, i / 4, t));
         return cells;
     }
 };
@@ -111,12 +111,12 @@ TEST_P(ArrowTest, SlidesTheTileOnTheFarSideOfTheBlank) {
     // A held key repeats, and each repeat moves as a quick click does.
     Key(c.key, Qt::NoModifier, true);
     if (c.tileCell < 0) {
-        EXPECT_EQ(Turn, 0);
+        EXPECT_EQ(Moves().Turn(), 0);
         EXPECT_EQ(window->CounterText(), QStringLiteral("Ход 0"));
         EXPECT_FALSE(window->Sliding());
         return;
     }
-    ASSERT_EQ(Turn, 1);
+    ASSERT_EQ(Moves().Turn(), 1);
     std::vector<int> expected = before;
     std::swap(expected[c.blankCell], expected[c.tileCell]);
     EXPECT_EQ(BoardAt(1), expected);
@@ -146,7 +146,7 @@ TEST_F(KeysTest, KeysWorkOnEveryControlAndArrowsKeepTheFocus) {
         // Down then Up: the tile slides down and back, and each counts.
         for (int key : {Qt::Key_Down, Qt::Key_Up}) {
             SendKey(QApplication::focusWidget(), key);
-            EXPECT_EQ(Turn, ++turn) << control->metaObject()->className();
+            EXPECT_EQ(Moves().Turn(), ++turn) << control->metaObject()->className();
             EXPECT_EQ(QApplication::focusWidget(), control);
         }
     }
@@ -177,17 +177,17 @@ TEST_P(StateKeyTest, KeyObeysTheState) {
     // One move back from the goal; the blank stands in cell 14.
     Start(15);
     Key(Qt::Key_Right);
-    ASSERT_EQ(Turn, 1);
+    ASSERT_EQ(Moves().Turn(), 1);
     if (c.state == WindowMode::Solved) Key(Qt::Key_Left);
     if (c.state == WindowMode::Playback) Check();
     ASSERT_EQ(window->Mode(), c.state);
-    const int16_t turn = Turn;
+    const int16_t turn = Moves().Turn();
     const QString counter = window->CounterText();
-    const std::vector<int> shown = BoardAt(Turn);
+    const std::vector<int> shown = BoardAt(Moves().Turn());
 
     Key(c.key, c.modifiers);
     EXPECT_EQ(window->Mode(), c.after);
-    EXPECT_EQ(Turn != turn || BoardAt(Turn) != shown, c.turnChanges);
+    EXPECT_EQ(Moves().Turn() != turn || BoardAt(Moves().Turn()) != shown, c.turnChanges);
     if (!c.turnChanges && c.state == c.after) {
         EXPECT_EQ(window->CounterText(), counter);
     }
@@ -231,7 +231,7 @@ TEST_F(KeysTest, EscapeStopsThePlaybackAtTheMoveShown) {
     window->tmrAutoPlay_Timer();
     Key(Qt::Key_Escape);
     EXPECT_FALSE(AutoBox(*window)->isChecked());
-    EXPECT_EQ(Turn, 2);
+    EXPECT_EQ(Moves().Turn(), 2);
     EXPECT_EQ(window->CounterText(), QStringLiteral("Ход 2"));
     EXPECT_EQ(window->Mode(), WindowMode::Playing);
 }
@@ -248,7 +248,7 @@ TEST_F(KeysTest, EscapeCancelsAButtonHeldDownBySpace) {
     EXPECT_FALSE(back->isDown());
     QKeyEvent spaceUp(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
     QApplication::sendEvent(back, &spaceUp);
-    EXPECT_EQ(Turn, 1);
+    EXPECT_EQ(Moves().Turn(), 1);
 }
 
 TEST_F(KeysTest, ReturnPressesTheFocusedControl) {
@@ -256,12 +256,12 @@ TEST_F(KeysTest, ReturnPressesTheFocusedControl) {
     Key(Qt::Key_Down);
     BackButton(*window)->setFocus();
     Key(Qt::Key_Return);
-    EXPECT_EQ(Turn, 0);
+    EXPECT_EQ(Moves().Turn(), 0);
 
     Key(Qt::Key_Down);
     NewGameButton(*window)->setFocus();
     Key(Qt::Key_Enter, Qt::KeypadModifier);
-    EXPECT_EQ(Turn, 0);
+    EXPECT_EQ(Moves().Turn(), 0);
     EXPECT_NE(BoardAt(0), BoardAt(1));
 
     AutoBox(*window)->setFocus();
@@ -280,21 +280,21 @@ TEST_F(KeysTest, RedoStepsForwardThroughTheBoardsBackSteppedOver) {
     Back();
     Back();
     Back();
-    ASSERT_EQ(Turn, 0);
+    ASSERT_EQ(Moves().Turn(), 0);
     for (int t = 1; t <= 3; ++t) {
         Redo();
-        ASSERT_EQ(Turn, t);
+        ASSERT_EQ(Moves().Turn(), t);
         EXPECT_EQ(BoardAt(t), boards[t]);
         EXPECT_EQ(window->CounterText(), QStringLiteral("Ход %1").arg(t));
         EXPECT_TRUE(window->Sliding());
     }
     Redo();
-    EXPECT_EQ(Turn, 3);
+    EXPECT_EQ(Moves().Turn(), 3);
     // Back and forth again: the line is kept as long as no other move is made.
     Back();
     Back();
     Key(Qt::Key_Y, Qt::ControlModifier);
-    EXPECT_EQ(Turn, 2);
+    EXPECT_EQ(Moves().Turn(), 2);
     EXPECT_EQ(BoardAt(2), boards[2]);
 }
 
@@ -314,10 +314,10 @@ TEST_P(RedoBreakTest, LeavesNothingToRedo) {
     Back();
     Back();
     Key(GetParam().key);
-    const int16_t turn = Turn;
+    const int16_t turn = Moves().Turn();
     const QString counter = window->CounterText();
     Redo();
-    EXPECT_EQ(Turn, turn);
+    EXPECT_EQ(Moves().Turn(), turn);
     EXPECT_EQ(window->CounterText(), counter);
 }
 
@@ -335,17 +335,17 @@ INSTANTIATE_TEST_SUITE_P(Breaks, RedoBreakTest,
 TEST_F(KeysTest, RedoAfterAStoppedPlaybackShowsTheRestOfTheSolution) {
     StartFar();
     Check();
-    const int16_t last = Turn;
+    const int16_t last = Moves().Turn();
     const std::vector<int> goal = BoardAt(last);
     window->tmrAutoPlay_Timer();
     AutoBox(*window)->setChecked(false);
-    ASSERT_EQ(Turn, 1);
+    ASSERT_EQ(Moves().Turn(), 1);
     for (int t = 2; t < last; ++t) Redo();
-    EXPECT_EQ(Turn, last - 1);
+    EXPECT_EQ(Moves().Turn(), last - 1);
     EXPECT_EQ(window->Mode(), WindowMode::Playing);
     // The last step reaches the goal and locks the board as a click would.
     Redo();
-    EXPECT_EQ(Turn, last);
+    EXPECT_EQ(Moves().Turn(), last);
     EXPECT_EQ(BoardAt(last), goal);
     EXPECT_EQ(window->CounterText(), QStringLiteral("Ход %1/%1").arg(last));
     EXPECT_EQ(window->Mode(), WindowMode::Solved);
@@ -356,16 +356,16 @@ TEST_F(KeysTest, APlaybackRunToItsEndLeavesNothingToRedo) {
     Check();
     while ((window->Mode() == WindowMode::Playback)) window->tmrAutoPlay_Timer();
     ASSERT_EQ(window->Mode(), WindowMode::Solved);
-    const int16_t last = Turn;
+    const int16_t last = Moves().Turn();
     Redo();
-    EXPECT_EQ(Turn, last);
+    EXPECT_EQ(Moves().Turn(), last);
     // Stepping back through the solution makes its moves redoable, up to the goal.
     Back();
     Back();
     Redo();
     Redo();
     Redo();
-    EXPECT_EQ(Turn, last);
+    EXPECT_EQ(Moves().Turn(), last);
     EXPECT_EQ(window->Mode(), WindowMode::Solved);
 }
 
@@ -373,16 +373,16 @@ TEST_F(KeysTest, ASolutionWithoutRoomLeavesNothingToRedo) {
     // Near the end of the history a solution finds no room, but its trials write the boards
     // above Turn.
     const int16_t start = MaxTurn - 10;
-    WalkedBoard(start);
+    WalkedBoard(Moves(), start);
     window->ResumeAt(start);
     Key(Qt::Key_Up);
     Key(Qt::Key_Left);
     Back();
     Check();
     ASSERT_FALSE(AutoBox(*window)->isChecked());
-    ASSERT_EQ(Turn, start + 1);
+    ASSERT_EQ(Moves().Turn(), start + 1);
     Redo();
-    EXPECT_EQ(Turn, start + 1);
+    EXPECT_EQ(Moves().Turn(), start + 1);
 }
 
 } // namespace

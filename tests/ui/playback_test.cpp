@@ -82,7 +82,7 @@ using PlaybackTest = WindowFixture<PlaybackCase>;
 
 TEST_P(PlaybackTest, EndsAsExpected) {
     const PlaybackCase& c = GetParam();
-    SetOrderedBoard(c.start, c.blankCell);
+    SetOrderedBoard(Moves(), c.start, c.blankCell);
     window->ResumeAt(c.start);
     const QImage before = window->Picture().Image();
 
@@ -91,11 +91,11 @@ TEST_P(PlaybackTest, EndsAsExpected) {
             switch (a.act) {
             case Act::Moves12:
                 for (const auto& cell : Walk) Click(cell[0], cell[1]);
-                ASSERT_EQ(Turn, c.start + 12);
+                ASSERT_EQ(Moves().Turn(), c.start + 12);
                 break;
             case Act::Check:
                 Box()->setChecked(true);
-                last = Turn;
+                last = Moves().Turn();
                 break;
             case Act::Uncheck:
                 Box()->setChecked(false);
@@ -109,8 +109,8 @@ TEST_P(PlaybackTest, EndsAsExpected) {
                     const int shown = window->ShownTurn();
                     window->tmrAutoPlay_Timer();
                     ASSERT_EQ(window->ShownTurn(), shown + 1);
-                    ASSERT_EQ(window->CounterText(), CounterFor(shown + 1, Turn));
-                    ASSERT_LE(window->ShownTurn(), Turn);
+                    ASSERT_EQ(window->CounterText(), CounterFor(shown + 1, Moves().Turn()));
+                    ASSERT_LE(window->ShownTurn(), Moves().Turn());
                 }
                 break;
             case Act::Back:
@@ -121,7 +121,7 @@ TEST_P(PlaybackTest, EndsAsExpected) {
                 break;
             case Act::Click: {
                 // The first tile next to the blank in direction order.
-                const CellPos blank = FindBlank(Turn);
+                const CellPos blank = Moves().FindBlank(Moves().Turn());
                 int d = DirRight;
                 while (!OnBoard(Neighbour(blank, d))) ++d;
                 const CellPos tile = Neighbour(blank, d);
@@ -132,7 +132,7 @@ TEST_P(PlaybackTest, EndsAsExpected) {
         }
     }
 
-    EXPECT_EQ(Turn, Resolve(c.turn));
+    EXPECT_EQ(Moves().Turn(), Resolve(c.turn));
     EXPECT_EQ(window->ShownTurn(), Resolve(c.shownTurn));
     EXPECT_EQ(window->Mode(), c.mode);
     // The box is checked and its timer runs during the playback alone.
@@ -141,7 +141,7 @@ TEST_P(PlaybackTest, EndsAsExpected) {
     const QString counter = Resolve(c.counter);
     EXPECT_EQ(window->CounterText(), counter);
     if (c.drawnTurn) {
-        EXPECT_EQ(window->Picture().Image(), Reference(Resolve(*c.drawnTurn), counter));
+        EXPECT_EQ(window->Picture().Image(), Reference(Moves(), Resolve(*c.drawnTurn), counter));
     } else {
         EXPECT_EQ(window->Picture().Image(), before);
     }
@@ -265,33 +265,33 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST_F(PlaybackTest, ClickAfterUncheckOverwritesTheNextBoard) {
-    SetOrderedBoard(0, 15);
+    SetOrderedBoard(Moves(), 0, 15);
     for (const auto& cell : Walk) Click(cell[0], cell[1]);
     Box()->setChecked(true);
-    ASSERT_GT(Turn, 20);
+    ASSERT_GT(Moves().Turn(), 20);
     for (int i = 0; i < 5; ++i) window->tmrAutoPlay_Timer();
     Box()->setChecked(false);
-    ASSERT_EQ(Turn, 17);
+    ASSERT_EQ(Moves().Turn(), 17);
     // Play a move other than the solution's next one.
     Board solverNext;
-    std::memcpy(solverNext, Boards[18], sizeof(Board));
-    const CellPos blank = FindBlank(17);
+    std::memcpy(solverNext, Moves().BoardAt(18), sizeof(Board));
+    const CellPos blank = Moves().FindBlank(17);
     for (int d = DirRight; d <= DirDown; ++d) {
         const CellPos tile = Neighbour(blank, d);
         if (!OnBoard(tile)) continue;
         ClickCell(*window, tile.X, tile.Y);
-        if (std::memcmp(Boards[18], solverNext, sizeof(Board)) != 0) break;
+        if (std::memcmp(Moves().BoardAt(18), solverNext, sizeof(Board)) != 0) break;
         window->cmdBack_Click();
     }
-    ASSERT_EQ(Turn, 18);
-    EXPECT_NE(std::memcmp(Boards[18], solverNext, sizeof(Board)), 0);
+    ASSERT_EQ(Moves().Turn(), 18);
+    EXPECT_NE(std::memcmp(Moves().BoardAt(18), solverNext, sizeof(Board)), 0);
     EXPECT_EQ(window->CounterText(), QStringLiteral("Ход 18"));
     EXPECT_EQ(window->CurrentSlide().From(), 17);
     EXPECT_EQ(window->CurrentSlide().To(), 18);
 }
 
 TEST_F(PlaybackTest, TickStartsTheSlideOfTheNextMove) {
-    SetOrderedBoard(0, 15);
+    SetOrderedBoard(Moves(), 0, 15);
     for (const auto& cell : Walk) Click(cell[0], cell[1]);
     Box()->setChecked(true);
     window->tmrAutoPlay_Timer();
@@ -300,7 +300,7 @@ TEST_F(PlaybackTest, TickStartsTheSlideOfTheNextMove) {
     EXPECT_EQ(window->CurrentSlide().Step(), 0);
     EXPECT_TRUE(window->Sliding());
     for (int s = 0; s < SlideFrames; ++s) window->tmrMove_Timer();
-    EXPECT_EQ(window->Picture().Image(), Reference(13, CounterFor(13, Turn)));
+    EXPECT_EQ(window->Picture().Image(), Reference(Moves(), 13, CounterFor(13, Moves().Turn())));
 }
 
 // The box changed while a slide runs: the slide ends at once, and what stays on the
@@ -322,7 +322,7 @@ using SlideUnderBoxTest = WindowFixture<SlideUnderBoxCase>;
 
 TEST_P(SlideUnderBoxTest, SlideEndsBeforeTheBoardIsDrawn) {
     const SlideUnderBoxCase& c = GetParam();
-    SetOrderedBoard(c.start, 15);
+    SetOrderedBoard(Moves(), c.start, 15);
     window->ResumeAt(c.start);
     for (const auto& cell : Walk) Click(cell[0], cell[1]);
     for (int s = 0; s < SlideFrames; ++s) window->tmrMove_Timer();
@@ -340,9 +340,10 @@ TEST_P(SlideUnderBoxTest, SlideEndsBeforeTheBoardIsDrawn) {
     EXPECT_FALSE(window->Sliding());
     const bool playing = window->Mode() == WindowMode::Playback;
     EXPECT_EQ(playing, c.before != BeforeBox::PlaybackTick && c.start == 0);
-    const int shown = playing ? window->ShownTurn() : Turn;
-    const QString counter = playing ? CounterFor(shown, Turn) : CounterFor(Turn);
-    EXPECT_EQ(window->Picture().Image(), Reference(shown, counter));
+    const int shown = playing ? window->ShownTurn() : Moves().Turn();
+    const QString counter =
+        playing ? CounterFor(shown, Moves().Turn()) : CounterFor(Moves().Turn());
+    EXPECT_EQ(window->Picture().Image(), Reference(Moves(), shown, counter));
 }
 
 INSTANTIATE_TEST_SUITE_P(

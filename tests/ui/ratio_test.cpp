@@ -41,19 +41,19 @@ TEST_F(RatioTest, BoardIsDrawnAnewAtEachRatio) {
     ClickCell(*window, 1, 0);
     while (window->Sliding()) window->tmrMove_Timer();
     const QString counter = QStringLiteral("Ход 1");
-    ASSERT_EQ(window->Picture().Image(), Reference(1, counter, 1.0));
+    ASSERT_EQ(window->Picture().Image(), Reference(Moves(), 1, counter, 1.0));
 
     MoveTo(twice);
     EXPECT_EQ(window->Picture().Ratio(), 2.0);
-    EXPECT_EQ(window->Picture().Image(), Reference(1, counter, 2.0));
+    EXPECT_EQ(window->Picture().Image(), Reference(Moves(), 1, counter, 2.0));
     // Play goes on at the new ratio.
     window->cmdBack_Click();
     while (window->Sliding()) window->tmrMove_Timer();
-    EXPECT_EQ(window->Picture().Image(), Reference(0, QStringLiteral("Ход 0"), 2.0));
+    EXPECT_EQ(window->Picture().Image(), Reference(Moves(), 0, QStringLiteral("Ход 0"), 2.0));
 
     MoveTo(single);
     EXPECT_EQ(window->Picture().Ratio(), 1.0);
-    EXPECT_EQ(window->Picture().Image(), Reference(0, QStringLiteral("Ход 0"), 1.0));
+    EXPECT_EQ(window->Picture().Image(), Reference(Moves(), 0, QStringLiteral("Ход 0"), 1.0));
 }
 
 TEST_F(RatioTest, RunningSlideGoesOnAtTheNewRatio) {
@@ -66,14 +66,15 @@ TEST_F(RatioTest, RunningSlideGoesOnAtTheNewRatio) {
     // The board before the move, its counter and the two frames drawn so far.
     const QString counter = QStringLiteral("Ход 1");
     Surface expected(2.0, Back(), Fore());
-    DrawTable(expected, 0);
+    DrawTable(expected, Moves().BoardAt(0));
     expected.Print(counter);
-    for (int s = 1; s <= 2; ++s) DrawSlideFrame(expected, 0, 1, s);
+    for (int s = 1; s <= 2; ++s)
+        DrawSlideFrame(expected, Moves().BoardAt(0), Moves().BoardAt(1), s);
     EXPECT_EQ(window->Picture().Image(), expected.Image());
 
     ASSERT_TRUE(window->Sliding());
     while (window->Sliding()) window->tmrMove_Timer();
-    EXPECT_EQ(window->Picture().Image(), Reference(1, counter, 2.0));
+    EXPECT_EQ(window->Picture().Image(), Reference(Moves(), 1, counter, 2.0));
 }
 
 } // namespace

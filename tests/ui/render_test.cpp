@@ -2,6 +2,7 @@
 // Pixels of the drawn board at 100 % and at 200 %.
 #include "core/shuffle.h"
 #include "draws.h"
+#include "fixture.h"
 #include "ui/render.h"
 #include "ui/surface.h"
 #include "window_support.h"
@@ -24,8 +25,12 @@ bool OneOf(int v, const int* values, int count) {
     return false;
 }
 
+// A fresh history for each test.
+class DrawTableTest : public StartStateTest {};
+class SurfaceTest : public StartStateTest {};
+
 // Checks every pixel of what DrawTable(t) and the counter text leave on the surface.
-void ExpectBoardPixels(const QImage& image, int t) {
+void ExpectBoardPixels(const History& history, const QImage& image, int t) {
     QRect ink[4][4];
     QRect counterInk;
     for (int y = 0; y < image.height(); ++y) {
@@ -42,7 +47,7 @@ void ExpectBoardPixels(const QImage& image, int t) {
                 ASSERT_EQ(c, BlankGrey) << "ring pixel " << x << ", " << y;
             } else if (cells) {
                 const int cx = (x - 56) / 40, cy = (y - 56) / 40;
-                if (c != TileColor(Table(cx, cy, t))) ink[cy][cx] |= QRect(x, y, 1, 1);
+                if (c != TileColor(history.Table(cx, cy, t))) ink[cy][cx] |= QRect(x, y, 1, 1);
             } else if (x >= Px(CounterX) && y >= Px(CounterY)) {
                 if (c != Back()) counterInk |= QRect(x, y, 1, 1);
             } else {
@@ -52,7 +57,7 @@ void ExpectBoardPixels(const QImage& image, int t) {
     }
     for (int cy = 0; cy < 4; ++cy) {
         for (int cx = 0; cx < 4; ++cx) {
-            const uint8_t num = Table(cx, cy, t);
+            const uint8_t num = history.Table(cx, cy, t);
             const QRect box(57 + 40 * cx, 57 + 40 * cy, 39, 39);
             SCOPED_TRACE(testing::Message()
                          << "tile " << int(num) << " in cell " << cx << ", " << cy);
@@ -78,12 +83,12 @@ void ExpectBoardPixels(const QImage& image, int t) {
     EXPECT_LT(counterInk.bottom(), image.height());
 }
 
-TEST(DrawTableTest, SolvedPositionPixels) {
-    SetOrderedBoard(0, 15);
+TEST_F(DrawTableTest, SolvedPositionPixels) {
+    SetOrderedBoard(history, 0, 15);
     Surface surface = PlainSurface();
-    DrawTable(surface, 0);
+    DrawTable(surface, history.BoardAt(0));
     surface.Print(QStringLiteral("Ход 0"));
-    ExpectBoardPixels(surface.Image(), 0);
+    ExpectBoardPixels(history, surface.Image(), 0);
     // Red and pink chequer above, teal and white below.
     EXPECT_EQ(At(surface.Image(), 60, 60), QColor(255, 0, 0));
     EXPECT_EQ(At(surface.Image(), 100, 60), QColor(255, 192, 192));
@@ -91,24 +96,23 @@ TEST(DrawTableTest, SolvedPositionPixels) {
     EXPECT_EQ(At(surface.Image(), 100, 140), QColor(255, 255, 255));
 }
 
-TEST(DrawTableTest, DealtPositionPixels) {
+TEST_F(DrawTableTest, DealtPositionPixels) {
     // Every draw 0: the deal is 0, 1, ..., 13, 15, 14 with the blank top left.
     {
-        const ScopedDrawSource zeros([] { return 0.0; });
-        Turn = 0;
-        ShuffleTable(true);
+        const ScopedDrawSource zeros(history, [] { return 0.0; });
+        history.ShuffleTable(true);
     }
-    ASSERT_EQ(Table(0, 0, 0), 0);
+    ASSERT_EQ(history.Table(0, 0, 0), 0);
     Surface surface = PlainSurface();
-    DrawTable(surface, 0);
+    DrawTable(surface, history.BoardAt(0));
     surface.Print(QStringLiteral("Ход 0"));
-    ExpectBoardPixels(surface.Image(), 0);
+    ExpectBoardPixels(history, surface.Image(), 0);
 }
 
-TEST(DrawTableTest, LeavesCounterFontAndPosition) {
-    SetOrderedBoard(0, 5);
+TEST_F(DrawTableTest, LeavesCounterFontAndPosition) {
+    SetOrderedBoard(history, 0, 5);
     Surface surface = PlainSurface();
-    DrawTable(surface, 0);
+    DrawTable(surface, history.BoardAt(0));
     EXPECT_EQ(surface.FontName(), QStringLiteral("MS Sans Serif"));
     EXPECT_EQ(surface.FontSize(), 8);
     EXPECT_EQ(surface.CurrentX(), CounterX);
@@ -116,15 +120,15 @@ TEST(DrawTableTest, LeavesCounterFontAndPosition) {
     // Drawing again erases the counter printed in between.
     const QImage plain = surface.Image();
     surface.Print(QStringLiteral("Ход 12"));
-    DrawTable(surface, 0);
+    DrawTable(surface, history.BoardAt(0));
     EXPECT_EQ(surface.Image(), plain);
 }
 
-TEST(SurfaceTest, HighDensityKeepsLogicalPixels) {
+TEST_F(SurfaceTest, HighDensityKeepsLogicalPixels) {
     // At 200 % a logical pixel is two by two device pixels, drawn at full resolution.
-    SetOrderedBoard(0, 15);
+    SetOrderedBoard(history, 0, 15);
     Surface surface(2.0, Back(), Fore());
-    DrawTable(surface, 0);
+    DrawTable(surface, history.BoardAt(0));
     const QImage& image = surface.Image();
     ASSERT_EQ(image.width(), 546);
     // The inner frame line at pixel 56 covers device pixels 112 and 113.
@@ -135,7 +139,7 @@ TEST(SurfaceTest, HighDensityKeepsLogicalPixels) {
     EXPECT_EQ(At(image, 192, 150), Fore());
 }
 
-TEST(SurfaceTest, DirtyRegionCoversWhatWasDrawn) {
+TEST_F(SurfaceTest, DirtyRegionCoversWhatWasDrawn) {
     Surface surface = PlainSurface();
     surface.TakeDirty();
     EXPECT_TRUE(surface.TakeDirty().isEmpty());

@@ -57,9 +57,9 @@ class DirectionTest : public SlideTest, public ::testing::WithParamInterface<Dir
 TEST_P(DirectionTest, FramesOneAndSix) {
     const DirectionCase& c = GetParam();
     Start(c.blankCell);
-    const QColor tileColor = TileColor(Table(c.clickX, c.clickY, 0));
+    const QColor tileColor = TileColor(Moves().Table(c.clickX, c.clickY, 0));
     Click(c.clickX, c.clickY);
-    ASSERT_EQ(Turn, 1);
+    ASSERT_EQ(Moves().Turn(), 1);
     Frames(1);
     ExpectFrame(window->Picture().Image(), c.first, tileColor);
     Frames(4);
@@ -69,7 +69,7 @@ TEST_P(DirectionTest, FramesOneAndSix) {
     EXPECT_EQ(window->CurrentSlide().Step(), SlideFrames);
     EXPECT_FALSE(window->Sliding());
     // The last frame leaves exactly the board of the new turn, counter untouched.
-    EXPECT_EQ(window->Picture().Image(), Reference(1, QStringLiteral("Ход 1")));
+    EXPECT_EQ(window->Picture().Image(), Reference(Moves(), 1, QStringLiteral("Ход 1")));
 }
 
 // QRect(left, top, width, height) in twips; width and height reach the far corner.
@@ -128,13 +128,13 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST_F(SlideTest, FrameTouchesOnlyItsTwoCells) {
-    SetOrderedBoard(0, 1);
+    SetOrderedBoard(Moves(), 0, 1);
     Surface surface = PlainSurface();
-    DrawTable(surface, 0);
-    ASSERT_TRUE(MakeTurn(MakePos(0, 0)));
+    DrawTable(surface, Moves().BoardAt(0));
+    ASSERT_TRUE(Moves().MakeTurn(MakePos(0, 0)));
     surface.TakeDirty();
     for (int s = 1; s <= SlideFrames; ++s) {
-        DrawSlideFrame(surface, 0, 1, s);
+        DrawSlideFrame(surface, Moves().BoardAt(0), Moves().BoardAt(1), s);
         const QRect changed = surface.TakeDirty();
         EXPECT_FALSE(changed.isEmpty());
         // Cells (0, 0) and (1, 0) with their lines.
@@ -147,7 +147,7 @@ TEST_F(SlideTest, StepBackSlidesTheTileBack) {
     Click(0, 0);
     Frames(6);
     window->cmdBack_Click();
-    EXPECT_EQ(window->Picture().Image(), Reference(1, QStringLiteral("Ход 0")));
+    EXPECT_EQ(window->Picture().Image(), Reference(Moves(), 1, QStringLiteral("Ход 0")));
     EXPECT_EQ(window->CurrentSlide().From(), 1);
     EXPECT_EQ(window->CurrentSlide().To(), 0);
     Frames(1);
@@ -158,16 +158,16 @@ TEST_F(SlideTest, StepBackSlidesTheTileBack) {
         TileColor(1));
     Frames(5);
     EXPECT_FALSE(window->Sliding());
-    EXPECT_EQ(window->Picture().Image(), Reference(0, QStringLiteral("Ход 0")));
+    EXPECT_EQ(window->Picture().Image(), Reference(Moves(), 0, QStringLiteral("Ход 0")));
 }
 
 TEST_F(StartStateTest, SameBlankCellRepaintsTheBlankInPlace) {
-    SetOrderedBoard(0, 6);
+    SetOrderedBoard(history, 0, 6);
     Surface surface = PlainSurface();
-    DrawTable(surface, 0);
+    DrawTable(surface, history.BoardAt(0));
     const QImage board = surface.Image();
     Slide slide;
-    slide.Start(0, 0);
+    slide.Start(0, 0, history);
     for (int s = 1; s <= SlideFrames; ++s) {
         EXPECT_EQ(slide.Tick(surface), s < SlideFrames) << s;
         EXPECT_EQ(surface.Image(), board) << s;
@@ -193,7 +193,7 @@ TEST_F(SlideTest, NewGameStopsARunningSlide) {
     window->cmdNewGame_Click();
     EXPECT_FALSE(window->Sliding());
     const QImage fresh = window->Picture().Image();
-    EXPECT_EQ(fresh, Reference(0, QStringLiteral("Ход 0")));
+    EXPECT_EQ(fresh, Reference(Moves(), 0, QStringLiteral("Ход 0")));
 }
 
 } // namespace

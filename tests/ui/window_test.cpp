@@ -55,11 +55,11 @@ TEST_F(WindowTest, LayoutAndStart) {
     EXPECT_FALSE(autoPlay->isActive());
 
     // Start-up dealt a solvable board 0 and drew it with "Ход 0".
-    EXPECT_EQ(Turn, 0);
+    EXPECT_EQ(Moves().Turn(), 0);
     EXPECT_EQ(w.Mode(), WindowMode::Playing);
-    EXPECT_TRUE(IsSolvable(0));
+    EXPECT_TRUE(IsSolvable(Moves().CellsOf(0)));
     EXPECT_EQ(w.CounterText(), QStringLiteral("Ход 0"));
-    EXPECT_EQ(w.Picture().Image(), Reference(0, QStringLiteral("Ход 0")));
+    EXPECT_EQ(w.Picture().Image(), Reference(Moves(), 0, QStringLiteral("Ход 0")));
 }
 
 TEST_F(WindowTest, CaptionsFitTheirControls) {
@@ -97,9 +97,9 @@ struct SequenceCase {
     int16_t turn;
     WindowMode mode;
     const char* counter;                         // the counter text printed last
-    int blankAt;                                 // the blank's cell in board Turn
+    int blankAt;                                 // the blank's cell in board Moves().Turn()
     std::optional<int> drawnTurn = std::nullopt; // the board drawn last, if any was
-    bool sliding = false;                        // a slide from drawnTurn to Turn is running
+    bool sliding = false; // a slide from drawnTurn to Moves().Turn() is running
 };
 
 // Names the case in test output.
@@ -112,7 +112,7 @@ class SequenceTest : public WindowTest, public ::testing::WithParamInterface<Seq
 TEST_P(SequenceTest, EndsAsExpected) {
     const SequenceCase& c = GetParam();
     // Every new deal is 0, 1, ..., 13, 15, 14: the blank in cell 0.
-    const ScopedDrawSource zeros([] { return 0.0; });
+    const ScopedDrawSource zeros(Moves(), [] { return 0.0; });
     Start(c.blankCell);
     const QImage before = window->Picture().Image();
     for (const Action& a : c.actions) {
@@ -131,22 +131,23 @@ TEST_P(SequenceTest, EndsAsExpected) {
             break;
         }
     }
-    EXPECT_EQ(Turn, c.turn);
+    EXPECT_EQ(Moves().Turn(), c.turn);
     EXPECT_EQ(window->Mode(), c.mode);
     EXPECT_EQ(window->BoardLocked(), c.mode != WindowMode::Playing);
     EXPECT_EQ(window->CounterText(), QString::fromUtf8(c.counter));
-    const CellPos blank = FindBlank(Turn);
+    const CellPos blank = Moves().FindBlank(Moves().Turn());
     EXPECT_EQ(blank.X + 4 * blank.Y, c.blankAt);
     if (c.drawnTurn) {
-        EXPECT_EQ(window->Picture().Image(), Reference(*c.drawnTurn, QString::fromUtf8(c.counter)));
+        EXPECT_EQ(window->Picture().Image(),
+                  Reference(Moves(), *c.drawnTurn, QString::fromUtf8(c.counter)));
     } else {
         EXPECT_EQ(window->Picture().Image(), before);
     }
     EXPECT_EQ(window->Sliding(), c.sliding);
-    EXPECT_EQ(window->BoardTurn(), Turn);
+    EXPECT_EQ(window->BoardTurn(), Moves().Turn());
     if (c.sliding) {
         EXPECT_EQ(window->CurrentSlide().From(), c.drawnTurn);
-        EXPECT_EQ(window->CurrentSlide().To(), Turn);
+        EXPECT_EQ(window->CurrentSlide().To(), Moves().Turn());
         EXPECT_EQ(window->CurrentSlide().Step(), 0);
     }
 }
@@ -331,8 +332,8 @@ TEST_F(WindowTest, ClickOnFullHistoryIsRefused) {
     Start(5, MaxTurn);
     const QImage before = window->Picture().Image();
     Click(1, 0);
-    EXPECT_EQ(Turn, MaxTurn);
-    EXPECT_EQ(FindBlank(Turn), MakePos(1, 1));
+    EXPECT_EQ(Moves().Turn(), MaxTurn);
+    EXPECT_EQ(Moves().FindBlank(Moves().Turn()), MakePos(1, 1));
     EXPECT_EQ(window->CounterText(), QStringLiteral("Ход 30000"));
     EXPECT_EQ(window->Picture().Image(), before);
     EXPECT_FALSE(window->Sliding());
@@ -343,22 +344,22 @@ TEST_F(WindowTest, SlideCellMovesAsAClickDoes) {
     // The blank and a diagonal tile stay; a tile next to the blank moves as if clicked.
     EXPECT_FALSE(window->SlideCell(MakePos(1, 1)));
     EXPECT_FALSE(window->SlideCell(MakePos(2, 2)));
-    EXPECT_EQ(Turn, 0);
+    EXPECT_EQ(Moves().Turn(), 0);
     EXPECT_FALSE(window->Sliding());
     EXPECT_TRUE(window->SlideCell(MakePos(1, 0)));
-    EXPECT_EQ(Turn, 1);
+    EXPECT_EQ(Moves().Turn(), 1);
     EXPECT_EQ(window->CounterText(), QStringLiteral("Ход 1"));
-    EXPECT_EQ(window->Picture().Image(), Reference(0, QStringLiteral("Ход 1")));
+    EXPECT_EQ(window->Picture().Image(), Reference(Moves(), 0, QStringLiteral("Ход 1")));
     EXPECT_TRUE(window->Sliding());
     EXPECT_EQ(window->BoardTurn(), 1);
-    EXPECT_EQ(&window->ShownBoard(), &Boards[1]);
+    EXPECT_EQ(&window->ShownBoard(), &Moves().BoardAt(1));
 
     // A locked board takes no moves this way either.
     Start(14);
     EXPECT_TRUE(window->SlideCell(MakePos(3, 3)));
     ASSERT_EQ(window->Mode(), WindowMode::Solved);
     EXPECT_FALSE(window->SlideCell(MakePos(3, 2)));
-    EXPECT_EQ(Turn, 1);
+    EXPECT_EQ(Moves().Turn(), 1);
 }
 
 TEST_F(WindowTest, CellRectIsTheTileBoxAndEveryPixelOfItHitsTheCell) {
@@ -372,8 +373,8 @@ TEST_F(WindowTest, CellRectIsTheTileBoxAndEveryPixelOfItHitsTheCell) {
             SCOPED_TRACE(testing::Message() << "pixel " << corner.x() << ", " << corner.y());
             Start(5);
             window->Form_MouseUp(1, 0, PixelsToTwips(corner.x()), PixelsToTwips(corner.y()));
-            EXPECT_EQ(Turn, 1);
-            EXPECT_EQ(FindBlank(1), cell);
+            EXPECT_EQ(Moves().Turn(), 1);
+            EXPECT_EQ(Moves().FindBlank(1), cell);
         }
     }
 }
@@ -434,10 +435,10 @@ TEST_F(WindowTest, OnlyAReleaseAfterAPressOnTheBoardCounts) {
         if (c.pressOnWindow) Send(window.get(), QEvent::MouseButtonPress, tile);
         if (c.pressOnButton) Send(BackButton(*window), QEvent::MouseButtonPress, QPoint(60, 250));
         Send(window.get(), QEvent::MouseButtonRelease, tile);
-        EXPECT_EQ(Turn, c.turn);
+        EXPECT_EQ(Moves().Turn(), c.turn);
         // A second release without a new press does nothing more.
         Send(window.get(), QEvent::MouseButtonRelease, QPoint(76, 76));
-        EXPECT_EQ(Turn, c.turn);
+        EXPECT_EQ(Moves().Turn(), c.turn);
         if (c.pressOnButton) Send(BackButton(*window), QEvent::MouseButtonRelease, QPoint(60, 250));
     }
 }

@@ -4,7 +4,6 @@
 #pragma once
 
 #include "core/history.h"
-#include "fixture.h"
 #include "ui/game_window.h"
 #include "ui/geometry.h"
 #include "ui/render.h"
@@ -21,18 +20,18 @@
 #include <utility>
 
 // Writes board t: tiles 1 to 15 in reading order with the blank in cell blankCell.
-inline void SetOrderedBoard(int t, int blankCell) {
+inline void SetOrderedBoard(History& history, int t, int blankCell) {
     int tile = 1;
-    for (int i = 0; i < 16; ++i) Table(i % 4, i / 4, t) = i == blankCell ? 0 : tile++;
+    for (int i = 0; i < 16; ++i) history.Table(i % 4, i / 4, t) = i == blankCell ? 0 : tile++;
 }
 
 // Writes board t: the goal with the blank walked away along the right column, the top row
 // and back into the middle, so that a solution takes many moves.
-inline void WalkedBoard(int t) {
-    SetOrderedBoard(t, 15);
+inline void WalkedBoard(History& history, int t) {
+    SetOrderedBoard(history, t, 15);
     int blank = 15;
     for (int cell : {11, 7, 3, 2, 1, 0, 4, 5, 9, 10, 6}) {
-        std::swap(Table(blank % 4, blank / 4, t), Table(cell % 4, cell / 4, t));
+        std::swap(history.Table(blank % 4, blank / 4, t), history.Table(cell % 4, cell / 4, t));
         blank = cell;
     }
 }
@@ -67,16 +66,15 @@ inline void ClickCell(GameWindow& window, int x, int y) {
                         static_cast<float>(CellOrigin(y) + CellTwips / 2));
 }
 
-// A fresh window over the start state of the program.
-class GameWindowTest : public StartStateTest {
+// A fresh window, with a history and a solver of its own.
+class GameWindowTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        StartStateTest::SetUp();
-        window = std::make_unique<GameWindow>();
-    }
+    void SetUp() override { window = std::make_unique<GameWindow>(); }
+    // The window's history, to read and to write before ResumeAt.
+    History& Moves() { return window->WrittenBoards(); }
     // Shows turn t holding tiles 1 to 15 in reading order with the blank in blankCell.
     void Start(int blankCell, int16_t t = 0) {
-        SetOrderedBoard(t, blankCell);
+        SetOrderedBoard(Moves(), t, blankCell);
         window->ResumeAt(t);
     }
     // A release at the middle of cell (x, y).
@@ -90,11 +88,11 @@ inline Surface PlainSurface() {
     return Surface(1.0, Back(), Fore());
 }
 
-// What the window shows after drawing turn t and printing the counter text, drawn at
-// ratio device pixels per logical pixel.
-inline QImage Reference(int t, const QString& counter, qreal ratio = 1.0) {
+// What the window shows after drawing board t of the history and printing the counter
+// text, drawn at ratio device pixels per logical pixel.
+inline QImage Reference(const History& history, int t, const QString& counter, qreal ratio = 1.0) {
     Surface surface(ratio, Back(), Fore());
-    DrawTable(surface, static_cast<int16_t>(t));
+    DrawTable(surface, history.BoardAt(t));
     surface.Print(counter);
     return surface.Image();
 }

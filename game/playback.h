@@ -5,17 +5,20 @@
 
 #include <cstdint>
 
+class History;
+class Solver;
+
 class Playback {
 public:
-    // Appends a solution of board Turn to the history and shows from board Turn on; false,
-    // with Turn and boards 0 to Turn as they were, when the solution does not fit.
-    bool Begin();
+    // Appends the solver's solution of board Turn to the history and shows from board Turn
+    // on; false, with Turn and boards 0 to Turn as they were, when the solution does not fit.
+    bool Begin(History& history, Solver& solver);
     // Shows one turn more and returns it.
     int16_t Advance();
     // The last turn of the solution, the goal, is shown.
-    bool AtGoal() const;
+    bool AtGoal(const History& history) const;
     // The turns not shown yet leave the history: Turn becomes the turn shown.
-    void Cut();
+    void Cut(History& history) const;
     // The player reached the goal at turn t; nothing is played.
     void SolvedAt(int16_t t);
 

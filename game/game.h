@@ -1,0 +1,94 @@
+// SPDX-License-Identifier: MIT
+// The game's rules, apart from the window: the history and the solver, the mode, the turn
+// shown, Redo and the playback. Each action returns what the window must show for it.
+#pragma once
+
+#include <cstdint>
+
+#include "core/history.h"
+#include "game/playback.h"
+#include "solver/solve.h"
+
+// What the window is doing, which decides what each event may do.
+enum class WindowMode {
+    Playing,  // the player moves tiles; the board takes clicks
+    Solved,   // the goal is on the board, which takes no clicks until Back or New game
+    Playback, // the box is checked and the solution plays; only unchecking it acts
+};
+
+// What the window must do after an action, in this order: stop the slide, finish it, stop
+// the playback's timer, uncheck the box, draw a board whole with the counter, start the
+// slide from it, start the playback's timer, and tell of the change. An action that
+// changes nothing leaves every field false.
+struct Shown {
+    bool StopSlide = false;
+    // Draw the running slide's remaining frames.
+    bool FinishSlide = false;
+    bool StopAutoPlay = false;
+    bool UncheckBox = false;
+    // Draw board DrawTurn whole and print the counter: "Ход CounterTurn", and
+    // "/CounterLast" after it when WithLast.
+    bool Draw = false;
+    int16_t DrawTurn = 0;
+    int16_t CounterTurn = 0;
+    bool WithLast = false;
+    int16_t CounterLast = 0;
+    // Start the slide from board DrawTurn to board SlideTo.
+    bool Slide = false;
+    int16_t SlideTo = 0;
+    bool StartAutoPlay = false;
+    // What is shown changed: repaint, and tell the screen reader.
+    bool Changed = false;
+};
+
+class Game {
+public:
+    // New game: deals a solvable board 0 and shows it; refused during the playback.
+    Shown NewGame();
+    // Back: one turn back, sliding the tile back; refused at turn 0 and during the playback.
+    Shown Back();
+    // Slides the tile in cell into the blank next to it; refused (nothing changes) when the
+    // board takes no moves or the tile cannot move.
+    Shown SlideCell(CellPos cell);
+    // Steps forward again to board Turn + 1 when it continues the game, sliding and counting
+    // as a click does: after Back, the boards it stepped over; after the player stopped a
+    // playback, the rest of the solution.
+    Shown Redo();
+    // The player's check or uncheck of the automatic solution.
+    Shown CheckAuto(bool checked);
+    // One tick of the playback: the next move of the solution slides in.
+    Shown AutoPlayTick();
+    // Shows board t whole, ready for play there: Turn becomes t, the counter reads "Ход t"
+    // and the mode is Playing. For tests that wrote the history themselves.
+    Shown ResumeAt(int16_t t);
+
+    WindowMode Mode() const { return CurrentMode; }
+    // The board takes no clicks.
+    bool BoardLocked() const { return CurrentMode != WindowMode::Playing; }
+    // The turn the playback showed last, or the turn at which the player solved the puzzle.
+    int16_t ShownTurn() const { return Play.Shown(); }
+    // The game's history.
+    const History& Boards() const { return Moves; }
+    // The game's history, to write boards into before ResumeAt.
+    History& WrittenBoards() { return Moves; }
+
+private:
+    // The player's check of the box on a board in play: the solution is appended and shown.
+    Shown StartPlayback();
+    // The player's uncheck during the playback: it stops at the turn shown.
+    Shown StopPlayback();
+    // Draws board t whole with its counter, then slides to board to.
+    Shown DrawAndSlide(int16_t t, int16_t to, int16_t counterTurn);
+
+    // Every board of the game, and the solver of the automatic solution.
+    History Moves;
+    Solver Solution;
+    WindowMode CurrentMode = WindowMode::Playing;
+    // The highest turn Redo steps forward to; boards Turn + 1 to RedoLimit continue the game.
+    // Each of them is one move from the one before, which a new move, a deal or a solution
+    // would overwrite, so those end the line.
+    int16_t RedoLimit = 0;
+    Playback Play;
+    // The board the slide started last started from.
+    int16_t SlideFrom = 0;
+};

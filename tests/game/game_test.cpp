@@ -1,0 +1,204 @@
+// SPDX-License-Identifier: MIT
+// The game's rules without a window: the mode, Back, Redo, the playback and what each
+// action asks the window to show.
+#include "game/game.h"
+
+#include "core/solvability.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+// Board t: tiles 1 to 15 in reading order with the blank in cell blankCell.
+BoardCells OrderedBoard(int blankCell) {
+    BoardCells cells{};
+    uint8_t tile = 1;
+    for (int i = 0; i < 16; ++i) cells[i] = i == blankCell ? 0 : tile++;
+    return cells;
+}
+
+// Carries out one action, written as one character: '<', '>', '^' and 'v' slide the tile
+// left of, right of, above or below the blank into it; B is Back, R Redo, C and U check
+// and uncheck the box, T is a tick of the playback and N a new game.
+Shown Act(Game& game, char action) {
+    const History& boards = game.Boards();
+    const CellPos blank = boards.FindBlank(boards.Turn());
+    switch (action) {
+    case '<':
+        return game.SlideCell(Neighbour(blank, DirLeft));
+    case '>':
+        return game.SlideCell(Neighbour(blank, DirRight));
+    case '^':
+        return game.SlideCell(Neighbour(blank, DirUp));
+    case 'v':
+        return game.SlideCell(Neighbour(blank, DirDown));
+    case 'B':
+        return game.Back();
+    case 'R':
+        return game.Redo();
+    case 'C':
+        return game.CheckAuto(true);
+    case 'U':
+        return game.CheckAuto(false);
+    case 'T':
+        return game.AutoPlayTick();
+    case 'N':
+        return game.NewGame();
+    default:
+        ADD_FAILURE() << "no action " << action;
+        return {};
+    }
+}
+
+// The counter text a Shown asks for.
+std::string Counter(const Shown& shown) {
+    std::string text = std::to_string(shown.CounterTurn);
+    if (shown.WithLast) text += "/" + std::to_string(shown.CounterLast);
+    return text;
+}
+
+class GameTest : public ::testing::Test {
+protected:
+    // Starts at turn t on the ordered board with the blank in blankCell.
+    void Start(int16_t t, int blankCell) {
+        game->WrittenBoards().SetBoard(t, OrderedBoard(blankCell));
+        game->ResumeAt(t);
+    }
+    Shown Play(const std::string& actions) {
+        Shown last;
+        for (const char action : actions) last = Act(*game, action);
+        return last;
+    }
+
+    std::unique_ptr<Game> game = std::make_unique<Game>();
+};
+
+struct RuleCase {
+    const char* Name;
+    int16_t StartTurn;
+    int BlankCell;
+    const char* Actions;
+    WindowMode Mode;
+    int16_t Turn;
+    // The counter of the last action that drew a board; "" when it drew none.
+    const char* Counter;
+};
+
+constexpr int16_t NearlyFull = MaxTurn - 3;
+
+// Blank in cell 14: '>' solves the board, '<' moves away from the goal.
+const RuleCase RuleCases[] = {
+    {"MoveCounts", 0, 14, "<", WindowMode::Playing, 1, "1"},
+    {"MoveIntoTheGoalSolves", 0, 14, ">", WindowMode::Solved, 1, "1/1"},
+    {"SolvedBoardTakesNoMove", 0, 14, "><", WindowMode::Solved, 1, ""},
+    {"BackUnlocksTheSolvedBoard", 0, 14, ">B", WindowMode::Playing, 0, "0"},
+    {"BackAtTurnZeroIsRefused", 0, 14, "B", WindowMode::Playing, 0, ""},
+    {"NoTileOffTheBoardMoves", 0, 5, "^^^", WindowMode::Playing, 1, ""},
+    {"RedoStepsOverTheBoardsBackSteppedOver", 0, 14, "<<BBRR", WindowMode::Playing, 2, "2"},
+    {"RedoStopsAtTheLastBoardOfTheLine", 0, 14, "<<BRR", WindowMode::Playing, 2, ""},
+    {"AMoveEndsTheLineToRedo", 0, 14, "<<B^R", WindowMode::Playing, 2, ""},
+    {"RedoIntoTheGoalSolves", 0, 14, ">BR", WindowMode::Solved, 1, "1/1"},
+    {"CheckPlaysTheSolution", 0, 14, "<C", WindowMode::Playback, 3, "1/3"},
+    {"TicksShowTheSolution", 0, 14, "<CT", WindowMode::Playback, 3, "2/3"},
+    {"PlaybackEndsSolved", 0, 14, "<CTT", WindowMode::Solved, 3, "3/3"},
+    {"TickAfterTheGoalDoesNothing", 0, 14, "<CTTT", WindowMode::Solved, 3, ""},
+    {"UncheckStopsAtTheTurnShown", 0, 14, "<CTU", WindowMode::Playing, 2, "2"},
+    {"RedoAfterAStoppedPlaybackShowsTheRest", 0, 14, "<CURR", WindowMode::Solved, 3, "3/3"},
+    {"PlaybackRefusesNewGame", 0, 14, "<CN", WindowMode::Playback, 3, ""},
+    {"PlaybackRefusesBack", 0, 14, "<CB", WindowMode::Playback, 3, ""},
+    {"PlaybackRefusesMoves", 0, 14, "<C>", WindowMode::Playback, 3, ""},
+    {"CheckOnTheGoalIsSolvedAtOnce", 0, 15, "C", WindowMode::Solved, 0, "0/0"},
+    {"CheckOnASolvedBoardPlaysNothing", 0, 14, ">C", WindowMode::Solved, 1, ""},
+    {"UncheckWhilePlayingDoesNothing", 0, 14, "<U", WindowMode::Playing, 1, ""},
+    {"NewGameDealsBoardZero", 0, 14, "<<N", WindowMode::Playing, 0, "0"},
+    {"NoRoomForTheSolutionChangesNothing", NearlyFull, 13, "<C", WindowMode::Playing,
+     NearlyFull + 1, ""},
+    {"FullHistoryRefusesMoves", MaxTurn, 14, "<", WindowMode::Playing, MaxTurn, ""},
+};
+
+TEST_F(GameTest, RulesOfEachAction) {
+    for (const RuleCase& c : RuleCases) {
+        SCOPED_TRACE(c.Name);
+        game = std::make_unique<Game>();
+        Start(c.StartTurn, c.BlankCell);
+        const Shown last = Play(c.Actions);
+        EXPECT_EQ(game->Mode(), c.Mode);
+        EXPECT_EQ(game->Boards().Turn(), c.Turn);
+        EXPECT_EQ(last.Draw ? Counter(last) : "", c.Counter);
+        EXPECT_EQ(game->BoardLocked(), c.Mode != WindowMode::Playing);
+    }
+}
+
+TEST_F(GameTest, MovesAndBackSlideFromTheBoardDrawn) {
+    Start(0, 14);
+    Shown shown = Play("<");
+    EXPECT_TRUE(shown.Draw && shown.Slide && shown.Changed);
+    EXPECT_EQ(shown.DrawTurn, 0);
+    EXPECT_EQ(shown.SlideTo, 1);
+    shown = Play("B");
+    EXPECT_EQ(shown.DrawTurn, 1);
+    EXPECT_EQ(shown.SlideTo, 0);
+    EXPECT_EQ(Counter(shown), "0");
+}
+
+TEST_F(GameTest, RefusedActionsAskForNothing) {
+    Start(0, 14);
+    for (const char* actions : {"B", "R", "U", "T", "v"}) {
+        SCOPED_TRACE(actions);
+        const Shown shown = Play(actions);
+        EXPECT_FALSE(shown.Draw || shown.Slide || shown.Changed || shown.UncheckBox ||
+                     shown.StopSlide || shown.FinishSlide || shown.StartAutoPlay ||
+                     shown.StopAutoPlay);
+    }
+}
+
+TEST_F(GameTest, TheBoxAndTheTimersFollowThePlayback) {
+    Start(0, 14);
+    Shown shown = Play("<C");
+    EXPECT_TRUE(shown.StartAutoPlay && shown.FinishSlide && !shown.UncheckBox);
+    shown = Play("TT");
+    EXPECT_TRUE(shown.StopAutoPlay && shown.UncheckBox);
+
+    Start(0, 14);
+    shown = Play("<CU");
+    EXPECT_TRUE(shown.StopAutoPlay && shown.FinishSlide && !shown.UncheckBox);
+    // A solved board unchecks the box and shows nothing new.
+    Start(0, 14);
+    shown = Play(">C");
+    EXPECT_TRUE(shown.UncheckBox && !shown.Draw && !shown.Changed);
+}
+
+// The solution overwrites the board above Turn; a step back's slide shows it, so its
+// frames end before the solution is tried, even when it does not fit.
+TEST_F(GameTest, AStepBacksSlideEndsBeforeTheSolution) {
+    const struct {
+        int16_t StartTurn;
+        const char* Actions;
+        bool Finish;
+    } cases[] = {
+        {NearlyFull, "<<BC", true},
+        {NearlyFull, "<C", false},
+        {0, "<BC", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Actions);
+        game = std::make_unique<Game>();
+        Start(c.StartTurn, 13);
+        EXPECT_EQ(Play(c.Actions).FinishSlide, c.Finish);
+    }
+}
+
+TEST_F(GameTest, NewGameStopsTheSlideAndDealsASolvableBoard) {
+    Start(0, 14);
+    const Shown shown = Play("<N");
+    EXPECT_TRUE(shown.StopSlide && shown.Draw && shown.Changed);
+    EXPECT_EQ(shown.DrawTurn, 0);
+    const History& boards = game->Boards();
+    EXPECT_TRUE(IsValidBoard(boards.BoardAt(0)));
+    EXPECT_TRUE(IsSolvable(boards.CellsOf(0)));
+}
+
+} // namespace
