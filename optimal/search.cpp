@@ -2,8 +2,8 @@
 #include "optimal/search.h"
 
 #include "optimal/pattern.h"
-#include "optimal/table.h"
-#include "optimal/tables.h"
+#include "optimal/pattern_table.h"
+#include "optimal/solver_tables.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // table builds shown on the error stream.
 #pragma once
 
-#include "optimal/tables.h"
+#include "optimal/solver_tables.h"
 #include "tools/progress.h"
 #include "tools/solve_batch.h"
 

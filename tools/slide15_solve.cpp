@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // slide15-solve: solves 15-puzzle boards read one per line and prints the moves.
-#include "optimal/tables.h"
+#include "optimal/solver_tables.h"
 #include "tools/shortest.h"
 #include "tools/solve_batch.h"
 #include "version.h"

@@ -3,10 +3,10 @@
 // slide15-solve, reading the tables, their checksum, the hardest positions and
 // building the tables. The tables come from $SLIDE15_TABLES, else from the
 // user's cache folder, and are built there first when missing.
+#include "optimal/pattern_table.h"
 #include "optimal/search.h"
-#include "optimal/table.h"
+#include "optimal/solver_tables.h"
 #include "optimal/table_file.h"
-#include "optimal/tables.h"
 #include "tests/optimal/boards.h"
 
 #include <benchmark/benchmark.h>

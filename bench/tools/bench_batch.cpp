@@ -5,7 +5,7 @@
 #include "core/history.h"
 #include "core/shuffle.h"
 #include "draws.h"
-#include "optimal/tables.h"
+#include "optimal/solver_tables.h"
 #include "tools/shortest.h"
 #include "tools/solve_batch.h"
 

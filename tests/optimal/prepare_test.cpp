@@ -2,7 +2,7 @@
 // Builds the solver's two tables from nothing in the build folder; the search
 // tests then read them from there.
 #include "optimal/pattern.h"
-#include "optimal/tables.h"
+#include "optimal/solver_tables.h"
 #include "tests/optimal/messages.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // slide15-solve --optimal, --tables and --build-tables, run as a program on the
 // tables the preparing test built.
 #include "optimal/pattern.h"
-#include "optimal/tables.h"
+#include "optimal/solver_tables.h"
 #include "tests/optimal/boards.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "optimal/table.h"
+#include "optimal/pattern_table.h"
 #include "optimal/table_file.h"
 
 #include <gtest/gtest.h>

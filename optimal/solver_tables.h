@@ -38,7 +38,9 @@ struct TableReport {
     std::function<void(const TableBuild& build)> Progress;
 };
 
-// The name of a pattern's table file in the folder: tiles-FIRST-LAST.table.
+// The name of a pattern's table file in the folder, tiles-FIRST-LAST-vVERSION.table
+// (TableFormatVersion): programs of other formats that share the folder keep
+// files of their own.
 std::string TableFileName(const Pattern& pattern);
 
 // Reads the pattern's table from its file in folder (which must exist) into
