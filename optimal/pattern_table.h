@@ -84,9 +84,9 @@ uint64_t TableSlots(int tileCount);
 // The order index after the tile at place moves from cell from to its neighbour
 // to. placeAt(cell) is the place of the pattern's tile in a cell, or -1. Along a
 // row the tile passes no other cell, and the order of the tiles stays. Along a
-// column it passes three, none of them free to it: the digit of each earlier
-// tile of the pattern there loses or gains the moving tile, and the moving
-// tile's own digit each later one.
+// column it passes the three cells between: the digit of each earlier tile of
+// the pattern there loses or gains the moving tile, and the moving tile's own
+// digit gains or loses each later one.
 // Inlined: it is on the search's hottest path.
 template <class PlaceAt>
 __attribute__((always_inline)) inline uint32_t

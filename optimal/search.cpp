@@ -61,16 +61,18 @@ __attribute__((always_inline)) inline ViewChange MoveTile(const Search& s, const
     const TileSlot slot = TileSlots[static_cast<std::size_t>(tile)];
     const PatternView& view = node.Views[board][slot.Pattern];
     const int tileCount = SolverPatterns[slot.Pattern].TileCount;
+    // The cells a move passes lie between its ends, so none of them holds the blank.
+    const uint32_t order =
+        OrderAfterMove(view.Order, tileCount, slot.Place, from, to, [&](int cell) {
+            const TileSlot other = TileSlots[static_cast<std::size_t>(TileOn(node, board, cell))];
+            return other.Pattern == slot.Pattern ? other.Place : -1;
+        });
     ViewChange change{slot.Pattern,
                       slot.Place,
                       static_cast<uint8_t>(to),
                       (view.Held & ~(1u << from)) | (1u << to),
-                      view.Order,
+                      order,
                       0};
-    change.Order = OrderAfterMove(view.Order, tileCount, slot.Place, from, to, [&](int cell) {
-        const TileSlot other = TileSlots[static_cast<std::size_t>(TileOn(node, board, cell))];
-        return other.Pattern == slot.Pattern ? other.Place : -1;
-    });
     const HeldSet set = s.Sets[change.Held];
     change.Entry = EntryIndex(set, RegionOf(set, from), change.Order, s.Slots[slot.Pattern]);
     __builtin_prefetch(s.Tables[slot.Pattern] + change.Entry / EntriesPerWord);
