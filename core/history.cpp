@@ -3,6 +3,11 @@
 #include "core/history.h"
 
 #include <cstring>
+#include <new>
+
+History::History() : Boards(static_cast<Board*>(std::calloc(MaxTurn + 1, sizeof(Board)))) {
+    if (!Boards) throw std::bad_alloc();
+}
 
 bool History::MakeTurn(CellPos Cell) {
     const int16_t Turn = CurrentTurn;

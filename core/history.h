@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 
 #include "core/board.h"
 #include "core/shuffle.h"
@@ -12,12 +14,13 @@
 inline constexpr int16_t MaxTurn = 30000;
 
 // Every board of one game, indexed by turn. It is large (one board per turn up to MaxTurn,
-// some 480 KB) and made once for a game; a move copies one board and allocates nothing.
-// Turn changes only through its operations: a move, a step back, a cut and a start.
+// some 480 KB) and allocated once, when the history is made; a move copies one board and
+// allocates nothing. Turn changes only through its operations: a move, a step back, a cut
+// and a start.
 class History {
 public:
-    // Every board zero-filled and Turn 0.
-    History() = default;
+    // Every board zero-filled and Turn 0. Throws std::bad_alloc when there is no memory.
+    History();
     History(const History&) = delete;
     History& operator=(const History&) = delete;
 
@@ -67,7 +70,12 @@ public:
     bool IsSolved(int t) const { return ::IsSolved(Boards[t]); }
 
 private:
-    Board Boards[MaxTurn + 1]{};
+    struct FreeBoards {
+        void operator()(Board* boards) const { std::free(boards); }
+    };
+    // From calloc, whose fresh pages read as zero without being written: a game touches
+    // only the pages of the boards it reaches, and a program starts without filling them.
+    std::unique_ptr<Board[], FreeBoards> Boards;
     int16_t CurrentTurn = 0;
     Shuffle Deal;
 };

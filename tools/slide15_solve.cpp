@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 // slide15-solve: solves 15-puzzle boards read one per line and prints the moves.
+#include "core/escape.h"
 #include "optimal/solver_tables.h"
+#include "tools/line_reader.h"
 #include "tools/shortest.h"
 #include "tools/solve_batch.h"
 #include "version.h"

@@ -3,7 +3,8 @@
 // solved on worker threads, and one answer or message per line written in input order.
 #pragma once
 
-#include "tools/board_input.h"
+#include "core/board.h"
+#include "tools/answer.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -3,6 +3,7 @@
 // are its input, taken through the same batch code as the tool. Every solved board
 // must replay to the goal, and the output and messages must agree with what the
 // batch says it did, in the shape the options ask for.
+#include "core/board_text.h"
 #include "tests/tools/replay.h"
 #include "tools/solve_batch.h"
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The batch in process: how many boards it solves at once, its solvers, and how it
 // goes on when the system refuses a thread.
+#include "core/board_text.h"
 #include "tools/solve_batch.h"
 
 #include <gtest/gtest.h>
