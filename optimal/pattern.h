@@ -18,9 +18,26 @@ struct Pattern {
     uint8_t Tiles[MaxPatternTiles];
 };
 
-// The two patterns of the optimal solver: they share no tile and cover all 15.
-inline constexpr Pattern LowTiles{7, {1, 2, 3, 4, 5, 6, 7}};
-inline constexpr Pattern HighTiles{8, {8, 9, 10, 11, 12, 13, 14, 15}};
+// The two patterns of the optimal solver, the top two rows and the bottom two:
+// they share no tile and cover all 15. Splitting by rows keeps each row's
+// conflicts inside one pattern.
+inline constexpr Pattern LowTiles{8, {1, 2, 3, 4, 5, 6, 7, 8}};
+inline constexpr Pattern HighTiles{7, {9, 10, 11, 12, 13, 14, 15}};
+inline constexpr Pattern SolverPatterns[2] = {LowTiles, HighTiles};
+
+// Where a tile is among SolverPatterns: the pattern's number and the tile's place in it.
+struct TileSlot {
+    uint8_t Pattern;
+    uint8_t Place;
+};
+
+inline constexpr auto TileSlots = [] {
+    std::array<TileSlot, 16> slots{}; // the blank's slot is unused
+    for (uint8_t pattern = 0; pattern < 2; ++pattern)
+        for (uint8_t place = 0; place < SolverPatterns[pattern].TileCount; ++place)
+            slots[SolverPatterns[pattern].Tiles[place]] = {pattern, place};
+    return slots;
+}();
 
 // Number of placements of tileCount tiles on the 16 cells: 16! / (16 - tileCount)!.
 constexpr uint64_t PlacementCount(int tileCount) {

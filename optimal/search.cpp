@@ -1,28 +1,37 @@
 // SPDX-License-Identifier: MIT
 #include "optimal/search.h"
 
-#include "optimal/conflict.h"
 #include "optimal/pattern.h"
-#include "optimal/table.h"
-#include "optimal/tables.h"
+#include "optimal/pattern_table.h"
+#include "optimal/solver_tables.h"
 
 namespace {
 
-// Which table a tile's pattern uses: the low tiles 1 to 7 or the high tiles 8 to 15.
-constexpr bool IsLow(int tile) {
-    return tile <= 7;
-}
+// Where a pattern's tiles stand on one board.
+struct PatternView {
+    uint8_t Cells[MaxPatternTiles]; // the cell of each tile, in the pattern's order
+    uint32_t Held;                  // the cells they hold
+    uint32_t Order;                 // OrderIndex(Cells, tile count, Held)
+};
 
-// The board of one search and the path so far.
+// A node of the search: the board, and for it and for the board reflected in
+// the main diagonal, each pattern's view and its table's value. The estimate
+// is the larger of the two boards' sums.
+struct Node {
+    uint8_t Board[16];       // the tile in each cell, 0 for the blank
+    PatternView Views[2][2]; // by board (the board, its reflection), then pattern
+    int Values[2][2];
+    int Estimate() const {
+        const int direct = Values[0][0] + Values[0][1];
+        const int reflected = Values[1][0] + Values[1][1];
+        return direct > reflected ? direct : reflected;
+    }
+};
+
 struct Search {
-    const uint64_t* Low;
-    const uint64_t* High;
-    uint8_t Board[16];     // the tile in each cell, 0 for the blank
-    uint8_t Cell[16];      // the cell of each tile 1 to 15 (index 0 unused)
-    uint8_t Reflected[16]; // the cell of each tile on the reflected board
-    // The line codes of each board (the board, the reflected board) and pattern
-    // (low, high): rows 0 to 3, then columns 0 to 3.
-    int16_t Codes[2][2][8];
+    const uint64_t* Tables[2]; // by pattern
+    const HeldSet* Sets;
+    uint64_t Slots[2]; // TableSlots of each pattern's tile count
     int Bound;
     int NextBound;
     int Length;
@@ -30,137 +39,120 @@ struct Search {
     int8_t Path[MaxOptimalMoves + 1]; // the blank's cell after each move
 };
 
-// What the estimate is made of: the Manhattan distance (the same for the board
-// and its reflection), and for each pattern on each board its linear conflicts
-// and what its table adds to them, in units of two moves.
-struct Values {
-    int Distance;
-    int Low, High, ReflectedLow, ReflectedHigh;
-    int Conflicts[2][2]; // by board, then pattern, as Search::Codes
-    int Estimate() const {
-        const int direct = Low + High + Conflicts[0][0] + Conflicts[0][1];
-        const int reflected = ReflectedLow + ReflectedHigh + Conflicts[1][0] + Conflicts[1][1];
-        return Distance + 2 * (direct > reflected ? direct : reflected);
-    }
+// A move as one board sees it: the tile of pattern Pattern at Place goes to cell To.
+struct ViewChange {
+    uint8_t Pattern;
+    uint8_t Place;
+    uint8_t To;
+    uint32_t Held;
+    uint32_t Order;
+    uint64_t Entry;
 };
 
-// The new codes of tile's home row and column (in codes, a board's and pattern's)
-// when it slides from cell from to cell to, and the change of their conflicts.
-int MoveInLines(const int16_t (&codes)[8], int tile, int from, int to, int16_t& row,
-                int16_t& column) {
-    const int home = tile - 1;
-    const LineDigits& before =
-        TileLineDigits[static_cast<std::size_t>(tile)][static_cast<std::size_t>(from)];
-    const LineDigits& after =
-        TileLineDigits[static_cast<std::size_t>(tile)][static_cast<std::size_t>(to)];
-    const int16_t oldRow = codes[home / 4], oldColumn = codes[4 + home % 4];
-    row = static_cast<int16_t>(oldRow - before.Row + after.Row);
-    column = static_cast<int16_t>(oldColumn - before.Column + after.Column);
-    return LineLeavers[static_cast<std::size_t>(row)] -
-           LineLeavers[static_cast<std::size_t>(oldRow)] +
-           LineLeavers[static_cast<std::size_t>(column)] -
-           LineLeavers[static_cast<std::size_t>(oldColumn)];
+// The tile in a cell of one board: the board itself or its reflection.
+int TileOn(const Node& node, int board, int cell) {
+    return board == 0 ? node.Board[cell] : ReflectTile(node.Board[ReflectCell(cell)]);
 }
 
-// One possible move from a node: its tile and the indices of the two tables it changes.
+// The change of a board's view when tile slides from cell from into the blank
+// in cell to; asks for the table word of the entry after it.
+__attribute__((always_inline)) inline ViewChange MoveTile(const Search& s, const Node& node,
+                                                          int board, int tile, int from, int to) {
+    const TileSlot slot = TileSlots[static_cast<std::size_t>(tile)];
+    const PatternView& view = node.Views[board][slot.Pattern];
+    const int tileCount = SolverPatterns[slot.Pattern].TileCount;
+    // The cells a move passes lie between its ends, so none of them holds the blank.
+    const uint32_t order =
+        OrderAfterMove(view.Order, tileCount, slot.Place, from, to, [&](int cell) {
+            const TileSlot other = TileSlots[static_cast<std::size_t>(TileOn(node, board, cell))];
+            return other.Pattern == slot.Pattern ? other.Place : -1;
+        });
+    ViewChange change{slot.Pattern,
+                      slot.Place,
+                      static_cast<uint8_t>(to),
+                      (view.Held & ~(1u << from)) | (1u << to),
+                      order,
+                      0};
+    const HeldSet set = s.Sets[change.Held];
+    change.Entry = EntryIndex(set, RegionOf(set, from), change.Order, s.Slots[slot.Pattern]);
+    __builtin_prefetch(s.Tables[slot.Pattern] + change.Entry / EntriesPerWord);
+    return change;
+}
+
 struct Step {
     int8_t From;
-    uint8_t Tile;
-    uint64_t DirectIndex;
-    uint64_t ReflectedIndex;
+    ViewChange Changes[2]; // by board
 };
 
-uint64_t LowIndex(const uint8_t* cells) {
-    return RankPlacement(cells + 1, 7);
-}
-uint64_t HighIndex(const uint8_t* cells) {
-    return RankPlacement(cells + 8, 8);
-}
+// The moves from a node but the one back (the root has no move back, so up to
+// 4), the table words of their entries asked for.
+struct Moves {
+    Step Steps[4];
+    int Count;
+};
 
-bool Explore(Search& s, int depth, int blank, int previousBlank, const Values& values) {
-    ++s.Nodes;
-    Step steps[4];
-    int count = 0;
-    // Rank every child first and ask for its table words, so that their memory
-    // latencies overlap instead of following one another.
+void FindMoves(const Search& s, const Node& node, int blank, int previousBlank, Moves& moves) {
+    moves.Count = 0;
     for (const int8_t* next = CellNeighbours[blank].Cells; *next >= 0; ++next) {
         if (*next == previousBlank) continue;
-        Step& step = steps[count++];
+        Step& step = moves.Steps[moves.Count++];
         step.From = *next;
-        step.Tile = s.Board[*next];
-        const int tile = step.Tile;
-        const uint8_t reflectedTile = ReflectTile(tile);
-        s.Cell[tile] = static_cast<uint8_t>(blank);
-        s.Reflected[reflectedTile] = ReflectCell(blank);
-        step.DirectIndex = IsLow(tile) ? LowIndex(s.Cell) : HighIndex(s.Cell);
-        step.ReflectedIndex = IsLow(reflectedTile) ? LowIndex(s.Reflected) : HighIndex(s.Reflected);
-        s.Cell[tile] = static_cast<uint8_t>(*next);
-        s.Reflected[reflectedTile] = ReflectCell(*next);
-        __builtin_prefetch((IsLow(tile) ? s.Low : s.High) + step.DirectIndex / EntriesPerWord);
-        __builtin_prefetch((IsLow(reflectedTile) ? s.Low : s.High) +
-                           step.ReflectedIndex / EntriesPerWord);
+        const int tile = node.Board[*next];
+        step.Changes[0] = MoveTile(s, node, 0, tile, *next, blank);
+        step.Changes[1] =
+            MoveTile(s, node, 1, ReflectTile(tile), ReflectCell(*next), ReflectCell(blank));
     }
+}
 
-    for (int i = 0; i < count; ++i) {
-        const Step& step = steps[i];
-        const int tile = step.Tile;
-        const uint8_t reflectedTile = ReflectTile(tile);
-        Values child = values;
-        child.Distance += TileDistance[tile][blank] - TileDistance[tile][step.From];
-        const int group = IsLow(tile) ? 0 : 1, reflectedGroup = IsLow(reflectedTile) ? 0 : 1;
-        const int reflectedFrom = ReflectCell(step.From), reflectedBlank = ReflectCell(blank);
-        int16_t row, column, reflectedRow, reflectedColumn;
-        child.Conflicts[0][group] +=
-            MoveInLines(s.Codes[0][group], tile, step.From, blank, row, column);
-        child.Conflicts[1][reflectedGroup] +=
-            MoveInLines(s.Codes[1][reflectedGroup], reflectedTile, reflectedFrom, reflectedBlank,
-                        reflectedRow, reflectedColumn);
-        if (IsLow(tile))
-            child.Low = StoredExcess(s.Low, step.DirectIndex);
-        else
-            child.High = StoredExcess(s.High, step.DirectIndex);
-        if (IsLow(reflectedTile))
-            child.ReflectedLow = StoredExcess(s.Low, step.ReflectedIndex);
-        else
-            child.ReflectedHigh = StoredExcess(s.High, step.ReflectedIndex);
-
-        const int estimate = child.Estimate();
-        const int total = depth + 1 + estimate;
+bool Explore(Search& s, int depth, int blank, const Node& node, const Moves& moves) {
+    ++s.Nodes;
+    // First every child within the bound and its own moves, then the search
+    // below each: the table words a child reads are asked for while its
+    // siblings are worked out, so their memory latencies overlap.
+    Node children[4];
+    Moves childMoves[4];
+    int8_t childBlanks[4];
+    int kept = 0;
+    for (int i = 0; i < moves.Count; ++i) {
+        const Step& step = moves.Steps[i];
+        Node& child = children[kept];
+        child = node;
+        // The board alone may already pass the bound; then the reflection's word
+        // need not arrive. Every estimate has the parity of the moves left, so
+        // the next bound is the same either way.
+        int total = 0;
+        for (int board = 0; board < 2; ++board) {
+            const ViewChange& change = step.Changes[board];
+            int& value = child.Values[board][change.Pattern];
+            value = ValueAfterMove(value, StoredBit(s.Tables[change.Pattern], change.Entry));
+            total = depth + 1 + child.Values[board][0] + child.Values[board][1];
+            if (total > s.Bound) break;
+        }
         if (total > s.Bound) {
             if (total < s.NextBound) s.NextBound = total;
             continue;
         }
-        s.Path[depth] = step.From;
+        const int estimate = child.Estimate();
         if (estimate == 0) {
+            s.Path[depth] = step.From;
             s.Length = depth + 1;
             return true;
         }
-
-        // Slide the tile into the blank, look further, slide it back.
-        s.Board[blank] = step.Tile;
-        s.Board[step.From] = 0;
-        s.Cell[tile] = static_cast<uint8_t>(blank);
-        s.Reflected[reflectedTile] = ReflectCell(blank);
-        int16_t(&codes)[8] = s.Codes[0][group];
-        int16_t(&reflectedCodes)[8] = s.Codes[1][reflectedGroup];
-        const int home = tile - 1, reflectedHome = reflectedTile - 1;
-        const int16_t oldRow = codes[home / 4], oldColumn = codes[4 + home % 4];
-        const int16_t oldReflectedRow = reflectedCodes[reflectedHome / 4];
-        const int16_t oldReflectedColumn = reflectedCodes[4 + reflectedHome % 4];
-        codes[home / 4] = row;
-        codes[4 + home % 4] = column;
-        reflectedCodes[reflectedHome / 4] = reflectedRow;
-        reflectedCodes[4 + reflectedHome % 4] = reflectedColumn;
-        const bool found = Explore(s, depth + 1, step.From, blank, child);
-        reflectedCodes[4 + reflectedHome % 4] = oldReflectedColumn;
-        reflectedCodes[reflectedHome / 4] = oldReflectedRow;
-        codes[4 + home % 4] = oldColumn;
-        codes[home / 4] = oldRow;
-        s.Board[step.From] = step.Tile;
-        s.Board[blank] = 0;
-        s.Cell[tile] = static_cast<uint8_t>(step.From);
-        s.Reflected[reflectedTile] = ReflectCell(step.From);
-        if (found) return true;
+        child.Board[blank] = child.Board[step.From];
+        child.Board[step.From] = 0;
+        for (int board = 0; board < 2; ++board) {
+            const ViewChange& change = step.Changes[board];
+            PatternView& view = child.Views[board][change.Pattern];
+            view.Cells[change.Place] = change.To;
+            view.Held = change.Held;
+            view.Order = change.Order;
+        }
+        FindMoves(s, child, step.From, blank, childMoves[kept]);
+        childBlanks[kept++] = step.From;
+    }
+    for (int k = 0; k < kept; ++k) {
+        s.Path[depth] = childBlanks[k];
+        if (Explore(s, depth + 1, childBlanks[k], children[k], childMoves[k])) return true;
     }
     return false;
 }
@@ -176,39 +168,44 @@ char Letter(int from, int to) {
 bool SolveOptimal(const std::array<uint8_t, 16>& cells, std::string& letters, uint64_t* nodes) {
     letters.clear();
     Search s{};
-    s.Low = LowTilesTable();
-    s.High = HighTilesTable();
-    if (!s.Low || !s.High) return false;
+    s.Tables[0] = LowTilesTable();
+    s.Tables[1] = HighTilesTable();
+    if (!s.Tables[0] || !s.Tables[1]) return false;
+    s.Sets = HeldSets();
+    for (int pattern = 0; pattern < 2; ++pattern)
+        s.Slots[pattern] = TableSlots(SolverPatterns[pattern].TileCount);
+    Node root{};
     int blank = 0;
-    Values root{};
     for (int cell = 0; cell < 16; ++cell) {
         const uint8_t tile = cells[static_cast<std::size_t>(cell)];
-        s.Board[cell] = tile;
+        root.Board[cell] = tile;
         if (tile == 0) {
             blank = cell;
             continue;
         }
-        s.Cell[tile] = static_cast<uint8_t>(cell);
-        s.Reflected[ReflectTile(tile)] = ReflectCell(cell);
-        root.Distance += TileDistance[tile][cell];
+        const uint8_t reflected = ReflectTile(tile);
+        const TileSlot slot = TileSlots[tile], reflectedSlot = TileSlots[reflected];
+        root.Views[0][slot.Pattern].Cells[slot.Place] = static_cast<uint8_t>(cell);
+        root.Views[1][reflectedSlot.Pattern].Cells[reflectedSlot.Place] = ReflectCell(cell);
     }
-    LineCodes(LowTiles, s.Cell + 1, s.Codes[0][0]);
-    LineCodes(HighTiles, s.Cell + 8, s.Codes[0][1]);
-    LineCodes(LowTiles, s.Reflected + 1, s.Codes[1][0]);
-    LineCodes(HighTiles, s.Reflected + 8, s.Codes[1][1]);
     for (int board = 0; board < 2; ++board)
-        for (int group = 0; group < 2; ++group)
-            for (const int16_t code : s.Codes[board][group])
-                root.Conflicts[board][group] += LineLeavers[static_cast<std::size_t>(code)];
-    root.Low = StoredExcess(s.Low, LowIndex(s.Cell));
-    root.High = StoredExcess(s.High, HighIndex(s.Cell));
-    root.ReflectedLow = StoredExcess(s.Low, LowIndex(s.Reflected));
-    root.ReflectedHigh = StoredExcess(s.High, HighIndex(s.Reflected));
+        for (int pattern = 0; pattern < 2; ++pattern) {
+            PatternView& view = root.Views[board][pattern];
+            const int tileCount = SolverPatterns[pattern].TileCount;
+            for (int i = 0; i < tileCount; ++i) view.Held |= 1u << view.Cells[i];
+            view.Order = OrderIndex(view.Cells, tileCount, view.Held);
+            root.Values[board][pattern] =
+                PatternValue(SolverPatterns[pattern], s.Tables[pattern], view.Cells,
+                             board == 0 ? blank : ReflectCell(blank));
+            if (root.Values[board][pattern] < 0) return false;
+        }
 
+    Moves moves;
+    FindMoves(s, root, blank, -1, moves);
     bool found = root.Estimate() == 0;
     for (s.Bound = root.Estimate(); !found && s.Bound <= MaxOptimalMoves; s.Bound = s.NextBound) {
         s.NextBound = MaxOptimalMoves + 1;
-        found = Explore(s, 0, blank, -1, root);
+        found = Explore(s, 0, blank, root, moves);
     }
     if (nodes) *nodes += s.Nodes;
     if (!found) return false;

@@ -2,7 +2,7 @@
 #include "optimal/table_file.h"
 
 #include "core/escape.h"
-#include "optimal/table.h"
+#include "optimal/pattern_table.h"
 
 #include <atomic>
 #include <bit>
@@ -42,9 +42,15 @@ TableHeader MakeHeader(const Pattern& pattern) {
     header.Version = TableFormatVersion;
     header.TileCount = static_cast<uint32_t>(pattern.TileCount);
     std::memcpy(header.Tiles, pattern.Tiles, sizeof header.Tiles);
-    header.Entries = PlacementCount(pattern.TileCount);
+    header.Entries = TableEntries(pattern.TileCount);
     header.DataBytes = TableWords(pattern.TileCount) * sizeof(uint64_t);
     return header;
+}
+
+// What is wrong with a file of size bytes that should hold the table of expected.
+std::string SizeProblem(off_t size, const TableHeader& expected) {
+    return "the file has " + std::to_string(size) + " bytes, not " +
+           std::to_string(TableHeaderBytes + expected.DataBytes);
 }
 
 constexpr uint64_t Prime1 = 0x9E3779B185EBCA87u;
@@ -236,6 +242,8 @@ TableFileStatus ReadTableFile(const std::string& path, const Pattern& pattern, T
     TableHeader header{};
     TableFileStatus status = TableFileStatus::Ok;
     struct stat info {};
+    // The header is read before the size is checked, so that a file of another
+    // format is told by its version.
     if (::fstat(fd, &info) != 0) {
         problem = std::strerror(errno);
         status = TableFileStatus::Unreadable;
@@ -246,9 +254,8 @@ TableFileStatus ReadTableFile(const std::string& path, const Pattern& pattern, T
     } else if (const std::string distrust = Distrust(info); !distrust.empty()) {
         problem = distrust + ", so it cannot be trusted" + RemoveToRebuild;
         status = TableFileStatus::Refused;
-    } else if (static_cast<uint64_t>(info.st_size) != TableHeaderBytes + expected.DataBytes) {
-        problem = "the file has " + std::to_string(info.st_size) + " bytes, not " +
-                  std::to_string(TableHeaderBytes + expected.DataBytes);
+    } else if (info.st_size < TableHeaderBytes) {
+        problem = SizeProblem(info.st_size, expected);
         status = TableFileStatus::Invalid;
     } else if (!ReadAll(fd, &header, sizeof header)) {
         problem = errno ? std::strerror(errno) : "the file ends early";
@@ -264,6 +271,9 @@ TableFileStatus ReadTableFile(const std::string& path, const Pattern& pattern, T
                std::memcmp(header.Tiles, expected.Tiles, sizeof header.Tiles) != 0 ||
                header.Entries != expected.Entries || header.DataBytes != expected.DataBytes) {
         problem = "the table of another pattern";
+        status = TableFileStatus::Invalid;
+    } else if (static_cast<uint64_t>(info.st_size) != TableHeaderBytes + expected.DataBytes) {
+        problem = SizeProblem(info.st_size, expected);
         status = TableFileStatus::Invalid;
     } else if (!memory.Allocate(TableWords(pattern.TileCount))) {
         problem = "not enough memory";

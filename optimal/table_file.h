@@ -40,7 +40,7 @@ private:
 inline constexpr int TableHeaderBytes = 64;
 
 // Format version written in the header; a file of another version is rebuilt.
-inline constexpr uint32_t TableFormatVersion = 2;
+inline constexpr uint32_t TableFormatVersion = 3;
 
 // A fast 64-bit checksum of `count` words.
 uint64_t TableChecksum(const uint64_t* words, uint64_t count);

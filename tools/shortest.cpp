@@ -3,16 +3,44 @@
 
 #include "optimal/search.h"
 
+#include <chrono>
 #include <unistd.h>
 
 namespace {
 
+// "N nodes in S s", the seconds to the microsecond.
+std::string CostText(uint64_t nodes, uint64_t nanoseconds) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%llu nodes in %.6f s", static_cast<unsigned long long>(nodes),
+                  static_cast<double>(nanoseconds) / 1e9);
+    return text;
+}
+
 // The search reads the shared tables only, so a worker's solver is a plain call.
 class ShortestSolver final : public BoardSolver {
 public:
+    explicit ShortestSolver(SearchTotals* totals) : Totals(totals) {}
+
     bool Solve(const BoardCells& cells, std::string& letters) override {
-        return SolveOptimal(cells, letters);
+        if (!Totals) return SolveOptimal(cells, letters);
+        const auto start = std::chrono::steady_clock::now();
+        Nodes = 0;
+        const bool solved = SolveOptimal(cells, letters, &Nodes);
+        Nanoseconds = static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                                std::chrono::steady_clock::now() - start)
+                                                .count());
+        ++Totals->Boards;
+        Totals->Nodes += Nodes;
+        Totals->Nanoseconds += Nanoseconds;
+        return solved;
     }
+
+    std::string Cost() const override { return Totals ? CostText(Nodes, Nanoseconds) : ""; }
+
+private:
+    SearchTotals* Totals;
+    uint64_t Nodes = 0;
+    uint64_t Nanoseconds = 0;
 };
 
 // Width of a build's bar, in characters.
@@ -20,8 +48,13 @@ constexpr int BarWidth = 40;
 
 } // namespace
 
-std::unique_ptr<BoardSolver> MakeShortestSolver() {
-    return std::make_unique<ShortestSolver>();
+std::unique_ptr<BoardSolver> MakeShortestSolver(SearchTotals* totals) {
+    return std::make_unique<ShortestSolver>(totals);
+}
+
+std::string TotalCost(const SearchTotals& totals) {
+    return CostText(totals.Nodes, totals.Nanoseconds) + " for " + std::to_string(totals.Boards) +
+           (totals.Boards == 1 ? " board" : " boards");
 }
 
 TableBuildDisplay::TableBuildDisplay(std::FILE* err)

@@ -3,15 +3,30 @@
 // table builds shown on the error stream.
 #pragma once
 
-#include "optimal/tables.h"
+#include "optimal/solver_tables.h"
 #include "tools/progress.h"
 #include "tools/solve_batch.h"
 
+#include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <string>
 
-// Solves shortest with the prepared tables, which every worker shares.
-std::unique_ptr<BoardSolver> MakeShortestSolver();
+// What the searches of a batch cost in all, added up by its workers.
+struct SearchTotals {
+    std::atomic<uint64_t> Boards{0};
+    std::atomic<uint64_t> Nodes{0};
+    std::atomic<uint64_t> Nanoseconds{0};
+};
+
+// Solves shortest with the prepared tables, which every worker shares. With totals,
+// the solver's Cost tells each board's nodes expanded and search time, and adds
+// them to totals.
+std::unique_ptr<BoardSolver> MakeShortestSolver(SearchTotals* totals = nullptr);
+
+// The line that sums up totals: "N nodes in S s for B boards".
+std::string TotalCost(const SearchTotals& totals);
 
 // Shows what PrepareTables reports on err, each line after "slide15-solve: ": a progress
 // bar of each build that redraws itself on a terminal, otherwise one line per build.

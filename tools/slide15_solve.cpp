@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // slide15-solve: solves 15-puzzle boards read one per line and prints the moves.
 #include "core/escape.h"
-#include "optimal/tables.h"
+#include "optimal/solver_tables.h"
 #include "tools/line_reader.h"
 #include "tools/shortest.h"
 #include "tools/solve_batch.h"
@@ -45,7 +45,7 @@ constexpr const char* HelpText =
     "read. When standard error is a terminal and the boards are not typed in, a\n"
     "batch running longer than 2 seconds shows a progress bar there.\n"
     "\n"
-    "With --optimal each solution is a shortest one. It needs two tables, 144 MB\n"
+    "With --optimal each solution is a shortest one. It needs two tables, 196 MB\n"
     "in all, built the first time they are needed (under a minute on many cores,\n"
     "with 1.7 GB of memory meanwhile) and kept in $XDG_CACHE_HOME/slide15, or\n"
     "~/.cache/slide15 when XDG_CACHE_HOME is unset, or in the DIR of --tables.\n"
@@ -59,6 +59,9 @@ constexpr const char* HelpText =
     "      --optimal      print shortest solutions instead of the game's own\n"
     "      --tables=DIR   keep the tables of --optimal in DIR\n"
     "      --build-tables build the tables that are missing or damaged, then exit\n"
+    "      --stats        with --optimal, after each answer write on standard error\n"
+    "                     the nodes the search expanded and its time, and a total\n"
+    "                     at the end\n"
     "  -j, --jobs=N       solve N boards at once, and build the tables on at most\n"
     "                     N threads, 1 to 1024 (default: as many as the CPUs\n"
     "                     this process may run on)\n"
@@ -122,12 +125,22 @@ bool PrepareOptimalTables(const char* folder, int threads) {
 }
 
 // The options' codes beyond the short ones.
-enum LongOnly : int { Optimal = 256, Tables, BuildTables, Format, Echo, LineBuffered, Version };
+enum LongOnly : int {
+    Optimal = 256,
+    Tables,
+    BuildTables,
+    Stats,
+    Format,
+    Echo,
+    LineBuffered,
+    Version
+};
 
 constexpr option LongOptions[] = {
     {"optimal", no_argument, nullptr, Optimal},
     {"tables", required_argument, nullptr, Tables},
     {"build-tables", no_argument, nullptr, BuildTables},
+    {"stats", no_argument, nullptr, Stats},
     {"jobs", required_argument, nullptr, 'j'},
     {"format", required_argument, nullptr, Format},
     {"echo", no_argument, nullptr, Echo},
@@ -172,7 +185,7 @@ int main(int argc, char** argv) {
     BatchOptions options;
     int jobs = 0;
     bool lineBuffered = false;
-    bool optimal = false, buildTables = false;
+    bool optimal = false, buildTables = false, stats = false;
     const char* tables = nullptr;
 
     // Options may stand anywhere before "--"; getopt_long moves the file names behind
@@ -195,6 +208,9 @@ int main(int argc, char** argv) {
             break;
         case BuildTables:
             buildTables = true;
+            break;
+        case Stats:
+            stats = true;
             break;
         case Tables:
             if (*optarg == '\0') {
@@ -269,11 +285,15 @@ int main(int argc, char** argv) {
 
     // The optimal solver's tables are read (or built) once, before the batch starts;
     // its threads then share them.
+    SearchTotals totals;
     if (optimal) {
         if (!PrepareOptimalTables(tables, options.Jobs)) return 1;
-        options.MakeSolver = MakeShortestSolver;
+        options.MakeSolver = [&totals, stats] {
+            return MakeShortestSolver(stats ? &totals : nullptr);
+        };
     }
     const BatchCounts counts = SolveBatch(inputs, options, stdout, stderr);
+    if (optimal && stats) std::fprintf(stderr, "slide15-solve: %s\n", TotalCost(totals).c_str());
     // A failed write to standard output is an error too.
     if (std::fflush(stdout) != 0) ExitOnWriteError(stderr);
     return counts.Rejected == 0 && !counts.InputFailed && !inputFailed ? 0 : 1;

@@ -91,6 +91,8 @@ struct Item {
     std::string Text;
     // A solved board's answer in the chosen format.
     std::string Answer;
+    // What solving it cost, from the solver's Cost.
+    std::string Cost;
 };
 
 class Batch {
@@ -214,6 +216,7 @@ void Batch::SolveItem(BoardSolver& solver, Item& item) {
     item.Solved = solver.Solve(item.Cells, letters) &&
                   AppendAnswer(Options.Format, item.Cells, letters, item.Answer);
     item.Text = item.Solved ? std::move(letters) : "the solver could not solve this board";
+    if (item.Solved) item.Cost = solver.Cost();
 }
 
 // Boards a worker claims at once at most: claiming several when many wait spares the
@@ -384,6 +387,12 @@ void Batch::StopOnWriteError() {
     ExitOnWriteError(Err);
 }
 
+// Every message names the line, and the input when it has a name.
+std::string Place(const Item& item) {
+    return item.Name ? *item.Name + ":" + std::to_string(item.Line) + ": "
+                     : "line " + std::to_string(item.Line) + ": ";
+}
+
 // Writes one finished item: its answer line or its message, and with Echo, the
 // line that pairs it with its input.
 void Batch::WriteItem(const Item& item) {
@@ -403,13 +412,14 @@ void Batch::WriteItem(const Item& item) {
         OutLine += '\n';
         if (OutShares) Bar.Wipe();
         if (std::fputs(OutLine.c_str(), Out) == EOF) StopOnWriteError();
+        if (!item.Cost.empty()) {
+            Bar.Wipe();
+            std::fprintf(Err, "%s%s\n", Place(item).c_str(), item.Cost.c_str());
+        }
         ++Counts.Solved;
         if (Options.OnSolved) Options.OnSolved(item.Cells, item.Text);
     } else {
-        // Every message names the line, and the input when it has a name.
-        std::string message = item.Name ? *item.Name + ":" + std::to_string(item.Line) + ": "
-                                        : "line " + std::to_string(item.Line) + ": ";
-        message += item.Text;
+        std::string message = Place(item) + item.Text;
         Bar.Wipe();
         std::fprintf(Err, "%s\n", message.c_str());
         if (Options.Echo && std::fprintf(Out, "!\t%s\n", message.c_str()) < 0) StopOnWriteError();

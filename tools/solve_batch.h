@@ -21,6 +21,9 @@ public:
     // Sets letters to the blank's moves from cells (reading order) to the goal and
     // returns true, or returns false when it cannot.
     virtual bool Solve(const BoardCells& cells, std::string& letters) = 0;
+    // What the last Solve cost, as a line for the error stream; empty when this solver
+    // does not tell.
+    virtual std::string Cost() const { return {}; }
 };
 
 // Makes the solver of one worker; called on the batch's threads, once per worker.
@@ -78,7 +81,8 @@ inline constexpr int ProgressDelaySeconds = 2;
 
 // Reads the inputs in order and writes to out one line per board line: the answer
 // in options.Format, and to err one message per rejected line, prefixed by the
-// input's name and the line number, and one per input that cannot be opened or
+// input's name and the line number (and so the solver's Cost of each solved board
+// that has one), and one per input that cannot be opened or
 // read. Workers start as boards wait, up to options.Jobs; when the system refuses a
 // thread, the batch goes on with those it has (the calling thread at the least), after
 // a line on err. A write error on out ends the process at once with status 1, after a

@@ -3,14 +3,15 @@
 // slide15-solve, reading the tables, their checksum, the hardest positions and
 // building the tables. The tables come from $SLIDE15_TABLES, else from the
 // user's cache folder, and are built there first when missing.
+#include "optimal/pattern_table.h"
 #include "optimal/search.h"
-#include "optimal/table.h"
+#include "optimal/solver_tables.h"
 #include "optimal/table_file.h"
-#include "optimal/tables.h"
 #include "tests/optimal/boards.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -61,14 +62,20 @@ void Prepare() {
 void BM_SearchKorf100(benchmark::State& state) {
     Prepare();
     const std::vector<Position> boards = ReadPositions(SLIDE15_KORF100);
-    uint64_t nodes = 0;
+    std::vector<uint64_t> nodes(boards.size());
     std::string letters;
-    for (auto _ : state) {
-        nodes = 0;
-        for (const Position& board : boards) SolveOptimal(board.Board, letters, &nodes);
-    }
+    for (auto _ : state)
+        for (std::size_t i = 0; i < boards.size(); ++i) {
+            nodes[i] = 0;
+            SolveOptimal(boards[i].Board, letters, &nodes[i]);
+        }
+    uint64_t sum = 0;
+    for (const uint64_t count : nodes) sum += count;
     state.counters["nodes_per_position"] =
-        static_cast<double>(nodes) / static_cast<double>(boards.size());
+        static_cast<double>(sum) / static_cast<double>(boards.size());
+    std::sort(nodes.begin(), nodes.end());
+    state.counters["nodes_median"] =
+        static_cast<double>(nodes[nodes.size() / 2 - 1] + nodes[nodes.size() / 2]) / 2;
     state.counters["positions_per_s"] = benchmark::Counter(
         static_cast<double>(boards.size()) * static_cast<double>(state.iterations()),
         benchmark::Counter::kIsRate);
@@ -120,19 +127,22 @@ void BM_ReadTables(benchmark::State& state) {
         std::string error;
         if (!PrepareTables(folder, 1, Report, error)) state.SkipWithError(error.c_str());
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
-                            static_cast<int64_t>((TableWords(7) + TableWords(8)) * 8));
+    state.SetBytesProcessed(
+        static_cast<int64_t>(state.iterations()) *
+        static_cast<int64_t>((TableWords(LowTiles.TileCount) + TableWords(HighTiles.TileCount)) *
+                             8));
 }
 BENCHMARK(BM_ReadTables)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The checksum alone over the large table.
-void BM_ChecksumHighTable(benchmark::State& state) {
+void BM_ChecksumLowTable(benchmark::State& state) {
     Prepare();
-    for (auto _ : state) benchmark::DoNotOptimize(TableChecksum(HighTilesTable(), TableWords(8)));
+    const uint64_t words = TableWords(LowTiles.TileCount);
+    for (auto _ : state) benchmark::DoNotOptimize(TableChecksum(LowTilesTable(), words));
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
-                            static_cast<int64_t>(TableWords(8) * 8));
+                            static_cast<int64_t>(words * 8));
 }
-BENCHMARK(BM_ChecksumHighTable)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChecksumLowTable)->Unit(benchmark::kMillisecond);
 
 // The 17 positions that need 80 moves, one iteration each.
 void BM_SearchDepth80(benchmark::State& state) {
@@ -165,7 +175,7 @@ void BM_BuildTables(benchmark::State& state) {
         std::filesystem::remove_all(name);
     }
     state.counters["threads"] = threads;
-    state.counters["scratch_MB"] = static_cast<double>(BuildScratchBytes(8)) / 1e6;
+    state.counters["scratch_MB"] = static_cast<double>(BuildScratchBytes(LowTiles.TileCount)) / 1e6;
 }
 BENCHMARK(BM_BuildTables)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 

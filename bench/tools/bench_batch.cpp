@@ -5,7 +5,7 @@
 #include "core/history.h"
 #include "core/shuffle.h"
 #include "draws.h"
-#include "optimal/tables.h"
+#include "optimal/solver_tables.h"
 #include "tools/shortest.h"
 #include "tools/solve_batch.h"
 
@@ -86,7 +86,7 @@ void BM_BatchDepth80(benchmark::State& state) {
         return;
     }
     BatchOptions options;
-    options.MakeSolver = MakeShortestSolver;
+    options.MakeSolver = [] { return MakeShortestSolver(); };
     RunBatches(state, open(SLIDE15_DEPTH80, O_RDONLY | O_CLOEXEC), options, 17);
 }
 BENCHMARK(BM_BatchDepth80)

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // libFuzzer target for reading table files: any bytes are refused or read
 // whole, never read past, and a file read whole holds exactly the bytes given.
-#include "optimal/table.h"
+#include "optimal/pattern_table.h"
 #include "optimal/table_file.h"
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 // A temporary file standing in for standard error, and what was written to it.
 #pragma once
 
-#include "optimal/tables.h"
+#include "optimal/solver_tables.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -2,7 +2,7 @@
 // Builds the solver's two tables from nothing in the build folder; the search
 // tests then read them from there.
 #include "optimal/pattern.h"
-#include "optimal/tables.h"
+#include "optimal/solver_tables.h"
 #include "tests/optimal/messages.h"
 
 #include <gtest/gtest.h>
@@ -24,8 +24,8 @@ TEST(PrepareTables, BuildsBothTablesInAFreshFolderAndThenReadsThem) {
     Messages built;
     std::string error;
     ASSERT_TRUE(PrepareTables(folder.string(), threads, built.Report("test"), error)) << error;
-    EXPECT_EQ(built.Text(), "test: building the table of tiles 1-7 in " + folder.string() +
-                                "\ntest: building the table of tiles 8-15 in " + folder.string() +
+    EXPECT_EQ(built.Text(), "test: building the table of tiles 1-8 in " + folder.string() +
+                                "\ntest: building the table of tiles 9-15 in " + folder.string() +
                                 "\n");
     EXPECT_NE(LowTilesTable(), nullptr);
     EXPECT_NE(HighTilesTable(), nullptr);

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "optimal/search.h"
-#include "optimal/tables.h"
+#include "optimal/solver_tables.h"
 #include "tests/optimal/boards.h"
 #include "tests/optimal/messages.h"
 

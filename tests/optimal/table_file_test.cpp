@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-#include "optimal/table.h"
+#include "optimal/pattern_table.h"
+#include "optimal/solver_tables.h"
 #include "optimal/table_file.h"
 #include "optimal/table_folder.h"
-#include "optimal/tables.h"
 #include "tests/optimal/messages.h"
 
 #include <gtest/gtest.h>
@@ -87,6 +87,19 @@ protected:
     static bool SameAsBuilt(const TableMemory& memory) {
         return memory.Count() == Built.Count() &&
                std::memcmp(memory.Words(), Built.Words(), Built.Count() * sizeof(uint64_t)) == 0;
+    }
+    // Spoils the good file, then has LoadOrBuildTable read it: the table is built again.
+    void RebuildSpoiled(const std::function<void(std::vector<char>&)>& spoil, Messages& messages) {
+        WriteGood();
+        std::vector<char> bytes = FileBytes();
+        spoil(bytes);
+        SetFileBytes(bytes);
+        TableMemory memory;
+        std::string error;
+        ASSERT_TRUE(
+            LoadOrBuildTable(Folder.string(), Small, 2, messages.Report("prog"), memory, error))
+            << error;
+        EXPECT_TRUE(SameAsBuilt(memory));
     }
     std::vector<std::string> FolderEntries() const {
         std::vector<std::string> names;
@@ -243,17 +256,25 @@ TEST_F(TableFile, LoadOrBuildReadsAGoodTableSilently) {
     EXPECT_EQ(messages.Text(), "");
 }
 
-TEST_F(TableFile, LoadOrBuildReplacesADamagedTableAndSaysWhy) {
-    WriteGood();
-    std::vector<char> bytes = FileBytes();
-    bytes[100] ^= 0x04;
-    SetFileBytes(bytes);
+// A table of the previous format (2 bits per placement) under the current name is
+// told by its header, whatever its size, and built again after one line that says so.
+TEST_F(TableFile, LoadOrBuildReplacesATableOfAnotherFormatAndSaysWhy) {
     Messages messages;
-    TableMemory memory;
-    std::string error;
-    ASSERT_TRUE(
-        LoadOrBuildTable(Folder.string(), Small, 2, messages.Report("prog"), memory, error));
-    EXPECT_TRUE(SameAsBuilt(memory));
+    RebuildSpoiled(
+        [](std::vector<char>& bytes) {
+            bytes[8] = 2; // the version, little-endian
+            bytes.resize(TableHeaderBytes + PlacementCount(Small.TileCount) / 4);
+        },
+        messages);
+    EXPECT_EQ(messages.Text(), "prog: " + Path +
+                                   " is not usable (format version 2, not 3); building it again\n"
+                                   "prog: building the table of tiles 1-6 in " +
+                                   Folder.string() + "\n");
+}
+
+TEST_F(TableFile, LoadOrBuildReplacesADamagedTableAndSaysWhy) {
+    Messages messages;
+    RebuildSpoiled([](std::vector<char>& bytes) { bytes[100] ^= 0x04; }, messages);
     const std::string text = messages.Text();
     EXPECT_NE(text.find(Path + " is not usable (the checksum does not match"), std::string::npos)
         << text;
@@ -326,8 +347,8 @@ TEST_F(TableFile, SomethingElseAtTheNameIsRefusedBeforeBuilding) {
         c.Plant(Path);
         Messages messages;
         TableMemory memory;
-        EXPECT_FALSE(LoadOrBuildTable(Folder.string(), Small, 2, messages.Report("prog"),
-                                      memory, error));
+        EXPECT_FALSE(
+            LoadOrBuildTable(Folder.string(), Small, 2, messages.Report("prog"), memory, error));
         EXPECT_EQ(error, Path + c.Problem);
         EXPECT_EQ(messages.Text(), "");
         EXPECT_EQ(memory.Words(), nullptr);
@@ -496,7 +517,7 @@ TEST_F(TableFile, InterruptDuringTheWriteLeavesNoPart) {
 // Without the room for the table nothing is built, and the message says how much is needed.
 TEST_F(TableFile, LoadOrBuildChecksTheFreeSpaceFirst) {
     const auto real = FreeBytesIn;
-    const Pattern six{6, {1, 2, 3, 4, 5, 6}}; // 1441504 bytes
+    const Pattern six{6, {1, 2, 3, 4, 5, 6}}; // 1477144 bytes
     FreeBytesIn = [](const std::string&) -> uint64_t { return 1400000; };
     Messages messages;
     TableMemory memory;

@@ -2,12 +2,13 @@
 // slide15-solve --optimal, --tables and --build-tables, run as a program on the
 // tables the preparing test built.
 #include "optimal/pattern.h"
-#include "optimal/tables.h"
+#include "optimal/solver_tables.h"
 #include "tests/optimal/boards.h"
 #include "tests/support/tool_run.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -86,6 +87,41 @@ TEST_F(OptimalTool, ThreadsAndFormatsWorkWithShortestSolutions) {
     EXPECT_EQ(run.Out, lengths);
 }
 
+// --stats writes each board's nodes and time on standard error, in input order on
+// several threads too, and their total at the end; the answers stay as they were.
+TEST_F(OptimalTool, StatsTellEachBoardsNodesAndTimeAndTheirTotal) {
+    const std::vector<Position> all = ReadPositions(SLIDE15_KORF100);
+    const std::vector<Position> positions(all.begin(), all.begin() + 5);
+    std::string input;
+    for (const Position& position : positions) input += BoardLine(position.Board) + "\n";
+    const ToolRun run = Solve("--optimal --stats -j 3 --tables '" + Ready.string() + "' -", input);
+    EXPECT_EQ(run.Status, 0);
+    ExpectShortestLines(run.Out, positions);
+    std::istringstream lines(run.Err);
+    std::string line;
+    unsigned long long sum = 0;
+    for (std::size_t i = 0; i < positions.size(); ++i) {
+        ASSERT_TRUE(std::getline(lines, line));
+        const std::string place = "standard input:" + std::to_string(i + 1) + ": ";
+        unsigned long long nodes = 0;
+        double seconds = -1;
+        char end = 0;
+        EXPECT_EQ(line.substr(0, place.size()), place);
+        EXPECT_EQ(std::sscanf(line.c_str() + place.size(), "%llu nodes in %lf s%c", &nodes,
+                              &seconds, &end),
+                  2)
+            << line;
+        EXPECT_GT(nodes, 0u);
+        EXPECT_GE(seconds, 0);
+        sum += nodes;
+    }
+    ASSERT_TRUE(std::getline(lines, line));
+    EXPECT_EQ(line.substr(0, line.find(" in ")),
+              "slide15-solve: " + std::to_string(sum) + " nodes");
+    EXPECT_EQ(line.substr(line.rfind(" for ")), " for 5 boards");
+    EXPECT_FALSE(std::getline(lines, line)) << line;
+}
+
 TEST_F(OptimalTool, RejectedLinesStillGetTheirMessageAmongShortestSolutions) {
     const Position solved{0, 0, GoalCells};
     const Position oneMove{0, 1, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 0, 15}};
@@ -105,15 +141,16 @@ TEST_F(OptimalTool, BuildTablesReadsGoodTablesWithoutBuilding) {
     EXPECT_EQ(run.Out, "");
 }
 
-// A damaged table is said to be so and built again; the answers stay shortest.
+// A damaged table is said to be so and built again (the small one, for speed);
+// the answers stay shortest.
 TEST_F(OptimalTool, RebuildsADamagedTableAndSolvesOn) {
     const fs::path tables = Scratch / "tables";
     fs::create_directory(tables);
     for (const Pattern& pattern : {LowTiles, HighTiles})
         fs::copy_file(Ready / TableFileName(pattern), tables / TableFileName(pattern));
-    const fs::path low = tables / TableFileName(LowTiles);
+    const fs::path high = tables / TableFileName(HighTiles);
     {
-        std::fstream file(low, std::ios::binary | std::ios::in | std::ios::out);
+        std::fstream file(high, std::ios::binary | std::ios::in | std::ios::out);
         file.seekp(1000);
         file.put('\x7f');
     }
@@ -122,12 +159,12 @@ TEST_F(OptimalTool, RebuildsADamagedTableAndSolvesOn) {
         Solve("--optimal --tables '" + tables.string() + "'", BoardLine(positions[0].Board) + "\n");
     EXPECT_EQ(run.Status, 0);
     EXPECT_EQ(run.Err,
-              "slide15-solve: " + low.string() +
+              "slide15-solve: " + high.string() +
                   " is not usable (the checksum does not match: the data is damaged);"
-                  " building it again\nslide15-solve: building the table of tiles 1-7 in " +
+                  " building it again\nslide15-solve: building the table of tiles 9-15 in " +
                   tables.string() + "\n");
     ExpectShortestLines(run.Out, positions);
-    EXPECT_EQ(ReadFile(low), ReadFile(Ready / TableFileName(LowTiles)));
+    EXPECT_EQ(ReadFile(high), ReadFile(Ready / TableFileName(HighTiles)));
 }
 
 TEST_F(OptimalTool, TableFolderProblemsAreClearErrors) {

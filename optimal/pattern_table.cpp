@@ -1,7 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "optimal/table.h"
-
-#include "optimal/conflict.h"
+#include "optimal/pattern_table.h"
 
 #include <algorithm>
 #include <atomic>
@@ -15,12 +13,12 @@
 #include <thread>
 #include <vector>
 
-// The search runs over pairs of a placement and the region of free cells (cells
-// no pattern tile holds) that holds the blank: the blank moves within its
-// region at no cost, and a pattern tile next to the region may step into it,
-// leaving the blank in the cell it left. A placement's regions are numbered in
-// the order of their lowest cells; with at most 8 of them a byte of bits says
-// which regions of a placement are meant.
+// The build runs over pairs of a placement and the region of free cells that
+// holds the blank: the blank moves within its region at no cost, and a pattern
+// tile next to the region may step into it, leaving the blank in the cell it
+// left. Eight cells or more are free in the patterns of up to 8 tiles, and no
+// 9 cells of the board are pairwise apart, so a placement has at most 8
+// regions and a byte of bits says which of them are meant.
 
 namespace {
 
@@ -50,28 +48,17 @@ int Regions(uint32_t free, uint32_t (&regions)[16]) {
     return count;
 }
 
-// For every set of free cells, the number of the region of each cell, 4 bits a
-// cell (15 for a cell not in the set): a lookup instead of a flood per child.
-const uint64_t* RegionNumbers() {
-    static const std::vector<uint64_t> numbers = [] {
-        std::vector<uint64_t> all(AllCells + 1);
-        for (uint32_t free = 0; free <= AllCells; ++free) {
-            uint64_t cellNumbers = ~uint64_t{0};
-            uint32_t regions[16];
-            const int count = Regions(free, regions);
-            for (int number = 0; number < count; ++number)
-                for (int cell = 0; cell < 16; ++cell)
-                    if (regions[number] & (1u << cell))
-                        cellNumbers &= ~(static_cast<uint64_t>(15 - number) << (cell * 4));
-            all[free] = cellNumbers;
-        }
-        return all;
-    }();
-    return numbers.data();
+int PatternParity(const Pattern& pattern, const uint8_t* cells) {
+    int distance = 0;
+    for (int i = 0; i < pattern.TileCount; ++i)
+        distance += TileDistance[pattern.Tiles[i]][cells[i]];
+    return distance & 1;
 }
 
-int RegionOf(const uint64_t* numbers, uint32_t free, int cell) {
-    return static_cast<int>((numbers[free] >> (cell * 4)) & 15);
+uint32_t HeldCells(const uint8_t* cells, int tileCount) {
+    uint32_t held = 0;
+    for (int i = 0; i < tileCount; ++i) held |= 1u << cells[i];
+    return held;
 }
 
 // Placements handed to a worker at a time.
@@ -79,7 +66,8 @@ constexpr uint64_t Chunk = 1 << 16;
 
 struct Build {
     const Pattern* Shape;
-    const uint64_t* Numbers;          // RegionNumbers()
+    const HeldSet* Sets;              // HeldSets()
+    uint64_t Slots;                   // TableSlots(tile count)
     int64_t Weights[MaxPatternTiles]; // how much each tile's digit counts in an index
     uint64_t* Words;
     uint8_t* Seen;    // per placement, the regions reached at any depth so far
@@ -95,18 +83,12 @@ struct Build {
     int Working;
 };
 
-int PatternDistance(const Pattern& pattern, const uint8_t* cells) {
-    int distance = 0;
-    for (int i = 0; i < pattern.TileCount; ++i)
-        distance += TileDistance[pattern.Tiles[i]][cells[i]];
-    return distance;
-}
-
-void Record(Build& build, uint64_t index, int manhattan, int conflicts, int depth) {
-    const int excess = std::min((depth - manhattan) / 2 - conflicts, MaxStoredExcess);
-    std::atomic_ref<uint64_t>(build.Words[index / EntriesPerWord])
-        .fetch_or(static_cast<uint64_t>(excess) << (index % EntriesPerWord * 2),
-                  std::memory_order_relaxed);
+// Sets the bit of an entry when its value, depth, has it.
+void Record(Build& build, uint32_t held, int region, uint32_t order, int depth) {
+    if (!(depth >> 1 & 1)) return;
+    const uint64_t entry = EntryIndex(build.Sets[held], region, order, build.Slots);
+    std::atomic_ref<uint64_t>(build.Words[entry / EntriesPerWord])
+        .fetch_or(uint64_t{1} << (entry % EntriesPerWord), std::memory_order_relaxed);
 }
 
 // How the index changes when tile i steps from cell `from` to the neighbouring
@@ -128,15 +110,14 @@ uint64_t Expand(Build& build, uint64_t index, uint8_t which, uint64_t& reached) 
     const int tileCount = build.Shape->TileCount;
     uint8_t cells[MaxPatternTiles];
     UnrankPlacement(index, tileCount, cells);
-    uint32_t held = 0;
-    for (int i = 0; i < tileCount; ++i) held |= 1u << cells[i];
+    const uint32_t held = HeldCells(cells, tileCount);
     const uint32_t free = AllCells & ~held;
     uint32_t regions[16];
     Regions(free, regions);
     int8_t owner[16]; // the tile in each cell, -1 for none
     std::fill(owner, owner + 16, int8_t{-1});
     for (int i = 0; i < tileCount; ++i) owner[cells[i]] = static_cast<int8_t>(i);
-    const int manhattan = PatternDistance(*build.Shape, cells);
+    const uint32_t order = OrderIndex(cells, tileCount, held);
 
     uint64_t newStates = 0;
     for (; which; which &= static_cast<uint8_t>(which - 1)) {
@@ -148,9 +129,9 @@ uint64_t Expand(Build& build, uint64_t index, uint8_t which, uint64_t& reached) 
                 if (!(region & (1u << to))) continue;
                 const uint64_t child =
                     index + static_cast<uint64_t>(IndexChange(build, owner, i, from, to));
-                const uint32_t childFree = (free & ~(1u << to)) | (1u << from);
-                const uint8_t bit =
-                    static_cast<uint8_t>(1u << RegionOf(build.Numbers, childFree, from));
+                const uint32_t childHeld = (held & ~(1u << from)) | (1u << to);
+                const int childRegion = RegionOf(build.Sets[childHeld], from);
+                const uint8_t bit = static_cast<uint8_t>(1u << childRegion);
                 std::atomic_ref<uint8_t> seen(build.Seen[child]);
                 // Most children were reached before; a plain read spares them the locked write.
                 if (seen.load(std::memory_order_relaxed) & bit) continue;
@@ -159,16 +140,11 @@ uint64_t Expand(Build& build, uint64_t index, uint8_t which, uint64_t& reached) 
                 std::atomic_ref<uint8_t>(build.Next[child])
                     .fetch_or(bit, std::memory_order_relaxed);
                 ++newStates;
-                if (before == 0) {
-                    const uint8_t tile = build.Shape->Tiles[i];
-                    cells[i] = static_cast<uint8_t>(to);
-                    const int conflicts = PlacementConflicts(*build.Shape, cells);
-                    cells[i] = static_cast<uint8_t>(from);
-                    Record(build, child,
-                           manhattan + TileDistance[tile][to] - TileDistance[tile][from], conflicts,
-                           build.Depth + 1);
-                    ++reached;
-                }
+                reached += before == 0;
+                Record(build, childHeld, childRegion,
+                       OrderAfterMove(order, tileCount, i, from, to,
+                                      [&owner](int cell) { return owner[cell]; }),
+                       build.Depth + 1);
             }
         }
     }
@@ -196,7 +172,98 @@ void RunWorker(Build& build) {
     build.WorkerDone.notify_one();
 }
 
+// The sets of held cells and the slots of the table of each size.
+struct Layout {
+    std::vector<HeldSet> Sets;
+    uint64_t Slots[17];
+};
+
+const Layout& TheLayout() {
+    static const Layout layout = [] {
+        Layout all{std::vector<HeldSet>(AllCells + 1), {}};
+        for (uint32_t held = 0; held <= AllCells; ++held) {
+            uint32_t regions[16];
+            const int count = Regions(AllCells & ~held, regions);
+            const int tileCount = CountCells(held);
+            uint64_t bits = all.Slots[tileCount] << 48;
+            for (int number = 0; number < count; ++number)
+                for (int cell = 0; cell < 16; ++cell)
+                    if (regions[number] & (1u << cell))
+                        bits |= static_cast<uint64_t>(number) << (cell * 3);
+            all.Sets[held].Bits = bits;
+            all.Slots[tileCount] += static_cast<uint64_t>(count);
+        }
+        return all;
+    }();
+    return layout;
+}
+
 } // namespace
+
+const HeldSet* HeldSets() {
+    return TheLayout().Sets.data();
+}
+
+uint64_t TableSlots(int tileCount) {
+    return TheLayout().Slots[tileCount];
+}
+
+uint64_t TableEntries(int tileCount) {
+    return TableSlots(tileCount) * Orders(tileCount);
+}
+
+uint64_t TableWords(int tileCount) {
+    return (TableEntries(tileCount) + EntriesPerWord - 1) / EntriesPerWord;
+}
+
+int PatternValue(const Pattern& pattern, const uint64_t* words, const uint8_t* from, int blank) {
+    // The value is known modulo 4: its parity is the Manhattan distance's, and
+    // the entry keeps bit 1. Of the moves of a pattern tile into the blank's
+    // region, one leads a step nearer to the goal, the only state of value 0.
+    const int tileCount = pattern.TileCount;
+    const HeldSet* sets = HeldSets();
+    const uint64_t slots = TableSlots(tileCount);
+    uint8_t cells[MaxPatternTiles], home[MaxPatternTiles];
+    for (int i = 0; i < tileCount; ++i) {
+        cells[i] = from[i];
+        home[i] = static_cast<uint8_t>(pattern.Tiles[i] - 1);
+    }
+    const uint32_t goal = HeldCells(home, tileCount);
+    uint32_t held = HeldCells(cells, tileCount);
+    int region = RegionOf(sets[held], blank);
+    auto modulo4 = [&](uint32_t set, int number) {
+        return PatternParity(pattern, cells) +
+               2 * StoredBit(words, EntryIndex(sets[set], number, OrderIndex(cells, tileCount, set),
+                                               slots));
+    };
+    int value = 0;
+    int residue = modulo4(held, region);
+    while (!(std::equal(cells, cells + tileCount, home) && region == RegionOf(sets[goal], 15))) {
+        bool stepped = false;
+        for (int i = 0; i < tileCount && !stepped; ++i) {
+            const int cell = cells[i];
+            for (const int8_t* next = CellNeighbours[cell].Cells; *next >= 0 && !stepped; ++next) {
+                if (held & (1u << *next) || RegionOf(sets[held], *next) != region) continue;
+                const uint32_t childHeld = (held & ~(1u << cell)) | (1u << *next);
+                const int childRegion = RegionOf(sets[childHeld], cell);
+                cells[i] = static_cast<uint8_t>(*next);
+                const int childResidue = modulo4(childHeld, childRegion);
+                if (childResidue == (residue + 3) % 4) {
+                    held = childHeld;
+                    region = childRegion;
+                    residue = childResidue;
+                    stepped = true;
+                } else {
+                    cells[i] = static_cast<uint8_t>(cell);
+                }
+            }
+        }
+        // A table that does not fit the pattern may offer no step down, or
+        // lead on past the 80 moves that bring any board home.
+        if (!stepped || ++value > 80) return -1;
+    }
+    return value;
+}
 
 int BuildPatternTable(const Pattern& pattern, uint64_t* words, int threads, BuildProgress progress,
                       void* context, const ThreadStarter& start) {
@@ -218,16 +285,23 @@ int BuildPatternTable(const Pattern& pattern, uint64_t* words, int threads, Buil
         held |= 1u << home[i];
     }
     const uint64_t goal = RankPlacement(home, pattern.TileCount);
-    Build build{&pattern,   RegionNumbers(),
-                {},         words,
-                seen.get(), current.get(),
-                next.get(), total,
-                0,          {0},
-                {1},        {0},
-                {},         {},
+    Build build{&pattern,
+                HeldSets(),
+                TableSlots(pattern.TileCount),
+                {},
+                words,
+                seen.get(),
+                current.get(),
+                next.get(),
+                total,
+                0,
+                {0},
+                {1},
+                {0},
+                {},
+                {},
                 0};
-    seen[goal] = current[goal] =
-        static_cast<uint8_t>(1u << RegionOf(build.Numbers, AllCells & ~held, 15));
+    seen[goal] = current[goal] = static_cast<uint8_t>(1u << RegionOf(build.Sets[held], 15));
     int64_t weight = 1;
     for (int i = pattern.TileCount - 1; i >= 0; weight *= 16 - i, --i) build.Weights[i] = weight;
     for (;; ++build.Depth) {

@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: MIT
-#include "optimal/table.h"
+#include "optimal/pattern_table.h"
 #include "optimal/table_file.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <deque>
 #include <string>
 #include <system_error>
@@ -16,8 +17,8 @@ namespace {
 // The pattern's distances worked out the plain way: a search over every
 // placement of its tiles with the blank in every free cell, where the blank
 // moves into a free cell at no cost and swaps with a pattern tile at cost 1,
-// from the tiles home and the blank in the last cell. A placement's value is
-// the least over the blank's cells.
+// from the tiles home and the blank in the last cell. Indexed by placement
+// times 16 plus the blank's cell.
 std::vector<int> PlainDistances(const Pattern& pattern) {
     const int tiles = pattern.TileCount;
     const uint64_t count = PlacementCount(tiles);
@@ -56,86 +57,59 @@ std::vector<int> PlainDistances(const Pattern& pattern) {
                 queue.push_back(next);
         }
     }
-    std::vector<int> least(count, -1);
-    for (uint64_t state = 0; state < count * 16; ++state) {
-        int& value = least[state / 16];
-        if (distance[state] >= 0 && (value < 0 || distance[state] < value)) value = distance[state];
-    }
-    return least;
-}
-
-// The linear conflicts of the pattern's tiles, counted the plain way: in each
-// row and column, the tiles of the pattern at home in it, less the largest
-// subset of them in home order, found by trying every subset.
-int PlainConflicts(const Pattern& pattern, const uint8_t* cells) {
-    int conflicts = 0;
-    for (int line = 0; line < 4; ++line)
-        for (const bool column : {false, true}) {
-            std::vector<std::pair<int, int>> atHome; // (place along the line, home place)
-            for (int i = 0; i < pattern.TileCount; ++i) {
-                const int home = pattern.Tiles[i] - 1, cell = cells[i];
-                if ((column ? home % 4 : home / 4) == line &&
-                    (column ? cell % 4 : cell / 4) == line)
-                    atHome.push_back({column ? cell / 4 : cell % 4, column ? home / 4 : home % 4});
-            }
-            std::sort(atHome.begin(), atHome.end());
-            const int count = static_cast<int>(atHome.size());
-            int largest = 0;
-            for (int subset = 0; subset < (1 << count); ++subset) {
-                int last = -1, size = 0;
-                bool ordered = true;
-                for (int k = 0; k < count; ++k)
-                    if (subset & (1 << k)) {
-                        ordered = ordered && atHome[static_cast<std::size_t>(k)].second > last;
-                        last = atHome[static_cast<std::size_t>(k)].second;
-                        ++size;
-                    }
-                if (ordered) largest = std::max(largest, size);
-            }
-            conflicts += count - largest;
-        }
-    return conflicts;
+    return distance;
 }
 
 class BuiltTable : public testing::TestWithParam<Pattern> {};
 
-// Every entry is half the excess of the plain distance over the Manhattan
-// distance, less the linear conflicts (never more than that half), cut to what
-// 2 bits hold. The pattern of tiles 11, 12, 14 and 15 walls in the last cell at
-// home; the one of tiles 1, 6 and 11 leaves all free cells joined and has no
-// conflicts; the one of tiles 1 to 4 has all of its conflicts in one row.
+// Every entry keeps bit 1 of the plain distance, every state has an entry of
+// its own, and walking down to the goal gives the distance back, though the
+// distances run far past what one bit holds. The pattern of tiles 11, 12, 14
+// and 15 walls in the last cell at home; the one of tiles 1, 6 and 11 leaves
+// all free cells joined; the one of tiles 1 to 4 has all of its conflicts in
+// one row.
 TEST_P(BuiltTable, MatchesThePlainSearch) {
     const Pattern pattern = GetParam();
+    const int tileCount = pattern.TileCount;
     TableMemory memory;
-    ASSERT_TRUE(memory.Allocate(TableWords(pattern.TileCount)));
+    ASSERT_TRUE(memory.Allocate(TableWords(tileCount)));
     ASSERT_TRUE(BuildPatternTable(pattern, memory.Words(), 3, nullptr, nullptr));
     const std::vector<int> plain = PlainDistances(pattern);
-    int largest = 0, conflicted = 0;
-    for (uint64_t index = 0; index < PlacementCount(pattern.TileCount); ++index) {
+    std::vector<bool> used(TableEntries(tileCount));
+    int largest = 0;
+    uint64_t states = 0;
+    for (uint64_t index = 0; index < PlacementCount(tileCount); ++index) {
         uint8_t cells[MaxPatternTiles];
-        UnrankPlacement(index, pattern.TileCount, cells);
-        int manhattan = 0;
-        for (int i = 0; i < pattern.TileCount; ++i)
-            manhattan += TileDistance[pattern.Tiles[i]][cells[i]];
-        ASSERT_GE(plain[index], manhattan);
-        ASSERT_EQ((plain[index] - manhattan) % 2, 0);
-        const int conflicts = PlainConflicts(pattern, cells);
-        const int beyond = (plain[index] - manhattan) / 2 - conflicts;
-        ASSERT_GE(beyond, 0) << "placement " << index;
-        largest = std::max(largest, beyond);
-        conflicted += conflicts > 0;
-        ASSERT_EQ(StoredExcess(memory.Words(), index), std::min(beyond, MaxStoredExcess))
-            << "placement " << index;
-    }
-    EXPECT_GT(largest, 0);
-    // Conflicts need two tiles with a home row or column in common.
-    bool shareLine = false;
-    for (int i = 0; i < pattern.TileCount; ++i)
-        for (int j = 0; j < i; ++j) {
-            const int a = pattern.Tiles[i] - 1, b = pattern.Tiles[j] - 1;
-            shareLine = shareLine || a / 4 == b / 4 || a % 4 == b % 4;
+        UnrankPlacement(index, tileCount, cells);
+        uint32_t held = 0;
+        for (int i = 0; i < tileCount; ++i) held |= 1u << cells[i];
+        const HeldSet set = HeldSets()[held];
+        const uint32_t order = OrderIndex(cells, tileCount, held);
+        uint32_t regionsSeen = 0;
+        for (int blank = 0; blank < 16; ++blank) {
+            if (held & (1u << blank)) continue;
+            const int distance = plain[index * 16 + static_cast<uint64_t>(blank)];
+            ASSERT_GE(distance, 0) << "placement " << index << ", blank " << blank;
+            largest = std::max(largest, distance);
+            const int region = RegionOf(set, blank);
+            const uint64_t entry = EntryIndex(set, region, order, TableSlots(tileCount));
+            ASSERT_LT(entry, used.size());
+            ASSERT_EQ(StoredBit(memory.Words(), entry), distance >> 1 & 1)
+                << "placement " << index << ", blank " << blank;
+            if (regionsSeen & (1u << region)) continue;
+            regionsSeen |= 1u << region;
+            ASSERT_FALSE(used[entry]) << "placement " << index << ", region " << region;
+            used[entry] = true;
+            ++states;
+            // The walk is slow under the sanitizers: a sample of placements suffices.
+            if (index % 7 == 0) {
+                ASSERT_EQ(PatternValue(pattern, memory.Words(), cells, blank), distance)
+                    << "placement " << index << ", blank " << blank;
+            }
         }
-    EXPECT_EQ(conflicted > 0, shareLine);
+    }
+    EXPECT_EQ(states, TableEntries(tileCount)); // no entry is left over
+    EXPECT_GT(largest, 8);
 }
 
 INSTANTIATE_TEST_SUITE_P(SmallPatterns, BuiltTable,
@@ -147,6 +121,15 @@ INSTANTIATE_TEST_SUITE_P(SmallPatterns, BuiltTable,
                                  name += "_" + std::to_string(info.param.Tiles[i]);
                              return name;
                          });
+
+// The first slot of every set fits its 16 bits for every pattern size, and the
+// solver's tables have the sizes their files are known by.
+TEST(TableLayout, FitsEveryPatternSize) {
+    for (int tileCount = 1; tileCount <= MaxPatternTiles; ++tileCount)
+        EXPECT_LT(TableSlots(tileCount), uint64_t{1} << 16) << tileCount;
+    EXPECT_EQ(TableWords(8) * 8, 178148880u);
+    EXPECT_EQ(TableWords(7) * 8, 17481240u);
+}
 
 // Progress is reported, ends at the whole count and never goes back.
 TEST(BuiltTable, ReportsProgressUpToTheWhole) {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The optimal solver's two tables (tiles 1-7 and tiles 8-15), kept as files in
+// The optimal solver's two tables (tiles 1-8 and tiles 9-15), kept as files in
 // a folder, built there the first time they are needed, and held in memory
 // for the search once prepared.
 #pragma once
@@ -23,7 +23,7 @@ enum class BuildStage : uint8_t { Started, Running, Ended };
 // One table build as it goes: Reached of Total placements have their value.
 struct TableBuild {
     BuildStage Stage;
-    // The tiles of the table, as "1-7", and the folder it is built for.
+    // The tiles of the table, as "1-8", and the folder it is built for.
     const std::string& Tiles;
     const std::string& Folder;
     uint64_t Reached;
@@ -38,7 +38,9 @@ struct TableReport {
     std::function<void(const TableBuild& build)> Progress;
 };
 
-// The name of a pattern's table file in the folder: tiles-FIRST-LAST.table.
+// The name of a pattern's table file in the folder, tiles-FIRST-LAST-vVERSION.table
+// (TableFormatVersion): programs of other formats that share the folder keep
+// files of their own.
 std::string TableFileName(const Pattern& pattern);
 
 // Reads the pattern's table from its file in folder (which must exist) into

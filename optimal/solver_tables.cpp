@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-#include "optimal/tables.h"
+#include "optimal/solver_tables.h"
 
 #include "core/escape.h"
-#include "optimal/table.h"
+#include "optimal/pattern_table.h"
 #include "optimal/table_file.h"
 #include "optimal/table_folder.h"
 
@@ -43,7 +43,7 @@ void ReportProgress(uint64_t reached, uint64_t total, void* context) {
 } // namespace
 
 std::string TableFileName(const Pattern& pattern) {
-    return "tiles-" + TileRange(pattern) + ".table";
+    return "tiles-" + TileRange(pattern) + "-v" + std::to_string(TableFormatVersion) + ".table";
 }
 
 bool LoadOrBuildTable(const std::string& folder, const Pattern& pattern, int threads,
