@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "core/history.h"
 #include "game/playback.h"
@@ -41,6 +43,30 @@ struct Shown {
     bool Changed = false;
 };
 
+// Why a paste changed nothing.
+enum class PasteRefusal {
+    None,         // the pasted position is on the board
+    NotAPosition, // the text holds no position
+    Unsolvable,   // the position cannot reach the goal
+    Playback,     // a solution is playing
+    Solved,       // the position is the goal already: there would be nothing to play
+};
+
+// The outcome of a paste: what the window must show, or why nothing changed.
+struct Pasted {
+    Shown Shows;
+    PasteRefusal Refusal = PasteRefusal::None;
+    // What the reading of the text found wrong with it, for standard error.
+    std::string Message;
+};
+
+// The reason told to the player for a refused paste, in UTF-8.
+const char* RefusalText(PasteRefusal refusal);
+
+// Board as one line of 16 numbers separated by spaces, which Paste and the command-line
+// solver read back.
+std::string PositionText(const Board& board);
+
 class Game {
 public:
     // New game: deals a solvable board 0 and shows it; refused during the playback.
@@ -54,6 +80,10 @@ public:
     // as a click does: after Back, the boards it stepped over; after the player stopped a
     // playback, the rest of the solution.
     Shown Redo();
+    // Starts a game from the position in text as NewGame starts from a dealt one. The text
+    // holds one line of 16 numbers as the command-line solver reads it, or four lines of
+    // four, with white space around it; refused during the playback.
+    Pasted Paste(std::string_view text);
     // The player's check or uncheck of the automatic solution.
     Shown CheckAuto(bool checked);
     // One tick of the playback: the next move of the solution slides in.
