@@ -304,6 +304,9 @@ public:
         }
     }
 
+    // Has the screen reader speak text, a reason for a refusal say.
+    void Tell(const QString& text) { Speaker.Say(text); }
+
 private:
     void Remember() {
         for (int i = 0; i < 16; ++i) ToldTiles[i] = ShownTile(*Game, i);
@@ -335,6 +338,14 @@ void AnnounceChanges(GameWindow& window) {
         iface->Announce();
 }
 
+// Tells the screen reader why an action was refused.
+void AnnounceRefusal(GameWindow& window, const QString& reason) {
+    if (!QAccessible::isActive()) return;
+    if (auto* iface =
+            static_cast<WindowAccessible*>(QAccessible::queryAccessibleInterface(&window)))
+        iface->Tell(reason);
+}
+
 } // namespace
 
 void MakeAccessible(GameWindow& window) {
@@ -343,4 +354,6 @@ void MakeAccessible(GameWindow& window) {
     installed = true;
     QObject::connect(&window, &GameWindow::shownChanged, &window,
                      [&window] { AnnounceChanges(window); });
+    QObject::connect(&window, &GameWindow::refused, &window,
+                     [&window](const QString& reason) { AnnounceRefusal(window, reason); });
 }

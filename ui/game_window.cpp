@@ -10,6 +10,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -20,6 +21,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace {
 
@@ -123,6 +125,19 @@ void GameWindow::Redo() {
     Show(Rules.Redo());
 }
 
+void GameWindow::PasteFromClipboard() {
+    const Pasted pasted = Rules.Paste(QApplication::clipboard()->text().toStdString());
+    Show(pasted.Shows);
+    if (pasted.Refusal == PasteRefusal::None) return;
+    if (!pasted.Message.empty())
+        std::fprintf(stderr, "slide15: pasted text: %s\n", pasted.Message.c_str());
+    emit refused(QString::fromUtf8(RefusalText(pasted.Refusal)));
+}
+
+void GameWindow::CopyToClipboard() {
+    QApplication::clipboard()->setText(QString::fromStdString(PositionText(ShownBoard())));
+}
+
 void GameWindow::Form_KeyDown(KeyAction action) {
     switch (action) {
     case KeyAction::SlideLeft:
@@ -146,6 +161,12 @@ void GameWindow::Form_KeyDown(KeyAction action) {
         break;
     case KeyAction::PressFocused:
         if (auto* button = qobject_cast<QAbstractButton*>(focusWidget())) button->click();
+        break;
+    case KeyAction::Paste:
+        PasteFromClipboard();
+        break;
+    case KeyAction::Copy:
+        CopyToClipboard();
         break;
     case KeyAction::None:
         break;

@@ -20,6 +20,10 @@ enum class KeyAction {
     StopPlayback,
     // Presses the focused button or toggles the box, as Space does.
     PressFocused,
+    // Starts a game from the position on the clipboard.
+    Paste,
+    // Puts the board shown on the clipboard.
+    Copy,
 };
 
 // The action a key press asks for; None for every key the game leaves to the controls.
