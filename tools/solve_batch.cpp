@@ -5,6 +5,7 @@
 #include "tools/solve_batch.h"
 
 #include "core/history.h"
+#include "core/moves.h"
 #include "solver/solve.h"
 #include "tools/progress.h"
 
@@ -365,10 +366,10 @@ void Batch::DrawBar() {
         const std::string cells = BarCells(static_cast<uint64_t>(LinesWritten),
                                            static_cast<uint64_t>(LinesRead), BarWidth, '#', '-');
         std::snprintf(text, sizeof text, "[%s] boards: %ld done of %ld, %.1f/s", cells.c_str(),
-                      LinesWritten, LinesRead, LinesWritten / seconds);
+                      LinesWritten, LinesRead, static_cast<double>(LinesWritten) / seconds);
     } else {
         std::snprintf(text, sizeof text, "boards: %ld done of %ld read so far, %.1f/s",
-                      LinesWritten, LinesRead, LinesWritten / seconds);
+                      LinesWritten, LinesRead, static_cast<double>(LinesWritten) / seconds);
     }
     Bar.Show(text);
 }

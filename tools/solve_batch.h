@@ -3,7 +3,10 @@
 // solved on worker threads, and one answer or message per line written in input order.
 #pragma once
 
-#include "tools/board_input.h"
+#include "core/board_text.h"
+#include "core/escape.h"
+#include "tools/answer.h"
+#include "tools/line_reader.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -15,11 +15,6 @@
 
 namespace {
 
-// Cell i in reading order.
-CellPos CellAt(int i) {
-    return MakePos(static_cast<int16_t>(i % 4), static_cast<int16_t>(i / 4));
-}
-
 uint8_t ShownTile(const GameWindow& window, int cell) {
     return window.ShownBoard()[cell / 4][cell % 4];
 }
@@ -78,7 +73,7 @@ public:
         if (t != QAccessible::Name || !Window) return QString();
         return CellName(ShownTile(*Window, Cell));
     }
-    QRect rect() const override { return OnScreen(GameWindow::CellRect(CellAt(Cell))); }
+    QRect rect() const override { return OnScreen(GameWindow::CellRect(CellOfIndex(Cell))); }
     QAccessible::Role role() const override { return QAccessible::Cell; }
     void* interface_cast(QAccessible::InterfaceType t) override {
         return t == QAccessible::TableCellInterface
@@ -120,7 +115,7 @@ public:
         if (!Window) return nullptr;
         const QPoint pixel = Window->mapFromGlobal(QPoint(x, y));
         for (int i = 0; i < 16; ++i)
-            if (GameWindow::CellRect(CellAt(i)).contains(pixel)) return Cells[i];
+            if (GameWindow::CellRect(CellOfIndex(i)).contains(pixel)) return Cells[i];
         return nullptr;
     }
     QAccessibleInterface* parent() const override { return Parent; }

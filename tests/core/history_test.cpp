@@ -2,27 +2,15 @@
 // The board history: the cell record and the move, accepted and refused.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstring>
-
+#include "board_helpers.h"
 #include "core/history.h"
 #include "fixture.h"
 
 namespace {
 
-// Rows of a board, each written left to right.
-using Rows = std::array<std::array<uint8_t, 4>, 4>;
-
-void SetRows(History& history, int t, const Rows& rows) {
-    for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 4; ++x) history.Table(x, y, t) = rows[y][x];
+bool SameBoard(const History& history, int t, const Cells& cells) {
+    return history.CellsOf(t) == cells;
 }
-
-bool SameBoard(const History& history, int t, const Rows& rows) {
-    return std::memcmp(history.BoardAt(t), rows.data(), sizeof(Board)) == 0;
-}
-
-constexpr Rows Goal = {{{1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10, 11, 12}, {13, 14, 15, 0}}};
 
 class MakeTurnTest : public StartStateTest {};
 
@@ -34,34 +22,34 @@ TEST(MakePosTest, PacksColumnThenRow) {
 
 struct MoveCase {
     const char* name;
-    Rows before;
+    Cells before;
     CellPos cell;
-    Rows after;
+    Cells after;
 };
 
 // Accepted moves in each direction, including a corner cell whose blank lies last in
 // direction order (right holds a tile, up and left are off the board, down is the blank).
 const MoveCase Moves[] = {
     {"corner, blank below",
-     {{{1, 2, 3, 4}, {0, 6, 7, 8}, {9, 10, 11, 12}, {13, 14, 15, 5}}},
+     {1, 2, 3, 4, 0, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 5},
      {0, 0},
-     {{{0, 2, 3, 4}, {1, 6, 7, 8}, {9, 10, 11, 12}, {13, 14, 15, 5}}}},
+     {0, 2, 3, 4, 1, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 5}},
     {"blank to the right",
-     Goal,
+     GoalCells,
      {2, 3},
-     {{{1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10, 11, 12}, {13, 14, 0, 15}}}},
-    {"blank above", {{{1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10, 11, 0}, {13, 14, 15, 12}}}, {3, 3}, Goal},
+     {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 0, 15}},
+    {"blank above", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 0, 13, 14, 15, 12}, {3, 3}, GoalCells},
     {"blank to the left",
-     {{{1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10, 11, 12}, {13, 14, 0, 15}}},
+     {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 0, 15},
      {3, 3},
-     Goal},
+     GoalCells},
 };
 
 TEST_F(MakeTurnTest, SwapsTileAndBlankAndAppendsOneBoard) {
     for (const MoveCase& c : Moves) {
         SCOPED_TRACE(c.name);
         history.CutTo(0);
-        SetRows(history, 0, c.before);
+        WriteBoard(history, 0, c.before);
         ASSERT_TRUE(history.MakeTurn(c.cell));
         EXPECT_EQ(history.Turn(), 1);
         EXPECT_TRUE(SameBoard(history, 1, c.after));
@@ -70,12 +58,12 @@ TEST_F(MakeTurnTest, SwapsTileAndBlankAndAppendsOneBoard) {
 }
 
 TEST_F(MakeTurnTest, MoveAfterStepBackOverwritesAbandonedBoardWhole) {
-    SetRows(history, 0, Goal);
+    WriteBoard(history, 0, GoalCells);
     ASSERT_TRUE(history.MakeTurn(MakePos(3, 2))); // blank up
     ASSERT_TRUE(history.MakeTurn(MakePos(2, 2))); // blank left
     ASSERT_TRUE(history.StepBack());
     ASSERT_TRUE(history.MakeTurn(MakePos(3, 1))); // another line of play
-    const Rows expected = {{{1, 2, 3, 4}, {5, 6, 7, 0}, {9, 10, 11, 8}, {13, 14, 15, 12}}};
+    const Cells expected = {1, 2, 3, 4, 5, 6, 7, 0, 9, 10, 11, 8, 13, 14, 15, 12};
     EXPECT_EQ(history.Turn(), 2);
     EXPECT_TRUE(SameBoard(history, 2, expected));
 }
@@ -94,30 +82,30 @@ const RefusedCase Refused[] = {
 TEST_F(MakeTurnTest, RefusesImpossibleMovesWithoutChange) {
     for (const RefusedCase& c : Refused) {
         SCOPED_TRACE(c.name);
-        SetRows(history, 0, Goal);
+        WriteBoard(history, 0, GoalCells);
         for (int i = 0; i < 16; ++i) history.Table(CellOfIndex(i), 1) = 0xAA;
         EXPECT_FALSE(history.MakeTurn(c.cell));
         EXPECT_EQ(history.Turn(), 0);
-        EXPECT_TRUE(SameBoard(history, 0, Goal));
+        EXPECT_TRUE(SameBoard(history, 0, GoalCells));
         EXPECT_EQ(history.Table(0, 0, 1), 0xAA) << "board above Turn written";
     }
 }
 
 TEST_F(MakeTurnTest, RefusesWhenHistoryIsFull) {
     history.StartAt(MaxTurn, BoardCells{});
-    SetRows(history, MaxTurn, Goal);
+    WriteBoard(history, MaxTurn, GoalCells);
     EXPECT_FALSE(history.MakeTurn(MakePos(2, 3)));
     EXPECT_EQ(history.Turn(), MaxTurn);
-    EXPECT_TRUE(SameBoard(history, MaxTurn, Goal));
+    EXPECT_TRUE(SameBoard(history, MaxTurn, GoalCells));
 
     history.StartAt(MaxTurn - 1, BoardCells{});
-    SetRows(history, MaxTurn - 1, Goal);
+    WriteBoard(history, MaxTurn - 1, GoalCells);
     EXPECT_TRUE(history.MakeTurn(MakePos(2, 3))) << "the last board must still be usable";
     EXPECT_EQ(history.Turn(), MaxTurn);
 }
 
 TEST_F(MakeTurnTest, FindBlankAndIsSolved) {
-    SetRows(history, 0, Goal);
+    WriteBoard(history, 0, GoalCells);
     EXPECT_EQ(history.FindBlank(0), MakePos(3, 3));
     EXPECT_EQ(history.FindTile(7, 0), MakePos(2, 1));
     EXPECT_TRUE(history.IsSolved(0));

@@ -4,11 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include "board_helpers.h"
 #include "fixture.h"
 
 namespace {
-
-constexpr BoardCells Goal = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0};
 
 struct ParityCase {
     const char* Name;
@@ -18,7 +17,7 @@ struct ParityCase {
 };
 
 const ParityCase Cases[] = {
-    {.Name = "goal", .Cells = Goal, .Inversions = 9, .Solvable = true},
+    {.Name = "goal", .Cells = GoalCells, .Inversions = 9, .Solvable = true},
     {.Name = "goal with tiles 1 and 2 exchanged",
      .Cells = {2, 1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0},
      .Inversions = 10,
@@ -53,7 +52,7 @@ TEST_F(SolvabilityTest, ReadsTheBoardsCellsAndLeavesTheHistoryAlone) {
     history.SetBoard(2, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0});
     EXPECT_TRUE(IsSolvable(history.CellsOf(2)));
 
-    EXPECT_TRUE(IsSolvable(Goal));
+    EXPECT_TRUE(IsSolvable(GoalCells));
     for (const int t : {0, 1, 3}) EXPECT_EQ(history.CellsOf(t), BoardCells{}) << "board " << t;
     EXPECT_EQ(history.Turn(), 0);
 }

@@ -31,8 +31,8 @@ protected:
         ASSERT_TRUE(SolveOptimal(board, letters));
         EXPECT_EQ(static_cast<int>(letters.size()), length);
         Cells played = board;
-        ASSERT_TRUE(Play(played, letters)) << letters;
-        EXPECT_EQ(played, Goal) << letters;
+        ASSERT_TRUE(PlayLetters(played, letters)) << letters;
+        EXPECT_EQ(played, GoalCells) << letters;
     }
 };
 
@@ -53,8 +53,8 @@ TEST_F(OptimalSearch, SolvesEveryNearPositionInItsDistance) {
         for (uint8_t cell : cells) key = key << 4 | cell;
         return key;
     };
-    std::unordered_map<uint64_t, int> distance{{pack(Goal), 0}};
-    std::vector<Cells> level{Goal};
+    std::unordered_map<uint64_t, int> distance{{pack(GoalCells), 0}};
+    std::vector<Cells> level{GoalCells};
     int positions = 0;
     for (int depth = 0; depth <= 14; ++depth) {
         std::vector<Cells> next;
@@ -64,7 +64,7 @@ TEST_F(OptimalSearch, SolvesEveryNearPositionInItsDistance) {
             ++positions;
             for (const char letter : {'U', 'D', 'L', 'R'}) {
                 Cells moved = board;
-                if (Play(moved, std::string(1, letter)) &&
+                if (PlayLetters(moved, std::string(1, letter)) &&
                     distance.emplace(pack(moved), depth + 1).second)
                     next.push_back(moved);
             }

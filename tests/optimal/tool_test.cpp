@@ -4,6 +4,7 @@
 #include "optimal/pattern.h"
 #include "optimal/tables.h"
 #include "tests/optimal/boards.h"
+#include "tests/support/tool_run.h"
 
 #include <gtest/gtest.h>
 
@@ -23,19 +24,6 @@ namespace {
 
 const fs::path Ready = fs::path(SLIDE15_TEST_TABLES) / "ready";
 
-struct ToolRun {
-    int Status;
-    std::string Out;
-    std::string Err;
-};
-
-std::string FileText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // Runs slide15-solve with arguments and input in a scratch folder of the test's own.
 class OptimalTool : public testing::Test {
 protected:
@@ -47,14 +35,7 @@ protected:
     void TearDown() override { fs::remove_all(Scratch); }
 
     ToolRun Solve(const std::string& arguments, const std::string& input) const {
-        std::ofstream(Scratch / "in.txt", std::ios::binary) << input;
-        const std::string command = "'" SLIDE15_SOLVE_PATH "' " + arguments + " < '" +
-                                    (Scratch / "in.txt").string() + "' > '" +
-                                    (Scratch / "out.txt").string() + "' 2> '" +
-                                    (Scratch / "err.txt").string() + "'";
-        const int raw = std::system(command.c_str());
-        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, FileText(Scratch / "out.txt"),
-                FileText(Scratch / "err.txt")};
+        return RunToolIn(SLIDE15_SOLVE_PATH, Scratch, arguments, input);
     }
 
     fs::path Scratch;
@@ -75,7 +56,7 @@ void ExpectShortestLines(const std::string& out, const std::vector<Position>& po
         SCOPED_TRACE("position " + std::to_string(positions[i].Number));
         EXPECT_EQ(static_cast<int>(letters.size()), positions[i].Length);
         Cells played = positions[i].Board;
-        EXPECT_TRUE(Play(played, letters) && played == Goal) << letters;
+        EXPECT_TRUE(PlayLetters(played, letters) && played == GoalCells) << letters;
     }
     EXPECT_EQ(i, positions.size());
 }
@@ -106,7 +87,7 @@ TEST_F(OptimalTool, ThreadsAndFormatsWorkWithShortestSolutions) {
 }
 
 TEST_F(OptimalTool, RejectedLinesStillGetTheirMessageAmongShortestSolutions) {
-    const Position solved{0, 0, Goal};
+    const Position solved{0, 0, GoalCells};
     const Position oneMove{0, 1, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 0, 15}};
     const ToolRun run =
         Solve("--optimal --tables '" + Ready.string() + "'",
@@ -146,7 +127,7 @@ TEST_F(OptimalTool, RebuildsADamagedTableAndSolvesOn) {
                   " building it again\nslide15-solve: building the table of tiles 1-7 in " +
                   tables.string() + "\n");
     ExpectShortestLines(run.Out, positions);
-    EXPECT_EQ(FileText(low), FileText(Ready / TableFileName(LowTiles)));
+    EXPECT_EQ(ReadFile(low), ReadFile(Ready / TableFileName(LowTiles)));
 }
 
 TEST_F(OptimalTool, TableFolderProblemsAreClearErrors) {

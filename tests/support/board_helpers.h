@@ -15,35 +15,32 @@ inline std::ostream& operator<<(std::ostream& out, const CellPos& cell) {
     return out << "(" << cell.X << ", " << cell.Y << ")";
 }
 
-using Cells = std::array<int, 16>;
+// A board's 16 values in reading order, 0 for the blank.
+using Cells = BoardCells;
 
 // The goal position in reading order.
 inline constexpr Cells GoalCells = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0};
 
 // Writes 16 values in reading order into board t.
 inline void WriteBoard(History& history, int t, const Cells& cells) {
-    for (int i = 0; i < 16; ++i) history.Table(CellOfIndex(i), t) = static_cast<uint8_t>(cells[i]);
+    history.SetBoard(t, cells);
 }
 
 // Board t in reading order.
 inline Cells ReadBoard(const History& history, int t) {
-    Cells cells{};
-    for (int i = 0; i < 16; ++i) cells[i] = history.Table(CellOfIndex(i), t);
-    return cells;
+    return history.CellsOf(t);
 }
 
 // Tiles 1 to 8 in place and rows 2 and 3 as given, each row left to right, 0 the blank.
 inline Cells WithBottomRows(const std::array<int, 8>& rows) {
     Cells cells = GoalCells;
-    for (int i = 0; i < 8; ++i) cells[8 + i] = rows[i];
+    for (int i = 0; i < 8; ++i) cells[8 + i] = static_cast<uint8_t>(rows[i]);
     return cells;
 }
 
 // Makes the given position the current board Turn = t.
 inline void StartAt(History& history, int t, const Cells& cells) {
-    BoardCells values;
-    for (int i = 0; i < 16; ++i) values[i] = static_cast<uint8_t>(cells[i]);
-    history.StartAt(static_cast<int16_t>(t), values);
+    history.StartAt(static_cast<int16_t>(t), cells);
 }
 
 // The cells passed to MakeTurn for boards from + 1 to to: the blank of each new board.

@@ -5,13 +5,12 @@
 // paste read the same table.
 #pragma once
 
-#include "core/board.h"
+#include "tests/support/board_helpers.h"
 
 #include <string>
 
 namespace board_text_cases {
 
-inline constexpr BoardCells Goal = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0};
 inline constexpr BoardCells BlankLeft = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 0, 15};
 inline constexpr BoardCells BlankFirst = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 15, 14};
 
@@ -21,10 +20,10 @@ struct Accepted {
 };
 
 inline const Accepted AcceptedLines[] = {
-    {"1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 0", Goal},
-    {"1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,0", Goal},
-    {"  1, 2 ,3\t4 5 6 7 8 9 10 11 12 13 14 15 0  ", Goal},
-    {"01 02 03 04 05 06 07 08 09 10 11 12 13 14 15 00", Goal},
+    {"1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 0", GoalCells},
+    {"1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,0", GoalCells},
+    {"  1, 2 ,3\t4 5 6 7 8 9 10 11 12 13 14 15 0  ", GoalCells},
+    {"01 02 03 04 05 06 07 08 09 10 11 12 13 14 15 00", GoalCells},
     {"1 2 3 4 5 6 7 8 9 10 11 12 13 14 0 15", BlankLeft},
     {"0 1 2 3 4 5 6 7 8 9 10 11 12 13 15 14", BlankFirst},
 };

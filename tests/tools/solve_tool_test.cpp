@@ -5,6 +5,8 @@
 #include "core/shuffle.h"
 #include "draws.h"
 #include "solver/solve.h"
+#include "tests/support/board_text_cases.h"
+#include "tests/support/tool_run.h"
 #include "tests/tools/replay.h"
 #include "tools/solve_batch.h"
 #include "version.h"
@@ -50,23 +52,6 @@ std::vector<std::string> DealtLines(int count, unsigned seed) {
     return lines;
 }
 
-std::string ReadFile(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-void WriteFile(const std::filesystem::path& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-struct ToolRun {
-    int Status;
-    std::string Out;
-    std::string Err;
-};
-
 // The folder of the running test, fresh, for this process alone.
 std::filesystem::path FreshFolder() {
     // A folder of its own for each test and process, as tests may run in parallel.
@@ -85,13 +70,7 @@ ToolRun RunTool(const std::string& args, const std::string& input,
                 const std::string& output = "> stdout.txt") {
     const std::filesystem::path dir = FreshFolder();
     for (const auto& [name, text] : files) WriteFile(dir / name, text);
-    WriteFile(dir / "stdin.txt", input);
-
-    const std::string command = "cd '" + dir.string() + "' && '" SLIDE15_SOLVE_PATH "' " + args +
-                                " < stdin.txt 2> stderr.txt " + output;
-    const int raw = std::system(command.c_str());
-    ToolRun run{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadFile(dir / "stdout.txt"),
-                ReadFile(dir / "stderr.txt")};
+    const ToolRun run = RunToolIn(SLIDE15_SOLVE_PATH, dir, args, input, output);
     std::filesystem::remove_all(dir);
     return run;
 }
@@ -228,6 +207,35 @@ TEST(SlideSolveTool, AnswersEachBoardAndReportsEachFault) {
             EXPECT_TRUE(ReplayReachesGoal(ParseBoardLine(line).Cells, letters)) << line;
         }
     }
+}
+
+// Every line of the parser's table, read as the tool reads its input: the boards are
+// solved, the skipped lines pass, and each refused line is reported with its message.
+TEST(SlideSolveTool, ReadsEachBoardTextAsTheParserDoes) {
+    std::string input, expectedErr;
+    std::vector<std::string> solved;
+    long number = 0;
+    for (const board_text_cases::Accepted& c : board_text_cases::AcceptedLines) {
+        input += c.Line + "\n";
+        solved.push_back(c.Line);
+        ++number;
+    }
+    for (const std::string& line : board_text_cases::SkippedLines) {
+        input += line + "\n";
+        ++number;
+    }
+    for (const board_text_cases::Refused& c : board_text_cases::RefusedLines) {
+        // A carriage return before the line feed belongs to the line end when read from a file.
+        if (c.Line.ends_with('\r')) continue;
+        input += c.Line + "\n";
+        expectedErr += "line " + std::to_string(++number) + ": " + c.Message + "\n";
+    }
+    const ToolRun run = RunTool("", input);
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(run.Err, expectedErr);
+    std::string expectedOut;
+    for (const std::string& line : solved) expectedOut += InProcessLetters(line) + "\n";
+    EXPECT_EQ(run.Out, expectedOut);
 }
 
 TEST(SlideSolveTool, PrintsAnEmptyLineForTheGoal) {

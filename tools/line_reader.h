@@ -1,16 +1,8 @@
 // SPDX-License-Identifier: MIT
-// Input and output of the command-line solver: reading bounded lines and writing
-// answers; the boards of its lines are read by core/board_text.h.
+// The command-line solver's input read line by line, each line bounded in length.
 #pragma once
 
-#include "core/board_text.h"
-#include "core/escape.h"
-#include "core/history.h"
-
 #include <cstddef>
-#include <cstdint>
-#include <string>
-#include <string_view>
 
 // Longest input line accepted, in bytes, not counting the line end (LF or CR LF)
 // nor a byte-order mark at the start of a file.
@@ -45,18 +37,3 @@ enum class ReadStatus { Line, TooLong, End, Failed };
 // read error, kept in Error. LineNumber goes up for Line and TooLong.
 ReadStatus ReadBoundedLine(LineReader& reader, char (&buffer)[MaxLineLength + 1],
                            std::size_t& length);
-
-// Appends to letters the blank's direction for each move from board start to
-// board end of the history: U, D, L or R. Returns false if the blank of two
-// consecutive boards is not one step apart.
-bool MovesToLetters(const History& history, int start, int end, std::string& letters);
-
-// How an answer is written: the blank's moves as letters, their number, or the
-// numbers of the tiles moved, separated by spaces.
-enum class AnswerFormat { Letters, Length, Tiles };
-
-// Appends the answer for the board cells (reading order) solved by letters, in
-// format, to line. Returns false, appending nothing, when a letter would move
-// the blank off the board or cells hold no blank.
-bool AppendAnswer(AnswerFormat format, const BoardCells& cells, std::string_view letters,
-                  std::string& line);

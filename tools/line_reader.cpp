@@ -1,12 +1,9 @@
 // SPDX-License-Identifier: MIT
-// The command-line solver's lines: bounded reading and the answer in each format.
-#include "tools/board_input.h"
-
-#include "core/history.h"
+// Bounded reading of the command-line solver's input lines.
+#include "tools/line_reader.h"
 
 #include <cerrno>
 #include <cstring>
-#include <string>
 #include <unistd.h>
 
 namespace {
@@ -69,59 +66,4 @@ ReadStatus ReadBoundedLine(LineReader& reader, char (&buffer)[MaxLineLength + 1]
     if (!anyByte) return ReadStatus::End;
     ++reader.LineNumber;
     return tooLong ? ReadStatus::TooLong : ReadStatus::Line;
-}
-
-bool MovesToLetters(const History& history, int start, int end, std::string& letters) {
-    for (int t = start + 1; t <= end; ++t) {
-        // The blank moves from where it stood before the move to where it stands after.
-        const CellPos before = history.FindBlank(t - 1);
-        const CellPos after = history.FindBlank(t);
-        const int dx = after.X - before.X;
-        const int dy = after.Y - before.Y;
-        if (dx == 1 && dy == 0)
-            letters += 'R';
-        else if (dx == -1 && dy == 0)
-            letters += 'L';
-        else if (dx == 0 && dy == -1)
-            letters += 'U';
-        else if (dx == 0 && dy == 1)
-            letters += 'D';
-        else
-            return false;
-    }
-    return true;
-}
-
-bool AppendAnswer(AnswerFormat format, const BoardCells& cells, std::string_view letters,
-                  std::string& line) {
-    if (format == AnswerFormat::Letters) {
-        line += letters;
-        return true;
-    }
-    if (format == AnswerFormat::Length) {
-        line += std::to_string(letters.size());
-        return true;
-    }
-
-    // The tile moved by each letter is the one in the cell the blank moves into.
-    BoardCells board = cells;
-    int blank = 0;
-    while (blank < 16 && board[blank] != 0) ++blank;
-    if (blank == 16) return false;
-    std::string tiles;
-    for (const char letter : letters) {
-        int next = -1;
-        if (letter == 'U' && blank >= 4) next = blank - 4;
-        if (letter == 'D' && blank < 12) next = blank + 4;
-        if (letter == 'L' && blank % 4 != 0) next = blank - 1;
-        if (letter == 'R' && blank % 4 != 3) next = blank + 1;
-        if (next < 0) return false;
-        if (!tiles.empty()) tiles += ' ';
-        tiles += std::to_string(board[next]);
-        board[blank] = board[next];
-        board[next] = 0;
-        blank = next;
-    }
-    line += tiles;
-    return true;
 }

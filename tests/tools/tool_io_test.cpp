@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: MIT
-// The command-line solver's input and output pieces: line reading, the moves as
-// letters and the answer formats.
-#include "tools/board_input.h"
+// The command-line solver's input and output pieces: line reading and the answer formats.
+#include "tools/answer.h"
+#include "tools/line_reader.h"
 
-#include "core/history.h"
 #include "tests/support/board_text_cases.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +16,6 @@ namespace {
 
 using board_text_cases::BlankFirst;
 using board_text_cases::BlankLeft;
-using board_text_cases::Goal;
 
 // Reads every line of text through ReadBoundedLine and records what came back.
 std::string ReadAll(const std::string& text) {
@@ -73,30 +71,6 @@ TEST(ReadBoundedLine, SplitsLinesAndBoundsTheirLength) {
     for (const auto& c : cases) EXPECT_EQ(ReadAll(c.Text), c.Record) << c.Text.substr(0, 20);
 }
 
-TEST(MovesToLetters, NamesTheDirectionInWhichTheBlankMoves) {
-    const auto history = std::make_unique<History>();
-    history->StartAt(0, Goal);
-    // Each move slides the named tile into the blank; the blank goes the other way.
-    const CellPos tiles[] = {MakePos(3, 2), MakePos(2, 2), MakePos(2, 3), MakePos(3, 3)};
-    for (const CellPos& tile : tiles) ASSERT_TRUE(history->MakeTurn(tile));
-
-    std::string letters = "x";
-    EXPECT_TRUE(MovesToLetters(*history, 0, history->Turn(), letters));
-    EXPECT_EQ(letters, "xULDR");
-
-    letters.clear();
-    EXPECT_TRUE(MovesToLetters(*history, 2, 2, letters));
-    EXPECT_EQ(letters, "");
-
-    // Two boards that are not one move apart have no letter.
-    std::swap(history->Table(0, 0, 4), history->Table(3, 3, 4));
-    EXPECT_FALSE(MovesToLetters(*history, 0, 4, letters));
-}
-
-} // namespace
-
-namespace {
-
 // Goal with the blank moved up twice, as an answer's start: "DD" solves it.
 constexpr BoardCells TwoUp = {1, 2, 3, 4, 5, 6, 7, 0, 9, 10, 11, 8, 13, 14, 15, 12};
 
@@ -112,9 +86,9 @@ TEST(AppendAnswer, WritesEachFormat) {
         {AnswerFormat::Tiles, TwoUp, "DD", ">8 12"},
         {AnswerFormat::Tiles, BlankLeft, "R", ">15"},
         {AnswerFormat::Tiles, BlankFirst, "RDLU", ">1 5 4 1"},
-        {AnswerFormat::Letters, Goal, "", ">"},
-        {AnswerFormat::Length, Goal, "", ">0"},
-        {AnswerFormat::Tiles, Goal, "", ">"},
+        {AnswerFormat::Letters, GoalCells, "", ">"},
+        {AnswerFormat::Length, GoalCells, "", ">0"},
+        {AnswerFormat::Tiles, GoalCells, "", ">"},
     };
     for (const auto& c : cases) {
         std::string line = ">";
