@@ -83,7 +83,7 @@ TEST_F(PasteTest, UnlocksASolvedBoard) {
 TEST_F(PasteTest, ReadsTheSolversLinesAlike) {
     for (const Accepted& c : AcceptedLines) {
         SCOPED_TRACE(c.Line);
-        if (c.Cells == Goal) {
+        if (c.Cells == GoalCells) {
             ExpectRefused(c.Line, PasteRefusal::Solved, "");
             continue;
         }
