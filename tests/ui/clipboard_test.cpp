@@ -58,7 +58,7 @@ TEST_F(ClipboardTest, CopyGivesTheBoardShown) {
     EXPECT_EQ(Copied(), QStringLiteral("1 2 3 4 5 6 7 8 9 10 11 12 13 14 0 15"));
     // Back's slide is running: the board it ends at is the one shown.
     Click(1, 3);
-    window->cmdBack_Click();
+    Key(Qt::Key_Backspace, Qt::NoModifier);
     ASSERT_TRUE(window->Sliding());
     EXPECT_EQ(Copied(), QStringLiteral("1 2 3 4 5 6 7 8 9 10 11 12 13 14 0 15"));
     // During the playback, the board of the move shown last.
