@@ -98,7 +98,8 @@ ParsedLine ParseBoardLine(std::string_view line) {
     if (count < 16) return Rejected("expected 16 numbers, found " + std::to_string(count));
 
     if (!IsSolvable(parsed.Cells))
-        return Rejected("position is not solvable (two tiles would have to be exchanged)");
+        return ParsedLine{LineKind::Unsolvable, parsed.Cells,
+                          "position is not solvable (two tiles would have to be exchanged)"};
     return parsed;
 }
 

@@ -9,11 +9,12 @@
 #include <string>
 #include <string_view>
 
-// What one line holds.
-enum class LineKind { Skip, Board, Error };
+// What one line holds. Unsolvable is a board that cannot reach the goal, which the game
+// tells apart from text that is no board at all.
+enum class LineKind { Skip, Board, Unsolvable, Error };
 
-// The outcome of parsing one line: Cells in reading order when Kind is Board,
-// a message saying what is wrong when Kind is Error.
+// The outcome of parsing one line: Cells in reading order when Kind is Board or
+// Unsolvable, a message saying what is wrong when Kind is Unsolvable or Error.
 struct ParsedLine {
     LineKind Kind;
     BoardCells Cells;

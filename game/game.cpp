@@ -2,6 +2,8 @@
 // The game's actions: manual play, Redo, Back, the deal, the keys and the solution playback.
 #include "game/game.h"
 
+#include "core/board_text.h"
+
 #include <algorithm>
 
 namespace {
@@ -38,7 +40,42 @@ Refusal NoTileFor(KeyAction arrow) {
     }
 }
 
+// The white space a paste ignores around the position, line ends included.
+constexpr std::string_view Surrounding = " \t\r\n";
+
+// The pasted text as the one line the parser reads: the text without the white space
+// around it, its four lines joined by spaces when it has four. Empty, with message, when
+// it has another number of lines.
+std::string JoinedLines(std::string_view text, std::string& message) {
+    const std::size_t first = text.find_first_not_of(Surrounding);
+    if (first == std::string_view::npos) return {};
+    text = text.substr(first, text.find_last_not_of(Surrounding) + 1 - first);
+    std::string line;
+    int lines = 0;
+    while (true) {
+        const std::size_t end = text.find('\n');
+        std::string_view part = text.substr(0, end);
+        if (!part.empty() && part.back() == '\r') part.remove_suffix(1);
+        if (lines++ > 0) line += ' ';
+        line += part;
+        if (end == std::string_view::npos) break;
+        text.remove_prefix(end + 1);
+    }
+    if (lines == 1 || lines == 4) return line;
+    message = "expected one line or four lines, found " + std::to_string(lines);
+    return {};
+}
+
 } // namespace
+
+std::string PositionText(const Board& board) {
+    std::string text;
+    for (const uint8_t value : CellsOf(board)) {
+        if (!text.empty()) text += ' ';
+        text += std::to_string(value);
+    }
+    return text;
+}
 
 Shown Game::DrawAndSlide(int16_t t, int16_t to, int16_t counterTurn) {
     Shown shown = DrawBoard(t, counterTurn);
@@ -147,10 +184,57 @@ Shown Game::Key(KeyAction key) {
         return shown;
     }
     case KeyAction::PressFocused:
+    case KeyAction::Paste:
+    case KeyAction::Copy:
     case KeyAction::None:
         break;
     }
     return {};
+}
+
+Pasted Game::Paste(std::string_view text) {
+    Pasted pasted;
+    if (CurrentMode == WindowMode::Playback) {
+        pasted.Shows = Refused(Refusal::SolutionPlaying);
+        return pasted;
+    }
+    const std::string line = JoinedLines(text, pasted.Message);
+    if (!pasted.Message.empty()) {
+        pasted.Shows = Refused(Refusal::NotAPosition);
+        return pasted;
+    }
+    ParsedLine parsed = ParseBoardLine(line);
+    switch (parsed.Kind) {
+    case LineKind::Board:
+        break;
+    case LineKind::Unsolvable:
+        pasted.Shows = Refused(Refusal::Unsolvable);
+        pasted.Message = std::move(parsed.Message);
+        return pasted;
+    case LineKind::Skip:
+        pasted.Shows = Refused(Refusal::NotAPosition);
+        pasted.Message =
+            line.empty() ? "no text to paste" : "the text is a comment, not a position";
+        return pasted;
+    case LineKind::Error:
+        pasted.Shows = Refused(Refusal::NotAPosition);
+        pasted.Message = std::move(parsed.Message);
+        return pasted;
+    }
+    Board board;
+    SetBoard(board, parsed.Cells);
+    if (IsSolved(board)) {
+        pasted.Shows = Refused(Refusal::GoalPasted);
+        return pasted;
+    }
+    // From here on as NewGame, with the pasted position for the deal.
+    Moves.StartAt(0, parsed.Cells);
+    RedoLimit = 0;
+    CurrentMode = WindowMode::Playing;
+    pasted.Shows = DrawBoard(0, 0);
+    pasted.Shows.StopSlide = true;
+    pasted.Shows.Told.What = Happened::Dealt;
+    return pasted;
 }
 
 Shown Game::CheckAuto(bool checked) {

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "core/history.h"
 #include "game/keys.h"
@@ -46,6 +48,17 @@ struct Shown {
     News Told;
 };
 
+// The outcome of a paste: what the window must show; a refused paste's Shows.Told says why.
+struct Pasted {
+    Shown Shows;
+    // What the reading of the text found wrong with it, for standard error.
+    std::string Message;
+};
+
+// Board as one line of 16 numbers separated by spaces, which Paste and the command-line
+// solver read back.
+std::string PositionText(const Board& board);
+
 class Game {
 public:
     // New game: deals a solvable board 0 and shows it; refused during the playback.
@@ -59,6 +72,10 @@ public:
     // as a click does: after Back, the boards it stepped over; after the player stopped a
     // playback, the rest of the solution.
     Shown Redo();
+    // Starts a game from the position in text as NewGame starts from a dealt one. The text
+    // holds one line of 16 numbers as the command-line solver reads it, or four lines of
+    // four, with white space around it; refused during the playback.
+    Pasted Paste(std::string_view text);
     // The player's check or uncheck of the automatic solution.
     Shown CheckAuto(bool checked);
     // One tick of the playback: the next move of the solution slides in.

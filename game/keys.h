@@ -19,6 +19,10 @@ enum class KeyAction {
     StopPlayback,
     // Presses the focused button or toggles the box, as Space does; the window's own.
     PressFocused,
+    // Starts a game from the position on the clipboard, and puts the board shown on it;
+    // the window reads and writes the clipboard.
+    Paste,
+    Copy,
 };
 
 // The cell whose tile an arrow slides into the blank at blank: Left takes the tile right of

@@ -58,6 +58,12 @@ const char* Why(Refusal why) {
         return "Вперёд некуда: это последний ход";
     case Refusal::HistoryFull:
         return "История полна: больше ходов нельзя";
+    case Refusal::NotAPosition:
+        return "Не позиция: нужны 16 чисел от 0 до 15";
+    case Refusal::Unsolvable:
+        return "Эту позицию не собрать";
+    case Refusal::GoalPasted:
+        return "Это уже собранная позиция";
     case Refusal::None:
         break;
     }

@@ -36,6 +36,11 @@ enum class Refusal : uint8_t {
     NothingBack,
     NothingToRedo,
     HistoryFull,
+    // A paste: the text holds no position, the position cannot reach the goal, or it is
+    // the goal already.
+    NotAPosition,
+    Unsolvable,
+    GoalPasted,
 };
 
 struct News {

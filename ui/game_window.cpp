@@ -10,6 +10,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -20,6 +21,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace {
 
@@ -151,9 +153,30 @@ void GameWindow::Redo() {
     Show(Rules.Redo());
 }
 
+void GameWindow::PasteFromClipboard() {
+    const Pasted pasted = Rules.Paste(QApplication::clipboard()->text().toStdString());
+    if (!pasted.Message.empty())
+        std::fprintf(stderr, "slide15: pasted text: %s\n", pasted.Message.c_str());
+    Show(pasted.Shows);
+}
+
+void GameWindow::CopyToClipboard() {
+    QApplication::clipboard()->setText(QString::fromStdString(PositionText(ShownBoard())));
+}
+
 void GameWindow::Form_KeyDown(KeyAction action) {
-    if (action != KeyAction::PressFocused) return Show(Rules.Key(action));
-    if (auto* button = qobject_cast<QAbstractButton*>(focusWidget())) button->click();
+    switch (action) {
+    case KeyAction::PressFocused:
+        if (auto* button = qobject_cast<QAbstractButton*>(focusWidget())) button->click();
+        return;
+    // The clipboard is the window's; what a paste does is the game's.
+    case KeyAction::Paste:
+        return PasteFromClipboard();
+    case KeyAction::Copy:
+        return CopyToClipboard();
+    default:
+        return Show(Rules.Key(action));
+    }
 }
 
 void GameWindow::tmrMove_Timer() {

@@ -46,6 +46,12 @@ public:
     // as a click does: after Back, the boards it stepped over; after the player stopped a
     // playback, the rest of the solution.
     void Redo();
+    // Starts a game from the position on the clipboard, as New game starts from a dealt
+    // one; a refusal changes nothing, and its reason goes to the screen reader and what the
+    // text's reading found wrong to standard error.
+    void PasteFromClipboard();
+    // Puts the board shown on the clipboard as one line of 16 numbers.
+    void CopyToClipboard();
     // What a key asks for, whichever control has the focus.
     void Form_KeyDown(KeyAction action);
 

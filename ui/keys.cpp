@@ -24,6 +24,9 @@ KeyAction ActionForKey(const QKeyEvent& event) {
         return KeyAction::Redo;
     if (event.matches(QKeySequence::New)) return KeyAction::NewGame;
     if (event.matches(QKeySequence::Undo)) return KeyAction::Back;
+    // Linux's standard lists hold Shift+Insert and Ctrl+Insert beside Ctrl+V and Ctrl+C.
+    if (event.matches(QKeySequence::Paste)) return KeyAction::Paste;
+    if (event.matches(QKeySequence::Copy)) return KeyAction::Copy;
     if (!Plain(event)) return KeyAction::None;
     switch (event.key()) {
     case Qt::Key_Left:

@@ -32,6 +32,15 @@ TEST(ParseBoardLine, RejectsEachFaultWithItsMessage) {
     }
 }
 
+TEST(ParseBoardLine, TellsAnUnsolvableBoardFromOtherFaults) {
+    for (const Unsolvable& c : UnsolvableLines) {
+        const ParsedLine parsed = ParseBoardLine(c.Line);
+        EXPECT_EQ(parsed.Kind, LineKind::Unsolvable) << c.Line;
+        EXPECT_EQ(parsed.Cells, c.Cells) << c.Line;
+        EXPECT_EQ(parsed.Message, UnsolvableMessage) << c.Line;
+    }
+}
+
 TEST(AppendCells, WritesALineThatReadsBackToTheSameBoard) {
     std::string line = ">";
     AppendCells(BlankFirst, line);

@@ -231,6 +231,11 @@ TEST(SlideSolveTool, ReadsEachBoardTextAsTheParserDoes) {
         input += c.Line + "\n";
         expectedErr += "line " + std::to_string(++number) + ": " + c.Message + "\n";
     }
+    for (const board_text_cases::Unsolvable& c : board_text_cases::UnsolvableLines) {
+        input += c.Line + "\n";
+        expectedErr +=
+            "line " + std::to_string(++number) + ": " + board_text_cases::UnsolvableMessage + "\n";
+    }
     const ToolRun run = RunTool("", input);
     EXPECT_EQ(run.Status, 1);
     EXPECT_EQ(run.Err, expectedErr);
