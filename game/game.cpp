@@ -102,6 +102,7 @@ Shown Game::NewGame() {
     Moves.CutTo(0);
     RedoLimit = 0;
     CurrentMode = WindowMode::Playing;
+    Asked = ShortestUse::None;
     Moves.ShuffleTable(true);
     Shown shown = DrawBoard(0, 0);
     // A slide of the previous game must not paint over the new board.
@@ -115,6 +116,7 @@ Shown Game::Back() {
     if (Moves.Turn() <= 0) return Refused(Refusal::NothingBack);
     RedoLimit = std::max(RedoLimit, Moves.Turn());
     Moves.StepBack();
+    Asked = ShortestUse::None;
     CurrentMode = WindowMode::Playing;
     const int16_t turn = Moves.Turn();
     const auto left = static_cast<int16_t>(turn + 1);
@@ -128,6 +130,7 @@ Shown Game::SlideCell(CellPos cell) {
     // Only a tile straight next to the blank moves: MakeTurn refuses the blank itself, any
     // other tile, and every move once the history is full.
     if (!Moves.MakeTurn(cell)) return {};
+    Asked = ShortestUse::None;
     const int16_t turn = Moves.Turn();
     const auto before = static_cast<int16_t>(turn - 1);
     RedoLimit = turn;
@@ -183,6 +186,10 @@ Shown Game::Key(KeyAction key) {
         shown.UncheckBox = true;
         return shown;
     }
+    case KeyAction::Hint:
+        return Hint();
+    case KeyAction::ShortestPlayback:
+        return ShortestPlayback();
     case KeyAction::PressFocused:
     case KeyAction::Paste:
     case KeyAction::Copy:
@@ -229,6 +236,7 @@ Pasted Game::Paste(std::string_view text) {
     }
     // From here on as NewGame, with the pasted position for the deal.
     Moves.StartAt(0, parsed.Cells);
+    Asked = ShortestUse::None;
     RedoLimit = 0;
     CurrentMode = WindowMode::Playing;
     pasted.Shows = DrawBoard(0, 0);
@@ -267,17 +275,21 @@ Shown Game::AutoPlayTick() {
 }
 
 Shown Game::StartPlayback() {
+    Asked = ShortestUse::None;
+    return ShowSolution(Play.Begin(Moves, Solution), Happened::SolutionStarted);
+}
+
+Shown Game::ShowSolution(bool fits, Happened started) {
     Shown shown;
-    // A step back's slide shows the board above Turn, which the solution overwrites with
-    // its first move: its remaining frames come first.
-    shown.FinishSlide = Move.From() > Moves.Turn();
-    SolutionFrom = Moves.Turn();
-    const bool fits = Play.Begin(Moves, Solution);
     // The solution, or what was tried of it, overwrote the boards above the turn it started
     // from; once the player stops it, the rest of the solution is the line to step along.
+    SolutionFrom = Play.Shown();
     RedoLimit = Moves.Turn();
     if (!fits) {
-        // No room for the solution: the box goes back and nothing else changes.
+        // No room for the solution: the box goes back and nothing else changes. A step
+        // back's slide shows the board above Turn, which the solution overwrote with its
+        // first move: its remaining frames come first.
+        shown.FinishSlide = Move.From() > Moves.Turn();
         shown.UncheckBox = true;
         shown.Told = Refused(Refusal::HistoryFull).Told;
         return shown;
@@ -296,9 +308,48 @@ Shown Game::StartPlayback() {
     } else {
         CurrentMode = WindowMode::Playback;
         shown.StartAutoPlay = true;
-        shown.Told.What = Happened::SolutionStarted;
+        shown.Told.What = started;
     }
     return shown;
+}
+
+Shown Game::Hint() {
+    return AskShortest(ShortestUse::Hint);
+}
+
+Shown Game::ShortestPlayback() {
+    return AskShortest(ShortestUse::Playback);
+}
+
+Shown Game::AskShortest(ShortestUse use) {
+    if (CurrentMode == WindowMode::Playback) return Refused(Refusal::SolutionPlaying);
+    if (CurrentMode == WindowMode::Solved) return Refused(Refusal::BoardSolved);
+    if (SearchPending()) return {};
+    if (Moves.Turn() >= MaxTurn) return Refused(Refusal::HistoryFull);
+    Asked = use;
+    Shown shown;
+    shown.AskShortest = ++Request;
+    return shown;
+}
+
+Shown Game::ShortestFound(int32_t request, std::string_view letters) {
+    if (!SearchPending() || request != Request) return {};
+    const ShortestUse use = Asked;
+    Asked = ShortestUse::None;
+    if (use == ShortestUse::Hint) {
+        // The goal itself has no move to hint.
+        if (letters.empty()) return {};
+        return SlideCell(TileForBlankMove(Moves.FindBlank(Moves.Turn()), letters[0]));
+    }
+    Shown shown = ShowSolution(Play.Begin(Moves, letters), Happened::ShortestStarted);
+    shown.CheckBox = shown.StartAutoPlay;
+    return shown;
+}
+
+Shown Game::ShortestFailed(int32_t request) {
+    if (!SearchPending() || request != Request) return {};
+    Asked = ShortestUse::None;
+    return Refused(Refusal::NoShortest);
 }
 
 Shown Game::StopPlayback() {
@@ -319,6 +370,7 @@ Shown Game::StopPlayback() {
 
 Shown Game::ResumeAt(int16_t t) {
     Moves.StartAt(t, Moves.CellsOf(t));
+    Asked = ShortestUse::None;
     RedoLimit = t;
     CurrentMode = WindowMode::Playing;
     Shown shown = DrawBoard(t, t);

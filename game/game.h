@@ -22,8 +22,9 @@ enum class WindowMode {
 };
 
 // What the window must do after an action, in this order: stop the slide, finish it, stop
-// the playback's timer, uncheck the box, draw a board whole with the counter, start the
-// slide from it, start the playback's timer, and tell of the change. An action that
+// the playback's timer, uncheck or check the box, draw a board whole with the counter, start
+// the slide from it, start the playback's timer, ask for a shortest solution, and tell of
+// the change. An action that
 // changes nothing leaves every field false; Told may still say why.
 struct Shown {
     bool StopSlide = false;
@@ -31,6 +32,8 @@ struct Shown {
     bool FinishSlide = false;
     bool StopAutoPlay = false;
     bool UncheckBox = false;
+    // The shortest solution's playback shows the box checked.
+    bool CheckBox = false;
     // Draw board DrawTurn whole and print the counter: "Ход CounterTurn", and
     // "/CounterLast" after it when WithLast.
     bool Draw = false;
@@ -42,6 +45,9 @@ struct Shown {
     bool Slide = false;
     int16_t SlideTo = 0;
     bool StartAutoPlay = false;
+    // Search a shortest solution of board Turn, off the event loop, and hand it to
+    // ShortestFound with this request number; 0 asks for nothing.
+    int32_t AskShortest = 0;
     // What is shown changed: repaint, and tell the screen reader.
     bool Changed = false;
     // What the action did, or why it did nothing, for the player who does not see it.
@@ -80,6 +86,20 @@ public:
     Shown CheckAuto(bool checked);
     // One tick of the playback: the next move of the solution slides in.
     Shown AutoPlayTick();
+    // H: one tile slides along a shortest solution of the board, as the player's move, once
+    // the solution is found; refused as a move is, and during the playback.
+    Shown Hint();
+    // Shift+H: a shortest solution of the board plays back as the box's does, once it is
+    // found; refused as Hint is.
+    Shown ShortestPlayback();
+    // The shortest solution asked for by request, as the blank's moves U, D, L and R; an
+    // answer to a request no longer pending (the board changed meanwhile) does nothing.
+    Shown ShortestFound(int32_t request, std::string_view letters);
+    // No shortest solution can be had for request: the key that asked is refused.
+    Shown ShortestFailed(int32_t request);
+    // A shortest solution is asked for and has not come: H and Shift+H do nothing, and any
+    // change of the board cancels it.
+    bool SearchPending() const { return Asked != ShortestUse::None; }
     // One tick of the slide: the frame to draw now, 1 to SlideFrames; 0 once the slide has
     // shown its last frame.
     int SlideTick() { return Move.Advance(); }
@@ -103,6 +123,13 @@ public:
     History& WrittenBoards() { return Moves; }
 
 private:
+    // What the pending shortest solution is for.
+    enum class ShortestUse : uint8_t { None, Hint, Playback };
+
+    // Asks for a shortest solution of the board shown, for use.
+    Shown AskShortest(ShortestUse use);
+    // Shows the solution just appended, or its refusal when it did not fit.
+    Shown ShowSolution(bool fits, Happened started);
     // The player's check of the box on a board in play: the solution is appended and shown.
     Shown StartPlayback();
     // The player's uncheck during the playback: it stops at the turn shown.
@@ -127,4 +154,7 @@ private:
     int16_t SolutionFrom = 0;
     // The slide started last, from the board drawn whole before it.
     Slide Move;
+    // The pending shortest solution's use and the number of its request.
+    ShortestUse Asked = ShortestUse::None;
+    int32_t Request = 0;
 };

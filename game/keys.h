@@ -23,8 +23,17 @@ enum class KeyAction {
     // the window reads and writes the clipboard.
     Paste,
     Copy,
+    // Slides one tile along a shortest solution of the board, as the player's move.
+    Hint,
+    // Plays a shortest solution of the board back, as the box does with the game's own.
+    ShortestPlayback,
 };
 
 // The cell whose tile an arrow slides into the blank at blank: Left takes the tile right of
 // the blank. The cell lies off the board when no tile stands on that side.
 CellPos TileForArrow(CellPos blank, KeyAction arrow);
+
+// The cell whose tile moves into the blank at blank when the blank makes move letter (U, D,
+// L or R): U takes the tile above. The cell lies off the board for a move off it or
+// another letter.
+CellPos TileForBlankMove(CellPos blank, char letter);

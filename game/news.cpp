@@ -64,6 +64,8 @@ const char* Why(Refusal why) {
         return "Эту позицию не собрать";
     case Refusal::GoalPasted:
         return "Это уже собранная позиция";
+    case Refusal::NoShortest:
+        return "Кратчайшее решение недоступно: таблицы не прочитать и не построить";
     case Refusal::None:
         break;
     }
@@ -84,6 +86,8 @@ std::string Message(const News& news) {
         return "Новая игра. " + Counter(news);
     case Happened::SolutionStarted:
         return "Решение: " + MovesCount(news.SolutionMoves);
+    case Happened::ShortestStarted:
+        return "Кратчайшее решение: " + MovesCount(news.SolutionMoves);
     case Happened::SolutionStopped:
         return "Остановлено на ходу " + std::to_string(news.SolutionShown) + " из " +
                std::to_string(news.SolutionMoves);

@@ -20,6 +20,8 @@ enum class Happened : uint8_t {
     SolutionStarted,
     SolutionStopped,
     SolutionDone,
+    // A shortest solution was found and its playback starts.
+    ShortestStarted,
     // An action asked for by a key or a control changed nothing, for the reason Why.
     Refused,
 };
@@ -41,6 +43,8 @@ enum class Refusal : uint8_t {
     NotAPosition,
     Unsolvable,
     GoalPasted,
+    // No shortest solution can be had: its tables can be neither read nor built.
+    NoShortest,
 };
 
 struct News {

@@ -3,11 +3,22 @@
 #include "game/playback.h"
 
 #include "core/history.h"
+#include "game/keys.h"
 #include "solver/solve.h"
 
 bool Playback::Begin(History& history, Solver& solver) {
     ShownTurn = history.Turn();
     return solver.Solve(history);
+}
+
+bool Playback::Begin(History& history, std::string_view letters) {
+    ShownTurn = history.Turn();
+    for (const char letter : letters) {
+        if (history.MakeTurn(TileForBlankMove(history.FindBlank(history.Turn()), letter))) continue;
+        history.CutTo(ShownTurn);
+        return false;
+    }
+    return true;
 }
 
 int16_t Playback::Advance() {

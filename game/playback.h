@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 class History;
 class Solver;
@@ -13,6 +14,8 @@ public:
     // Appends the solver's solution of board Turn to the history and shows from board Turn
     // on; false, with Turn and boards 0 to Turn as they were, when the solution does not fit.
     bool Begin(History& history, Solver& solver);
+    // The same with a solution given as the blank's moves, U, D, L and R.
+    bool Begin(History& history, std::string_view letters);
     // Shows one turn more and returns it.
     int16_t Advance();
     // The last turn of the solution, the goal, is shown.
