@@ -6,6 +6,7 @@
 
 #include "ui/icon.h"
 #include "ui/render.h"
+#include "ui/shortest_worker.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -108,12 +109,16 @@ GameWindow::GameWindow(QWidget* parent)
 
     tmrMove = MakeTimer(this, "tmrMove", 30);
     tmrAutoPlay = MakeTimer(this, "tmrAutoPlay", 500);
+    Shortest = new ShortestWorker(this);
 
     connect(cmdNewGame, &QPushButton::clicked, this, &GameWindow::cmdNewGame_Click);
     connect(cmdBack, &QPushButton::clicked, this, &GameWindow::cmdBack_Click);
     connect(chkAuto, &QCheckBox::toggled, this, &GameWindow::chkAuto_Click);
     connect(tmrMove, &QTimer::timeout, this, &GameWindow::tmrMove_Timer);
     connect(tmrAutoPlay, &QTimer::timeout, this, &GameWindow::tmrAutoPlay_Timer);
+    connect(Shortest, &ShortestWorker::found, this, &GameWindow::ShortestFound);
+    connect(Shortest, &ShortestWorker::failed, this, &GameWindow::ShortestFailed);
+    connect(Shortest, &ShortestWorker::building, this, &GameWindow::TablesBuilding);
     for (QWidget* control : findChildren<QAbstractButton*>()) control->installEventFilter(this);
     TabStop->installEventFilter(this);
 
@@ -194,16 +199,41 @@ void GameWindow::tmrAutoPlay_Timer() {
     Show(Rules.AutoPlayTick());
 }
 
+void GameWindow::ShortestFound(int request, const QString& letters) {
+    Show(Rules.ShortestFound(request, letters.toStdString()));
+}
+
+void GameWindow::ShortestFailed(int request, const QString& error) {
+    const Shown shown = Rules.ShortestFailed(request);
+    if (shown.Told.What != Happened::Nothing)
+        std::fprintf(stderr, "slide15: no shortest solution: %s\n", qPrintable(error));
+    Show(shown);
+}
+
+void GameWindow::TablesBuilding(bool started) {
+    if (started) {
+        QApplication::setOverrideCursor(Qt::BusyCursor);
+        emit told(QStringLiteral("Строятся таблицы кратчайших решений, это около минуты"));
+    } else {
+        QApplication::restoreOverrideCursor();
+    }
+}
+
 void GameWindow::Show(const Shown& shown) {
     if (shown.StopSlide) tmrMove->stop();
     if (shown.FinishSlide) FinishSlide();
     if (shown.StopAutoPlay) tmrAutoPlay->stop();
     if (shown.UncheckBox) SetAutoBox(false);
+    if (shown.CheckBox) SetAutoBox(true);
     if (shown.Draw)
         ShowBoard(shown.DrawTurn, shown.WithLast ? CounterFor(shown.CounterTurn, shown.CounterLast)
                                                  : CounterFor(shown.CounterTurn));
     if (shown.Slide) StartSlide();
     if (shown.StartAutoPlay) tmrAutoPlay->start();
+    if (shown.AskShortest != 0)
+        Shortest->Search(shown.AskShortest, Boards().CellsOf(Boards().Turn()));
+    // A change of the board has cancelled the request the search is for.
+    if (!Rules.SearchPending()) Shortest->Cancel();
     if (shown.Changed) ShowChanges();
     if (shown.Told.What != Happened::Nothing)
         emit told(QString::fromStdString(Message(shown.Told)));

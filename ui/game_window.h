@@ -15,6 +15,7 @@
 #include <cstdint>
 
 class QCheckBox;
+class ShortestWorker;
 class QPushButton;
 class QTimer;
 
@@ -114,6 +115,10 @@ private slots:
     void tmrMove_Timer();
     void chkAuto_Click();
     void tmrAutoPlay_Timer();
+    // The worker's answers to a request for a shortest solution, and its table builds.
+    void ShortestFound(int request, const QString& letters);
+    void ShortestFailed(int request, const QString& error);
+    void TablesBuilding(bool started);
 
 private:
     // The tests run the handlers as their events would.
@@ -142,6 +147,8 @@ private:
     BoardFocus* TabStop;
     QTimer* tmrMove;
     QTimer* tmrAutoPlay;
+    // Searches the shortest solutions that H and Shift+H ask for.
+    ShortestWorker* Shortest;
 
     // The game's rules and state: the history, the mode, Redo and the playback.
     Game Rules;

@@ -16,6 +16,9 @@ bool Is(const QKeyEvent& event, QKeyCombination combination) {
     return event.keyCombination() == combination;
 }
 
+// Qt names a letter key by its capital's code point.
+constexpr int CyrillicEr = 0x0420;
+
 } // namespace
 
 KeyAction ActionForKey(const QKeyEvent& event) {
@@ -27,6 +30,12 @@ KeyAction ActionForKey(const QKeyEvent& event) {
     // Linux's standard lists hold Shift+Insert and Ctrl+Insert beside Ctrl+V and Ctrl+C.
     if (event.matches(QKeySequence::Paste)) return KeyAction::Paste;
     if (event.matches(QKeySequence::Copy)) return KeyAction::Copy;
+    // The key marked H, also where a Cyrillic layout gives it the letter Р.
+    if (event.key() == Qt::Key_H || event.key() == CyrillicEr) {
+        if (Plain(event)) return KeyAction::Hint;
+        if ((event.modifiers() & ~Qt::KeypadModifier) == Qt::ShiftModifier)
+            return KeyAction::ShortestPlayback;
+    }
     if (!Plain(event)) return KeyAction::None;
     switch (event.key()) {
     case Qt::Key_Left:
