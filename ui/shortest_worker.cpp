@@ -6,6 +6,7 @@
 
 #include "ui/shortest_worker.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -25,7 +26,8 @@ void RunAtIdlePriority() {
 
 } // namespace
 
-ShortestWorker::ShortestWorker(QObject* parent) : QObject(parent) {}
+ShortestWorker::ShortestWorker(QObject* parent)
+    : QObject(parent), Tables(std::make_unique<SolverTables>()) {}
 
 ShortestWorker::~ShortestWorker() {
     if (!Runner.joinable()) return;
@@ -64,7 +66,7 @@ void ShortestWorker::Cancel() {
 }
 
 bool ShortestWorker::PrepareTables(std::string& error) {
-    if (TablesHeld) return true;
+    if (Tables->Ready()) return true;
     std::string folder;
     if (!DefaultTableFolder(folder, error)) return false;
     TableReport report;
@@ -74,14 +76,15 @@ bool ShortestWorker::PrepareTables(std::string& error) {
     };
     // In a thread of its own, whose idle priority the build's threads inherit; the searches
     // run at the normal one.
+    bool ready = false;
     std::thread prepare([&] {
         RunAtIdlePriority();
-        TablesHeld = ::PrepareTables(folder, static_cast<int>(std::thread::hardware_concurrency()),
-                                     report, error);
+        const auto threads = static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
+        ready = Tables->Prepare(folder, threads, report, error);
     });
     prepare.join();
     if (Building.exchange(false)) emit building(false);
-    return TablesHeld;
+    return ready;
 }
 
 void ShortestWorker::Run() {
@@ -103,7 +106,7 @@ void ShortestWorker::Run() {
             continue;
         }
         std::string letters;
-        if (SolveOptimal(cells, letters))
+        if (SolveOptimal(*Tables, cells, letters, nullptr, &Stop))
             emit found(request, QString::fromStdString(letters));
         else if (!Stop)
             emit failed(request, QStringLiteral("the search found no solution"));

@@ -11,8 +11,11 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <thread>
+
+class SolverTables;
 
 class ShortestWorker : public QObject {
     Q_OBJECT
@@ -52,7 +55,8 @@ private:
     // Set to stop the search under way.
     std::atomic<bool> Stop{false};
     std::atomic<bool> Building{false};
-    // Only the thread touches it.
-    bool TablesHeld = false;
+    // Read or built on the first request; only the thread touches them. Held by pointer,
+    // as their header cannot follow Qt's.
+    std::unique_ptr<SolverTables> Tables;
     std::thread Runner;
 };
