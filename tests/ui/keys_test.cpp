@@ -57,6 +57,12 @@ TEST(KeyMap, EachKeyAsksForItsAction) {
         {Qt::Key_Return, Qt::NoModifier, true, KeyAction::None},
         {Qt::Key_Space, Qt::NoModifier, false, KeyAction::None},
         {Qt::Key_Tab, Qt::NoModifier, false, KeyAction::None},
+        // The key marked H, also as the Cyrillic Р it types under a Russian layout.
+        {Qt::Key_H, Qt::NoModifier, false, KeyAction::Hint},
+        {0x0420, Qt::NoModifier, false, KeyAction::Hint},
+        {Qt::Key_H, Qt::ShiftModifier, false, KeyAction::ShortestPlayback},
+        {0x0420, Qt::ShiftModifier, false, KeyAction::ShortestPlayback},
+        {Qt::Key_H, Qt::ControlModifier, false, KeyAction::None},
     };
     for (const KeyCase& c : cases) {
         const QKeyEvent event(QEvent::KeyPress, c.key, c.modifiers, QString(), c.autoRepeat);
