@@ -3,8 +3,9 @@
 """Plays the built game's shortest-solution keys as a person does, reading the board and the
 counter back through AT-SPI: H slides one tile along a shortest solution (also as the letter
 Р of a Russian layout), Back takes it back, Shift+H plays the rest back to the goal with the
-box checked and the counter over the distance. Then closes a game in the middle of its first
-table build: it ends at once and leaves no temporary file.
+box checked and the counter over the distance. Then refuses H where the table folder cannot
+be trusted, and closes a game in the middle of its first table build: it ends at once and
+leaves no temporary file.
 
 Usage: hint_test.py <path to slide15> <folder of the prebuilt tables> [folder for shots]
 
@@ -154,6 +155,36 @@ def check_close_during_build(program, shot_dir):
     print("no temporary table file was left", flush=True)
 
 
+def check_unsafe_folder(program, shot_dir):
+    """With a table folder that other users may write, H is refused: the board stays as it
+    was and one line on standard error says why."""
+    cache = os.path.join(shot_dir, "unsafe_cache")
+    shutil.rmtree(cache, ignore_errors=True)
+    os.makedirs(os.path.join(cache, "slide15"))
+    os.chmod(os.path.join(cache, "slide15"), 0o777)
+    os.environ["XDG_CACHE_HOME"] = cache
+    game = PasteGame(program, shot_dir)
+    try:
+        game.start()
+        game.run(["xdotool", "windowfocus", "--sync", game.window])
+        geometry = game.run(["xdotool", "getwindowgeometry", "--shell", game.window])
+        fields = dict(line.split("=", 1) for line in geometry.split())
+        game.origin = (int(fields["X"]), int(fields["Y"]))
+        shot, _ = game.wait_board(lambda b: True, "the first board", timeout=10)
+        game.key("h")
+        deadline = time.monotonic() + 10
+        while "\n" not in game.errors_since(0):
+            check(time.monotonic() < deadline, "no message on standard error")
+            time.sleep(0.05)
+        game.assert_unchanged(shot, "H with an unsafe table folder")
+        said = game.errors_since(0)
+        check(said.startswith("slide15: no shortest solution: ") and said.count("\n") == 1,
+              "standard error got %r" % said)
+        print("an unsafe folder refused H and said %r" % said.strip(), flush=True)
+    finally:
+        game.stop()
+
+
 def main():
     if len(sys.argv) not in (3, 4):
         print(__doc__, file=sys.stderr)
@@ -185,6 +216,7 @@ def main():
     finally:
         game.stop()
     try:
+        check_unsafe_folder(program, shot_dir)
         check_close_during_build(program, shot_dir)
     except Failure as failure:
         print("FAILED: %s" % failure, file=sys.stderr, flush=True)
