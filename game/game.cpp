@@ -3,6 +3,7 @@
 #include "game/game.h"
 
 #include "core/board_text.h"
+#include "core/moves.h"
 
 #include <algorithm>
 
@@ -339,7 +340,7 @@ Shown Game::ShortestFound(int32_t request, std::string_view letters) {
     if (use == ShortestUse::Hint) {
         // The goal itself has no move to hint.
         if (letters.empty()) return {};
-        return SlideCell(TileForBlankMove(Moves.FindBlank(Moves.Turn()), letters[0]));
+        return SlideCell(CellAfter(Moves.FindBlank(Moves.Turn()), letters[0]));
     }
     Shown shown = ShowSolution(Play.Begin(Moves, letters), Happened::ShortestStarted);
     shown.CheckBox = shown.StartAutoPlay;

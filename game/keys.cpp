@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// Which tile an arrow, or a move of the blank, moves.
+// Which tile an arrow moves.
 #include "game/keys.h"
 
 CellPos TileForArrow(CellPos blank, KeyAction arrow) {
@@ -12,21 +12,6 @@ CellPos TileForArrow(CellPos blank, KeyAction arrow) {
         return Neighbour(blank, DirDown);
     case KeyAction::SlideDown:
         return Neighbour(blank, DirUp);
-    default:
-        return MakePos(-1, -1);
-    }
-}
-
-CellPos TileForBlankMove(CellPos blank, char letter) {
-    switch (letter) {
-    case 'U':
-        return Neighbour(blank, DirUp);
-    case 'D':
-        return Neighbour(blank, DirDown);
-    case 'L':
-        return Neighbour(blank, DirLeft);
-    case 'R':
-        return Neighbour(blank, DirRight);
     default:
         return MakePos(-1, -1);
     }

@@ -32,8 +32,3 @@ enum class KeyAction {
 // The cell whose tile an arrow slides into the blank at blank: Left takes the tile right of
 // the blank. The cell lies off the board when no tile stands on that side.
 CellPos TileForArrow(CellPos blank, KeyAction arrow);
-
-// The cell whose tile moves into the blank at blank when the blank makes move letter (U, D,
-// L or R): U takes the tile above. The cell lies off the board for a move off it or
-// another letter.
-CellPos TileForBlankMove(CellPos blank, char letter);

@@ -3,7 +3,7 @@
 #include "game/playback.h"
 
 #include "core/history.h"
-#include "game/keys.h"
+#include "core/moves.h"
 #include "solver/solve.h"
 
 bool Playback::Begin(History& history, Solver& solver) {
@@ -14,7 +14,7 @@ bool Playback::Begin(History& history, Solver& solver) {
 bool Playback::Begin(History& history, std::string_view letters) {
     ShownTurn = history.Turn();
     for (const char letter : letters) {
-        if (history.MakeTurn(TileForBlankMove(history.FindBlank(history.Turn()), letter))) continue;
+        if (history.MakeTurn(CellAfter(history.FindBlank(history.Turn()), letter))) continue;
         history.CutTo(ShownTurn);
         return false;
     }

@@ -156,13 +156,4 @@ TEST_F(ShortestTest, NoTablesRefusesTheKeyThatAsked) {
     EXPECT_EQ(game->ShortestFailed(request).Told.What, Happened::Nothing);
 }
 
-TEST(Keys, AMoveOfTheBlankTakesTheTileItGoesTo) {
-    const CellPos blank = MakePos(0, 3);
-    EXPECT_EQ(TileForBlankMove(blank, 'U'), MakePos(0, 2));
-    EXPECT_EQ(TileForBlankMove(blank, 'R'), MakePos(1, 3));
-    EXPECT_FALSE(OnBoard(TileForBlankMove(blank, 'L')));
-    EXPECT_FALSE(OnBoard(TileForBlankMove(blank, 'D')));
-    EXPECT_FALSE(OnBoard(TileForBlankMove(blank, 'x')));
-}
-
 } // namespace
