@@ -3,7 +3,8 @@
 
 #include "optimal/pattern.h"
 #include "optimal/pattern_table.h"
-#include "optimal/solver_tables.h"
+
+#include <atomic>
 
 namespace {
 
@@ -28,6 +29,10 @@ struct Node {
     }
 };
 
+// How often the search looks at its stop flag: a power of two of nodes, some
+// tenths of a millisecond.
+constexpr uint64_t StopCheckNodes = 4096;
+
 struct Search {
     const uint64_t* Tables[2]; // by pattern
     const HeldSet* Sets;
@@ -36,6 +41,8 @@ struct Search {
     int NextBound;
     int Length;
     uint64_t Nodes;
+    const std::atomic<bool>* Stop; // null when the search runs to its end
+    bool Stopped;
     int8_t Path[MaxOptimalMoves + 1]; // the blank's cell after each move
 };
 
@@ -104,8 +111,15 @@ void FindMoves(const Search& s, const Node& node, int blank, int previousBlank, 
     }
 }
 
+// True when a solution is found below node, or when the search is stopped (then
+// Stopped is set).
 bool Explore(Search& s, int depth, int blank, const Node& node, const Moves& moves) {
-    ++s.Nodes;
+    // Looking at the stop flag once in StopCheckNodes nodes costs nothing measurable.
+    if ((++s.Nodes & (StopCheckNodes - 1)) == 0 && s.Stop &&
+        s.Stop->load(std::memory_order_relaxed)) {
+        s.Stopped = true;
+        return true;
+    }
     // First every child within the bound and its own moves, then the search
     // below each: the table words a child reads are asked for while its
     // siblings are worked out, so their memory latencies overlap.
@@ -165,11 +179,13 @@ char Letter(int from, int to) {
 
 } // namespace
 
-bool SolveOptimal(const std::array<uint8_t, 16>& cells, std::string& letters, uint64_t* nodes) {
+bool SolveOptimal(const SolverTables& tables, const std::array<uint8_t, 16>& cells,
+                  std::string& letters, uint64_t* nodes, const std::atomic<bool>* stop) {
     letters.clear();
     Search s{};
-    s.Tables[0] = LowTilesTable();
-    s.Tables[1] = HighTilesTable();
+    s.Tables[0] = tables.LowTiles();
+    s.Tables[1] = tables.HighTiles();
+    s.Stop = stop;
     if (!s.Tables[0] || !s.Tables[1]) return false;
     s.Sets = HeldSets();
     for (int pattern = 0; pattern < 2; ++pattern)
@@ -208,7 +224,7 @@ bool SolveOptimal(const std::array<uint8_t, 16>& cells, std::string& letters, ui
         found = Explore(s, 0, blank, root, moves);
     }
     if (nodes) *nodes += s.Nodes;
-    if (!found) return false;
+    if (!found || s.Stopped) return false;
 
     for (int i = 0; i < s.Length; ++i) {
         letters += Letter(blank, s.Path[i]);

@@ -4,7 +4,10 @@
 // the board itself, one for the board reflected in the main diagonal.
 #pragma once
 
+#include "optimal/solver_tables.h"
+
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -12,9 +15,11 @@
 inline constexpr int MaxOptimalMoves = 80;
 
 // Finds a shortest solution of a solvable board (16 values in reading order, 0
-// for the blank) and sets letters to the blank's moves, U, D, L and R. Needs
-// the tables of PrepareTables; reads them only, so threads may solve at once.
-// Adds the nodes it expanded to *nodes when nodes is not null. False when no
-// tables are held or no solution of MaxOptimalMoves moves or fewer exists.
-bool SolveOptimal(const std::array<uint8_t, 16>& cells, std::string& letters,
-                  uint64_t* nodes = nullptr);
+// for the blank) and sets letters to the blank's moves, U, D, L and R. Reads
+// the tables only, so threads may share them. Adds the nodes it expanded to
+// *nodes when nodes is not null. False when the tables are not held, when no
+// solution of MaxOptimalMoves moves or fewer exists, and when stop is given and
+// becomes true: then it gives up within a few thousand nodes.
+bool SolveOptimal(const SolverTables& tables, const std::array<uint8_t, 16>& cells,
+                  std::string& letters, uint64_t* nodes = nullptr,
+                  const std::atomic<bool>* stop = nullptr);

@@ -10,12 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <unistd.h>
-#include <utility>
 
 namespace {
-
-TableMemory LowMemory;
-TableMemory HighMemory;
 
 std::string TileRange(const Pattern& pattern) {
     return std::to_string(pattern.Tiles[0]) + "-" +
@@ -155,26 +151,25 @@ bool PreparePatternTables(const std::string& folder, std::span<const Pattern> pa
     return true;
 }
 
-bool PrepareTables(const std::string& folder, int threads, const TableReport& report,
-                   std::string& error) {
-    ReleaseTables();
-    const Pattern patterns[] = {LowTiles, HighTiles};
-    TableMemory memories[2];
-    if (!PreparePatternTables(folder, patterns, memories, threads, report, error)) return false;
-    LowMemory = std::move(memories[0]);
-    HighMemory = std::move(memories[1]);
-    return true;
+bool SolverTables::Prepare(const std::string& folder, int threads, const TableReport& report,
+                           std::string& error) {
+    Release();
+    const Pattern patterns[] = {::LowTiles, ::HighTiles};
+    return PreparePatternTables(folder, patterns, Memories, threads, report, error);
 }
 
-const uint64_t* LowTilesTable() {
-    return LowMemory.Words();
+bool SolverTables::Ready() const {
+    return Memories[0].Words() && Memories[1].Words();
 }
 
-const uint64_t* HighTilesTable() {
-    return HighMemory.Words();
+const uint64_t* SolverTables::LowTiles() const {
+    return Memories[0].Words();
 }
 
-void ReleaseTables() {
-    LowMemory.Release();
-    HighMemory.Release();
+const uint64_t* SolverTables::HighTiles() const {
+    return Memories[1].Words();
+}
+
+void SolverTables::Release() {
+    for (TableMemory& memory : Memories) memory.Release();
 }

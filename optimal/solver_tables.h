@@ -30,7 +30,7 @@ struct TableBuild {
     uint64_t Total;
 };
 
-// What PrepareTables tells as it goes, for its caller to show: each a line for the user
+// What SolverTables::Prepare tells as it goes, for its caller to show: each a line for the user
 // (why a table is built again, or that it was built on fewer threads), and each build
 // at its start, now and then while it runs, and at its end (also when it fails).
 struct TableReport {
@@ -62,15 +62,24 @@ bool PreparePatternTables(const std::string& folder, std::span<const Pattern> pa
                           std::span<TableMemory> memories, int threads, const TableReport& report,
                           std::string& error);
 
-// Loads both tables from folder with PreparePatternTables, creating the folder
-// when missing, and holds them. False, with error set, when a table can be
-// neither read nor built and written; then no table is held.
-bool PrepareTables(const std::string& folder, int threads, const TableReport& report,
-                   std::string& error);
+// The optimal solver's two tables, held in memory by their owner; the search
+// reads them only, so threads may share one.
+class SolverTables {
+public:
+    // Loads both tables from folder with PreparePatternTables, creating the folder
+    // when missing, building those missing or damaged on `threads` threads at most.
+    // False, with error set, when a table can be neither read nor built and
+    // written; then none is held.
+    bool Prepare(const std::string& folder, int threads, const TableReport& report,
+                 std::string& error);
+    // Both tables are held.
+    bool Ready() const;
+    // The tables, or null until Prepare succeeds.
+    const uint64_t* LowTiles() const;
+    const uint64_t* HighTiles() const;
+    // Frees the tables, as before the first Prepare.
+    void Release();
 
-// The prepared tables, or null before PrepareTables succeeds.
-const uint64_t* LowTilesTable();
-const uint64_t* HighTilesTable();
-
-// Frees the tables, as before the first PrepareTables.
-void ReleaseTables();
+private:
+    TableMemory Memories[2]; // tiles 1-8, tiles 9-15
+};

@@ -19,13 +19,14 @@ std::string CostText(uint64_t nodes, uint64_t nanoseconds) {
 // The search reads the shared tables only, so a worker's solver is a plain call.
 class ShortestSolver final : public BoardSolver {
 public:
-    explicit ShortestSolver(SearchTotals* totals) : Totals(totals) {}
+    ShortestSolver(const SolverTables& tables, SearchTotals* totals)
+        : Tables(tables), Totals(totals) {}
 
     bool Solve(const BoardCells& cells, std::string& letters) override {
-        if (!Totals) return SolveOptimal(cells, letters);
+        if (!Totals) return SolveOptimal(Tables, cells, letters);
         const auto start = std::chrono::steady_clock::now();
         Nodes = 0;
-        const bool solved = SolveOptimal(cells, letters, &Nodes);
+        const bool solved = SolveOptimal(Tables, cells, letters, &Nodes);
         Nanoseconds = static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
                                                 std::chrono::steady_clock::now() - start)
                                                 .count());
@@ -38,6 +39,7 @@ public:
     std::string Cost() const override { return Totals ? CostText(Nodes, Nanoseconds) : ""; }
 
 private:
+    const SolverTables& Tables;
     SearchTotals* Totals;
     uint64_t Nodes = 0;
     uint64_t Nanoseconds = 0;
@@ -48,8 +50,8 @@ constexpr int BarWidth = 40;
 
 } // namespace
 
-std::unique_ptr<BoardSolver> MakeShortestSolver(SearchTotals* totals) {
-    return std::make_unique<ShortestSolver>(totals);
+std::unique_ptr<BoardSolver> MakeShortestSolver(const SolverTables& tables, SearchTotals* totals) {
+    return std::make_unique<ShortestSolver>(tables, totals);
 }
 
 std::string TotalCost(const SearchTotals& totals) {

@@ -20,15 +20,16 @@ struct SearchTotals {
     std::atomic<uint64_t> Nanoseconds{0};
 };
 
-// Solves shortest with the prepared tables, which every worker shares. With totals,
-// the solver's Cost tells each board's nodes expanded and search time, and adds
-// them to totals.
-std::unique_ptr<BoardSolver> MakeShortestSolver(SearchTotals* totals = nullptr);
+// Solves shortest with tables, which every worker shares and which must outlive
+// the solver. With totals, the solver's Cost tells each board's nodes expanded and
+// search time, and adds them to totals.
+std::unique_ptr<BoardSolver> MakeShortestSolver(const SolverTables& tables,
+                                                SearchTotals* totals = nullptr);
 
 // The line that sums up totals: "N nodes in S s for B boards".
 std::string TotalCost(const SearchTotals& totals);
 
-// Shows what PrepareTables reports on err, each line after "slide15-solve: ": a progress
+// Shows what SolverTables::Prepare reports on err, each line after "slide15-solve: ": a progress
 // bar of each build that redraws itself on a terminal, otherwise one line per build.
 class TableBuildDisplay {
 public:

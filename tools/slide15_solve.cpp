@@ -111,15 +111,15 @@ int ParseJobs(const char* text) {
     return jobs;
 }
 
-// Reads the optimal solver's tables from folder (the cache folder when null),
-// building those missing or damaged on up to `threads` threads. False after a
-// message when that fails.
-bool PrepareOptimalTables(const char* folder, int threads) {
+// Reads the optimal solver's tables from folder (the cache folder when null) into
+// tables, building those missing or damaged on up to `threads` threads. False after
+// a message when that fails.
+bool PrepareOptimalTables(const char* folder, int threads, SolverTables& tables) {
     std::string chosen = folder ? folder : "";
     std::string error;
     TableBuildDisplay display(stderr);
     const bool ready = (folder || DefaultTableFolder(chosen, error)) &&
-                       PrepareTables(chosen, threads, display.Report(), error);
+                       tables.Prepare(chosen, threads, display.Report(), error);
     if (!ready) std::fprintf(stderr, "slide15-solve: %s\n", error.c_str());
     return ready;
 }
@@ -250,7 +250,8 @@ int main(int argc, char** argv) {
 
     if (buildTables) {
         if (firstFile < argc) return UsageError("--build-tables reads no boards");
-        return PrepareOptimalTables(tables, jobs > 0 ? jobs : AvailableCpus()) ? 0 : 1;
+        SolverTables held;
+        return PrepareOptimalTables(tables, jobs > 0 ? jobs : AvailableCpus(), held) ? 0 : 1;
     }
 
     std::vector<BatchInput> inputs;
@@ -287,10 +288,11 @@ int main(int argc, char** argv) {
     // The optimal solver's tables are read (or built) once, before the batch starts;
     // its threads then share them.
     SearchTotals totals;
+    SolverTables held;
     if (optimal) {
-        if (!PrepareOptimalTables(tables, options.Jobs)) return 1;
-        options.MakeSolver = [&totals, stats] {
-            return MakeShortestSolver(stats ? &totals : nullptr);
+        if (!PrepareOptimalTables(tables, options.Jobs, held)) return 1;
+        options.MakeSolver = [&held, &totals, stats] {
+            return MakeShortestSolver(held, stats ? &totals : nullptr);
         };
     }
     const BatchCounts counts = SolveBatch(inputs, options, stdout, stderr);

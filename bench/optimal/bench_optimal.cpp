@@ -48,11 +48,14 @@ const TableReport Report{
                          build.Tiles.c_str(), build.Folder.c_str());
     }};
 
+// The tables every benchmark but the builds' shares, prepared once.
+SolverTables Tables;
+
 void Prepare() {
-    if (LowTilesTable()) return;
+    if (Tables.Ready()) return;
     std::string error;
     const int threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    if (!PrepareTables(TableFolder(), threads, Report, error)) {
+    if (!Tables.Prepare(TableFolder(), threads, Report, error)) {
         std::fprintf(stderr, "bench_optimal: %s\n", error.c_str());
         std::exit(1);
     }
@@ -67,7 +70,7 @@ void BM_SearchKorf100(benchmark::State& state) {
     for (auto _ : state)
         for (std::size_t i = 0; i < boards.size(); ++i) {
             nodes[i] = 0;
-            SolveOptimal(boards[i].Board, letters, &nodes[i]);
+            SolveOptimal(Tables, boards[i].Board, letters, &nodes[i]);
         }
     uint64_t sum = 0;
     for (const uint64_t count : nodes) sum += count;
@@ -123,9 +126,9 @@ void BM_ReadTables(benchmark::State& state) {
     Prepare();
     const std::string folder = TableFolder();
     for (auto _ : state) {
-        ReleaseTables();
+        Tables.Release();
         std::string error;
-        if (!PrepareTables(folder, 1, Report, error)) state.SkipWithError(error.c_str());
+        if (!Tables.Prepare(folder, 1, Report, error)) state.SkipWithError(error.c_str());
     }
     state.SetBytesProcessed(
         static_cast<int64_t>(state.iterations()) *
@@ -138,7 +141,7 @@ BENCHMARK(BM_ReadTables)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_ChecksumLowTable(benchmark::State& state) {
     Prepare();
     const uint64_t words = TableWords(LowTiles.TileCount);
-    for (auto _ : state) benchmark::DoNotOptimize(TableChecksum(LowTilesTable(), words));
+    for (auto _ : state) benchmark::DoNotOptimize(TableChecksum(Tables.LowTiles(), words));
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
                             static_cast<int64_t>(words * 8));
 }
@@ -153,7 +156,7 @@ void BM_SearchDepth80(benchmark::State& state) {
     std::string letters;
     for (auto _ : state) {
         nodes = 0;
-        SolveOptimal(position.Board, letters, &nodes);
+        SolveOptimal(Tables, position.Board, letters, &nodes);
     }
     if (letters.size() != 80) state.SkipWithError("not 80 moves");
     state.counters["nodes"] = static_cast<double>(nodes);
@@ -170,8 +173,9 @@ void BM_BuildTables(benchmark::State& state) {
             break;
         }
         std::string error;
-        if (!PrepareTables(name, threads, Report, error)) state.SkipWithError(error.c_str());
-        ReleaseTables();
+        SolverTables built;
+        if (!built.Prepare(name, threads, Report, error)) state.SkipWithError(error.c_str());
+        built.Release();
         std::filesystem::remove_all(name);
     }
     state.counters["threads"] = threads;

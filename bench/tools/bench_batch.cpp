@@ -80,13 +80,14 @@ void BM_BatchDepth80(benchmark::State& state) {
     std::string folder, error;
     if (const char* chosen = std::getenv("SLIDE15_TABLES")) folder = chosen;
     const TableReport quiet{[](const std::string&) {}, [](const TableBuild&) {}};
-    if (!LowTilesTable() && !((!folder.empty() || DefaultTableFolder(folder, error)) &&
-                              PrepareTables(folder, 1, quiet, error))) {
+    static SolverTables tables;
+    if (!tables.Ready() && !((!folder.empty() || DefaultTableFolder(folder, error)) &&
+                             tables.Prepare(folder, 1, quiet, error))) {
         state.SkipWithError(error.c_str());
         return;
     }
     BatchOptions options;
-    options.MakeSolver = [] { return MakeShortestSolver(); };
+    options.MakeSolver = [] { return MakeShortestSolver(tables); };
     RunBatches(state, open(SLIDE15_DEPTH80, O_RDONLY | O_CLOEXEC), options, 17);
 }
 BENCHMARK(BM_BatchDepth80)

@@ -21,14 +21,17 @@ TEST(PrepareTables, BuildsBothTablesInAFreshFolderAndThenReadsThem) {
     fs::remove_all(SLIDE15_TEST_TABLES);
     const int threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 
+    SolverTables tables;
+    EXPECT_FALSE(tables.Ready());
     Messages built;
     std::string error;
-    ASSERT_TRUE(PrepareTables(folder.string(), threads, built.Report("test"), error)) << error;
+    ASSERT_TRUE(tables.Prepare(folder.string(), threads, built.Report("test"), error)) << error;
     EXPECT_EQ(built.Text(), "test: building the table of tiles 1-8 in " + folder.string() +
                                 "\ntest: building the table of tiles 9-15 in " + folder.string() +
                                 "\n");
-    EXPECT_NE(LowTilesTable(), nullptr);
-    EXPECT_NE(HighTilesTable(), nullptr);
+    EXPECT_TRUE(tables.Ready());
+    EXPECT_NE(tables.LowTiles(), nullptr);
+    EXPECT_NE(tables.HighTiles(), nullptr);
     int files = 0;
     for (const auto& entry : fs::directory_iterator(folder)) {
         ++files;
@@ -44,10 +47,11 @@ TEST(PrepareTables, BuildsBothTablesInAFreshFolderAndThenReadsThem) {
 
     // Read back, nothing is built again.
     Messages read;
-    ASSERT_TRUE(PrepareTables(folder.string(), threads, read.Report("test"), error)) << error;
+    ASSERT_TRUE(tables.Prepare(folder.string(), threads, read.Report("test"), error)) << error;
     EXPECT_EQ(read.Text(), "");
-    ReleaseTables();
-    EXPECT_EQ(LowTilesTable(), nullptr);
+    tables.Release();
+    EXPECT_FALSE(tables.Ready());
+    EXPECT_EQ(tables.LowTiles(), nullptr);
 
     fs::rename(folder, fs::path(SLIDE15_TEST_TABLES) / "ready");
 }

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <thread>
@@ -20,15 +22,17 @@ protected:
     static void SetUpTestSuite() {
         Messages messages;
         std::string error;
-        ASSERT_TRUE(PrepareTables(SLIDE15_TEST_TABLES "/ready", 1, messages.Report("test"), error))
+        ASSERT_TRUE(Tables.Prepare(SLIDE15_TEST_TABLES "/ready", 1, messages.Report("test"), error))
             << error;
         EXPECT_EQ(messages.Text(), "") << "the tables were built again";
     }
-    static void TearDownTestSuite() { ReleaseTables(); }
+    static void TearDownTestSuite() { Tables.Release(); }
+
+    static inline SolverTables Tables;
 
     static void ExpectShortest(const Cells& board, int length) {
         std::string letters;
-        ASSERT_TRUE(SolveOptimal(board, letters));
+        ASSERT_TRUE(SolveOptimal(Tables, board, letters));
         EXPECT_EQ(static_cast<int>(letters.size()), length);
         Cells played = board;
         ASSERT_TRUE(PlayLetters(played, letters)) << letters;
@@ -83,7 +87,7 @@ TEST_F(OptimalSearch, ThreadsSolveAtOnce) {
         threads.emplace_back([&, t] {
             for (std::size_t i = t; i < positions.size(); i += 4) {
                 std::string letters;
-                lengths[i] = SolveOptimal(positions[i].Board, letters)
+                lengths[i] = SolveOptimal(Tables, positions[i].Board, letters)
                                  ? static_cast<int>(letters.size())
                                  : -1;
             }
@@ -93,11 +97,35 @@ TEST_F(OptimalSearch, ThreadsSolveAtOnce) {
         EXPECT_EQ(lengths[i], positions[i].Length) << "position " << positions[i].Number;
 }
 
+// A stop flag set from another thread ends a search of 80 moves early, with no
+// answer; one left unset changes none.
+TEST_F(OptimalSearch, StopsWhenAskedAndOnlyThen) {
+    const Position hard = ReadPositions(SLIDE15_DEPTH80).at(0);
+    std::atomic<bool> stop{false};
+    std::thread stopper([&stop] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        stop = true;
+    });
+    std::string letters = "x";
+    uint64_t nodes = 0;
+    EXPECT_FALSE(SolveOptimal(Tables, hard.Board, letters, &nodes, &stop));
+    stopper.join();
+    EXPECT_EQ(letters, "");
+    EXPECT_GT(nodes, 0u);
+
+    std::atomic<bool> unset{false};
+    const Position near = ReadPositions(SLIDE15_KORF100).at(0);
+    std::string withFlag, without;
+    ASSERT_TRUE(SolveOptimal(Tables, near.Board, withFlag, nullptr, &unset));
+    ASSERT_TRUE(SolveOptimal(Tables, near.Board, without));
+    EXPECT_EQ(withFlag, without);
+}
+
 TEST(OptimalSearchWithoutTables, Refuses) {
-    ReleaseTables();
+    const SolverTables tables;
     const Cells cells = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 0, 15};
     std::string letters = "x";
-    EXPECT_FALSE(SolveOptimal(cells, letters));
+    EXPECT_FALSE(SolveOptimal(tables, cells, letters));
     EXPECT_EQ(letters, "");
 }
 
