@@ -18,6 +18,7 @@
 // near its parent's, in the same few pages.
 #pragma once
 
+#include "core/threads.h"
 #include "optimal/pattern.h"
 
 #include <array>
@@ -147,15 +148,10 @@ constexpr uint64_t BuildScratchBytes(int tileCount) {
     return 3 * PlacementCount(tileCount);
 }
 
-// Starts a thread running work, as std::thread does; throws std::system_error when the
-// system refuses one.
-using ThreadStarter = std::function<std::thread(std::function<void()> work)>;
-
 // Fills words (TableWords(pattern.TileCount) of them) with the pattern's table by
 // a breadth-first search from the goal on `threads` threads, started by start;
 // when the system refuses one, on those it has, or on the calling thread alone.
 // Returns the fewest threads a level of the search ran on, or 0, leaving words
 // undefined, when the scratch memory cannot be allocated.
-int BuildPatternTable(
-    const Pattern& pattern, uint64_t* words, int threads, BuildProgress progress, void* context,
-    const ThreadStarter& start = [](std::function<void()> work) { return std::thread(work); });
+int BuildPatternTable(const Pattern& pattern, uint64_t* words, int threads, BuildProgress progress,
+                      void* context, const ThreadStarter& start = StartSystemThread);

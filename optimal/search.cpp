@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "optimal/search.h"
 
+#include "core/moves.h"
 #include "optimal/pattern.h"
 #include "optimal/pattern_table.h"
 
@@ -171,12 +172,6 @@ bool Explore(Search& s, int depth, int blank, const Node& node, const Moves& mov
     return false;
 }
 
-char Letter(int from, int to) {
-    if (to == from - 4) return 'U';
-    if (to == from + 4) return 'D';
-    return to == from - 1 ? 'L' : 'R';
-}
-
 } // namespace
 
 bool SolveOptimal(const SolverTables& tables, const std::array<uint8_t, 16>& cells,
@@ -227,7 +222,7 @@ bool SolveOptimal(const SolverTables& tables, const std::array<uint8_t, 16>& cel
     if (!found || s.Stopped) return false;
 
     for (int i = 0; i < s.Length; ++i) {
-        letters += Letter(blank, s.Path[i]);
+        letters += LetterOf(CellOfIndex(blank), CellOfIndex(s.Path[i]));
         blank = s.Path[i];
     }
     return true;

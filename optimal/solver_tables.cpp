@@ -61,8 +61,9 @@ bool LoadOrBuildTable(const std::string& folder, const Pattern& pattern, int thr
         return false;
     }
 
-    // Find out before a long build that the folder takes no file, or not this one.
-    std::string probe = folder + "/.probe-XXXXXX";
+    // Find out before a long build that the folder takes no file, or not this one. Named as
+    // a temporary table file, so that one left by a kill is swept away with those.
+    std::string probe = path + ".tmp-" + std::to_string(::getpid()) + "-XXXXXX";
     const int probeFile = ::mkstemp(probe.data());
     if (probeFile < 0) {
         error = "cannot create a file in " + shownFolder + ": " + std::strerror(errno);

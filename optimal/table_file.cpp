@@ -111,8 +111,11 @@ constexpr int Interrupts[] = {SIGINT, SIGTERM};
 
 extern "C" void RemoveWritingAndStop(int signal) {
     if (const char* path = Writing.load()) ::unlink(path);
-    std::signal(signal, SIG_DFL);
-    std::raise(signal);
+    // sigaction, not signal(), whose effect in a program with threads is unspecified.
+    struct sigaction standard {};
+    standard.sa_handler = SIG_DFL;
+    ::sigaction(signal, &standard, nullptr);
+    ::raise(signal);
 }
 
 // Keeps Path registered for removal on an interrupt while it lives (its bytes may

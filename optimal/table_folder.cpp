@@ -41,7 +41,11 @@ bool MakeTableFolder(const std::string& folder, std::string& error) {
         if (slash == std::string::npos) break;
     }
     struct stat info {};
-    if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+    if (::stat(folder.c_str(), &info) != 0) {
+        error = "cannot use the folder " + Escaped(folder) + ": " + std::strerror(errno);
+        return false;
+    }
+    if (!S_ISDIR(info.st_mode)) {
         error = Escaped(folder) + " is not a folder";
         return false;
     }

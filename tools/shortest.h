@@ -21,9 +21,8 @@ struct SearchTotals {
 };
 
 // Solves shortest with tables, which every worker shares and which must outlive
-// the solver. With totals,
-// the solver's Cost tells each board's nodes expanded and search time, and adds
-// them to totals.
+// the solver. With totals, the solver's Cost tells each board's nodes expanded and
+// search time, and adds them to totals.
 std::unique_ptr<BoardSolver> MakeShortestSolver(const SolverTables& tables,
                                                 SearchTotals* totals = nullptr);
 

@@ -167,11 +167,12 @@ std::string UnknownOption(char** argv) {
 bool OpenEarly(BatchInput& input) {
     if (input.Fd >= 0) return true;
     input.Fd = open(input.Name, O_RDONLY | O_CLOEXEC);
+    const int openError = errno;
     struct stat status;
     if (input.Fd >= 0 && (fstat(input.Fd, &status) != 0 || !S_ISDIR(status.st_mode))) return true;
     const std::string name = Escaped(input.Name);
     if (input.Fd < 0) {
-        std::fprintf(stderr, "%s: cannot open: %s\n", name.c_str(), std::strerror(errno));
+        std::fprintf(stderr, "%s: cannot open: %s\n", name.c_str(), std::strerror(openError));
     } else {
         close(input.Fd);
         std::fprintf(stderr, "%s: read error: %s\n", name.c_str(), std::strerror(EISDIR));

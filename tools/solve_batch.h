@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/board.h"
+#include "core/threads.h"
 #include "tools/answer.h"
 
 #include <cstdint>
@@ -38,10 +39,6 @@ std::unique_ptr<BoardSolver> MakeGameSolver();
 // The game's own solver: puts cells into board 0 of the history and solves them there.
 bool SolveCells(History& history, Solver& solver, const BoardCells& cells, std::string& letters);
 
-// Starts a thread running work, as std::thread does; throws std::system_error when
-// the system refuses one.
-using ThreadStarter = std::function<std::thread(std::function<void()> work)>;
-
 // Called on the writing thread for every solved board, with its cells and letters.
 using SolvedHook = void (*)(const BoardCells& cells, const std::string& letters);
 
@@ -65,7 +62,7 @@ struct BatchOptions {
     // Show a progress bar on the error stream once the batch has run a while.
     bool Progress = false;
     SolvedHook OnSolved = nullptr;
-    ThreadStarter StartThread = [](std::function<void()> work) { return std::thread(work); };
+    ThreadStarter StartThread = StartSystemThread;
 };
 
 // What a batch met.

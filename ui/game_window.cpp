@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The game window's controls, its mode and every handler: manual play by mouse and keys,
-// Redo, the slide's ticks and the solution playback, each change of the shown position in
+// The game window's controls and every handler: each hands the mouse, the keys, the box and
+// the timers to the game and carries out what it shows, each change of the shown position in
 // one order.
 #include "ui/game_window.h"
 

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The game: one window, closed to end the program.
+#include "core/escape.h"
 #include "ui/accessible.h"
 #include "ui/game_window.h"
 #include "version.h"
@@ -47,10 +48,10 @@ Request ReadArguments(int argc, char** argv) {
         const bool version = std::strcmp(argument, "--version") == 0;
         if ((help || version) && argc == 2) return help ? Request::Help : Request::Version;
         if (help || version) continue;
-        if (argument[0] == '-')
-            std::fprintf(stderr, "slide15: unknown option '%s'\n", argument);
-        else
-            std::fprintf(stderr, "slide15: unexpected argument '%s'\n", argument);
+        // Escaped, so that a control character in an argument cannot reach the terminal.
+        std::fprintf(stderr, "slide15: %s '%s'\n",
+                     argument[0] == '-' ? "unknown option" : "unexpected argument",
+                     Escaped(argument).c_str());
         std::fprintf(stderr, "Try 'slide15 --help'.\n");
         return Request::Bad;
     }

@@ -63,6 +63,8 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{
             "Argument", {"board.txt"}, 2, "", "slide15: unexpected argument 'board.txt'\n"},
         CommandLineCase{
+            "EscapedArgument", {"-\x1b[2J\n"}, 2, "", "slide15: unknown option '-\\x1b[2J\\x0a'\n"},
+        CommandLineCase{
             "TwoOptions", {"--help", "--version"}, 2, "", "slide15: one option at most\n"}),
     [](const ::testing::TestParamInfo<CommandLineCase>& info) {
         return std::string(info.param.name);
