@@ -293,6 +293,10 @@ TableFileStatus ReadTableFile(const std::string& path, const Pattern& pattern, T
     return status;
 }
 
+void RemoveTableBeingWritten() {
+    if (const char* path = Writing.exchange(nullptr)) ::unlink(path);
+}
+
 bool WriteTableFile(const std::string& path, const Pattern& pattern, const uint64_t* words,
                     std::string& error) {
     TableHeader header = MakeHeader(pattern);

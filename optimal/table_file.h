@@ -70,6 +70,10 @@ TableFileStatus ReadTableFile(const std::string& path, const Pattern& pattern, T
 bool WriteTableFile(const std::string& path, const Pattern& pattern, const uint64_t* words,
                     std::string& error);
 
+// Removes the temporary file of a write in progress, as an interrupt would, for a program
+// about to end without waiting for its build.
+void RemoveTableBeingWritten();
+
 // The writer's process id in the name of a temporary table file
 // (NAME.table.tmp-PID-XXXXXX); 0 for one without a process id, as older versions
 // wrote (NAME.table.tmp-XXXXXX); -1 when name is no temporary table file.

@@ -40,9 +40,9 @@ ShortestWorker::~ShortestWorker() {
     Wake.notify_one();
     if (Building) {
         std::fputs("slide15: the table build stops unfinished\n", stderr);
-        // The table writer's handler removes its temporary file and ends the process; between
-        // writes, no such file exists and the process ends here.
-        std::raise(SIGTERM);
+        // The build is not waited for: its half-written file goes, and the process ends.
+        RemoveTableBeingWritten();
+        std::fflush(stderr);
         std::_Exit(0);
     }
     Runner.join();
