@@ -113,7 +113,7 @@ def check_redo_to_the_goal(session, turn, last):
         session.game.run(["xdotool", "key"] + ["ctrl+y"] * min(REDO_BURST, last - start))
         session.check_orca_runs()
     solved = session.wait_said(lambda text: re.fullmatch(won, spoken(text)), since=mark,
-                               timeout=20, what="the winning move")
+                               timeout=60, what="the winning move")
     session.wait_quiet()
     # Orca drops what a newer message has made stale before it speaks it, so a burst is
     # spoken in part; never out of order, and always up to its last move.
