@@ -103,9 +103,9 @@ ParsedLine ParseBoardLine(std::string_view line) {
     return parsed;
 }
 
-void AppendCells(const BoardCells& cells, std::string& line) {
+void AppendCells(const BoardCells& cells, std::string& line, char separator) {
     for (int i = 0; i < 16; ++i) {
-        if (i) line += ',';
+        if (i) line += separator;
         line += std::to_string(cells[i]);
     }
 }

@@ -28,5 +28,6 @@ struct ParsedLine {
 // Messages show the line's own text Escaped.
 ParsedLine ParseBoardLine(std::string_view line);
 
-// Appends the cells (reading order) as 16 comma-separated numbers to line.
-void AppendCells(const BoardCells& cells, std::string& line);
+// Appends the cells (reading order) as 16 numbers to line, separated by separator: both
+// commas and spaces read back as the same board.
+void AppendCells(const BoardCells& cells, std::string& line, char separator = ',');

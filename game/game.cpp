@@ -71,10 +71,7 @@ std::string JoinedLines(std::string_view text, std::string& message) {
 
 std::string PositionText(const Board& board) {
     std::string text;
-    for (const uint8_t value : CellsOf(board)) {
-        if (!text.empty()) text += ' ';
-        text += std::to_string(value);
-    }
+    AppendCells(CellsOf(board), text, ' ');
     return text;
 }
 
@@ -101,10 +98,14 @@ News Game::MoveNews(Happened what, int16_t from, int16_t to, int16_t turn) const
 Shown Game::NewGame() {
     if (CurrentMode == WindowMode::Playback) return Refused(Refusal::SolutionPlaying);
     Moves.CutTo(0);
+    Moves.ShuffleTable(true);
+    return StartFromBoardZero();
+}
+
+Shown Game::StartFromBoardZero() {
     RedoLimit = 0;
     CurrentMode = WindowMode::Playing;
     Asked = ShortestUse::None;
-    Moves.ShuffleTable(true);
     Shown shown = DrawBoard(0, 0);
     // A slide of the previous game must not paint over the new board.
     shown.StopSlide = true;
@@ -237,12 +238,7 @@ Pasted Game::Paste(std::string_view text) {
     }
     // From here on as NewGame, with the pasted position for the deal.
     Moves.StartAt(0, parsed.Cells);
-    Asked = ShortestUse::None;
-    RedoLimit = 0;
-    CurrentMode = WindowMode::Playing;
-    pasted.Shows = DrawBoard(0, 0);
-    pasted.Shows.StopSlide = true;
-    pasted.Shows.Told.What = Happened::Dealt;
+    pasted.Shows = StartFromBoardZero();
     return pasted;
 }
 

@@ -128,6 +128,9 @@ private:
 
     // Asks for a shortest solution of the board shown, for use.
     Shown AskShortest(ShortestUse use);
+    // Starts a game from board 0 as the history now holds it, as a new deal does: nothing to
+    // redo, nothing asked for, the board unlocked and shown whole.
+    Shown StartFromBoardZero();
     // Shows the solution just appended, or its refusal when it did not fit.
     Shown ShowSolution(bool fits, Happened started);
     // The player's check of the box on a board in play: the solution is appended and shown.
