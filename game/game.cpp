@@ -15,7 +15,6 @@ Shown DrawBoard(int16_t t, int16_t counterTurn) {
     shown.Draw = true;
     shown.DrawTurn = t;
     shown.CounterTurn = counterTurn;
-    shown.Changed = true;
     return shown;
 }
 
@@ -155,7 +154,7 @@ Shown Game::Redo() {
     const int16_t limit = RedoLimit;
     // The tile to move stands where the next board has its blank.
     Shown shown = SlideCell(Moves.FindBlank(Moves.Turn() + 1));
-    if (shown.Changed) RedoLimit = limit;
+    if (shown.Draw) RedoLimit = limit;
     return shown;
 }
 

@@ -35,7 +35,8 @@ struct Shown {
     // The shortest solution's playback shows the box checked.
     bool CheckBox = false;
     // Draw board DrawTurn whole and print the counter: "Ход CounterTurn", and
-    // "/CounterLast" after it when WithLast.
+    // "/CounterLast" after it when WithLast. Every change of what is shown draws, so
+    // this also asks for the repaint and tells the accessible objects.
     bool Draw = false;
     int16_t DrawTurn = 0;
     int16_t CounterTurn = 0;
@@ -48,8 +49,6 @@ struct Shown {
     // Search a shortest solution of board Turn, off the event loop, and hand it to
     // ShortestFound with this request number; 0 asks for nothing.
     int32_t AskShortest = 0;
-    // What is shown changed: repaint, and tell the screen reader.
-    bool Changed = false;
     // What the action did, or why it did nothing, for the player who does not see it.
     News Told;
 };

@@ -151,7 +151,7 @@ void GameWindow::Form_MouseUp(int16_t Button, int16_t Shift, float X, float Y) {
 bool GameWindow::SlideCell(CellPos cell) {
     const Shown shown = Rules.SlideCell(cell);
     Show(shown);
-    return shown.Changed;
+    return shown.Draw;
 }
 
 void GameWindow::Redo() {
@@ -234,7 +234,7 @@ void GameWindow::Show(const Shown& shown) {
         Shortest->Search(shown.AskShortest, Boards().CellsOf(Boards().Turn()));
     // A change of the board has cancelled the request the search is for.
     if (!Rules.SearchPending()) Shortest->Cancel();
-    if (shown.Changed) ShowChanges();
+    if (shown.Draw) ShowChanges();
     if (shown.Told.What != Happened::Nothing)
         emit told(QString::fromStdString(Message(shown.Told)));
 }

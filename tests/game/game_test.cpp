@@ -146,7 +146,7 @@ TEST_F(GameTest, RulesOfEachAction) {
 TEST_F(GameTest, MovesAndBackSlideFromTheBoardDrawn) {
     Start(0, 14);
     Shown shown = Play("<");
-    EXPECT_TRUE(shown.Draw && shown.Slide && shown.Changed);
+    EXPECT_TRUE(shown.Draw && shown.Slide);
     EXPECT_EQ(shown.DrawTurn, 0);
     EXPECT_EQ(shown.SlideTo, 1);
     shown = Play("B");
@@ -174,9 +174,8 @@ TEST_F(GameTest, RefusedActionsAskForNothing) {
     for (const char* actions : {"B", "R", "U", "T", "v"}) {
         SCOPED_TRACE(actions);
         const Shown shown = Play(actions);
-        EXPECT_FALSE(shown.Draw || shown.Slide || shown.Changed || shown.UncheckBox ||
-                     shown.StopSlide || shown.FinishSlide || shown.StartAutoPlay ||
-                     shown.StopAutoPlay);
+        EXPECT_FALSE(shown.Draw || shown.Slide || shown.UncheckBox || shown.StopSlide ||
+                     shown.FinishSlide || shown.StartAutoPlay || shown.StopAutoPlay);
     }
 }
 
@@ -193,7 +192,7 @@ TEST_F(GameTest, TheBoxAndTheTimersFollowThePlayback) {
     // A solved board unchecks the box and shows nothing new.
     Start(0, 14);
     shown = Play(">C");
-    EXPECT_TRUE(shown.UncheckBox && !shown.Draw && !shown.Changed);
+    EXPECT_TRUE(shown.UncheckBox && !shown.Draw);
 }
 
 // The solution overwrites the board above Turn; a step back's slide shows it, so its
@@ -219,7 +218,7 @@ TEST_F(GameTest, AStepBacksSlideEndsBeforeTheSolution) {
 TEST_F(GameTest, NewGameStopsTheSlideAndDealsASolvableBoard) {
     Start(0, 14);
     const Shown shown = Play("<N");
-    EXPECT_TRUE(shown.StopSlide && shown.Draw && shown.Changed);
+    EXPECT_TRUE(shown.StopSlide && shown.Draw);
     EXPECT_EQ(shown.DrawTurn, 0);
     const History& boards = game->Boards();
     EXPECT_TRUE(IsValidBoard(boards.BoardAt(0)));

@@ -30,8 +30,8 @@ protected:
         game->WrittenBoards().SetBoard(0, BlankFirst);
         game->ResumeAt(0);
         for (const CellPos tile : {MakePos(1, 0), MakePos(1, 1), MakePos(0, 1)})
-            ASSERT_TRUE(game->SlideCell(tile).Changed);
-        ASSERT_TRUE(game->Back().Changed);
+            ASSERT_TRUE(game->SlideCell(tile).Draw);
+        ASSERT_TRUE(game->Back().Draw);
     }
 
     // A paste refused with refusal and message changes neither the history nor the mode,
@@ -44,7 +44,7 @@ protected:
         const Pasted pasted = game->Paste(text);
         EXPECT_EQ(WhyRefused(pasted), refusal);
         EXPECT_EQ(pasted.Message, message);
-        EXPECT_FALSE(pasted.Shows.Draw || pasted.Shows.Changed || pasted.Shows.StopSlide);
+        EXPECT_FALSE(pasted.Shows.Draw || pasted.Shows.StopSlide);
         EXPECT_EQ(game->Mode(), mode);
         EXPECT_EQ(game->Boards().Turn(), turn);
         EXPECT_EQ(game->Boards().CellsOf(0), start);
@@ -61,7 +61,7 @@ TEST_F(PasteTest, StartsANewGameFromThePosition) {
     EXPECT_EQ(pasted.Message, "");
     // Drawn as a new deal is: the slide stopped, board 0 whole, "Ход 0".
     const Shown& shown = pasted.Shows;
-    EXPECT_TRUE(shown.StopSlide && shown.Draw && shown.Changed);
+    EXPECT_TRUE(shown.StopSlide && shown.Draw);
     EXPECT_FALSE(shown.Slide || shown.WithLast || shown.UncheckBox || shown.StartAutoPlay);
     EXPECT_EQ(shown.DrawTurn, 0);
     EXPECT_EQ(shown.CounterTurn, 0);
@@ -70,14 +70,14 @@ TEST_F(PasteTest, StartsANewGameFromThePosition) {
     EXPECT_EQ(game->Boards().CellsOf(0), cells);
     EXPECT_EQ(game->Mode(), WindowMode::Playing);
     // Nothing of the game before is left to step to.
-    EXPECT_FALSE(game->Redo().Changed);
-    EXPECT_FALSE(game->Back().Changed);
+    EXPECT_FALSE(game->Redo().Draw);
+    EXPECT_FALSE(game->Back().Draw);
 }
 
 TEST_F(PasteTest, UnlocksASolvedBoard) {
     // The pasted board takes moves: the one left solves it.
     ASSERT_EQ(WhyRefused(game->Paste("1 2 3 4 5 6 7 8 9 10 11 12 13 14 0 15")), Refusal::None);
-    ASSERT_TRUE(game->SlideCell(MakePos(3, 3)).Changed);
+    ASSERT_TRUE(game->SlideCell(MakePos(3, 3)).Draw);
     ASSERT_EQ(game->Mode(), WindowMode::Solved);
     EXPECT_EQ(WhyRefused(game->Paste("0 1 2 3 4 5 6 7 8 9 10 11 12 13 15 14")), Refusal::None);
     EXPECT_FALSE(game->BoardLocked());
@@ -109,7 +109,7 @@ TEST_F(PasteTest, ReadsTheSolversLinesAlike) {
                           ? "no text to paste"
                           : "the text is a comment, not a position");
     // The refusals left the game as it was: Redo still steps over the board Back left.
-    EXPECT_TRUE(game->Redo().Changed);
+    EXPECT_TRUE(game->Redo().Draw);
 }
 
 TEST_F(PasteTest, JoinsFourLinesAndIgnoresTheWhiteSpaceAround) {
@@ -139,7 +139,7 @@ TEST_F(PasteTest, JoinsFourLinesAndIgnoresTheWhiteSpaceAround) {
 
 TEST_F(PasteTest, RefusedDuringThePlayback) {
     ASSERT_TRUE(game->CheckAuto(true).StartAutoPlay);
-    ASSERT_TRUE(game->AutoPlayTick().Changed);
+    ASSERT_TRUE(game->AutoPlayTick().Draw);
     const int16_t shownTurn = game->ShownTurn();
     ExpectRefused("1 2 3 4 5 6 7 8 9 10 11 12 13 14 0 15", Refusal::SolutionPlaying, "");
     ExpectRefused("not a position", Refusal::SolutionPlaying, "");
@@ -162,7 +162,7 @@ TEST(PositionText, WritesALineThatPastesBackToTheSameBoard) {
     game->ResumeAt(0);
     const std::string text = PositionText(game->Boards().BoardAt(0));
     EXPECT_EQ(text, "0 1 2 3 4 5 6 7 8 9 10 11 12 13 15 14");
-    ASSERT_TRUE(game->SlideCell(MakePos(1, 0)).Changed);
+    ASSERT_TRUE(game->SlideCell(MakePos(1, 0)).Draw);
     EXPECT_EQ(WhyRefused(game->Paste(text)), Refusal::None);
     EXPECT_EQ(game->Boards().CellsOf(0), BlankFirst);
 }

@@ -42,12 +42,12 @@ TEST_F(ShortestTest, AHintIsThePlayersMoveAlongTheSolution) {
     Start(4, 3);
     const Shown asked = game->Key(KeyAction::Hint);
     // Asking changes nothing yet: the board stays in play.
-    EXPECT_FALSE(asked.Changed || asked.Draw);
+    EXPECT_FALSE(asked.Draw);
     EXPECT_TRUE(game->SearchPending());
     EXPECT_EQ(game->Mode(), WindowMode::Playing);
 
     const Shown hint = game->ShortestFound(asked.AskShortest, "RRR");
-    EXPECT_TRUE(hint.Slide && hint.Changed);
+    EXPECT_TRUE(hint.Slide && hint.Draw);
     EXPECT_EQ(Turn(), 5);
     EXPECT_EQ(game->Boards().CellsOf(5), BottomRowBoard(2));
     EXPECT_EQ(Message(hint.Told), "13 влево. Ход 5");
@@ -131,7 +131,7 @@ TEST_F(ShortestTest, AChangedBoardCancelsTheSearchAndIgnoresItsAnswer) {
         const int16_t turn = Turn();
         const BoardCells cells = game->Boards().CellsOf(turn);
         const Shown stale = game->ShortestFound(request, "RRR");
-        EXPECT_FALSE(stale.Changed || stale.CheckBox) << change;
+        EXPECT_FALSE(stale.Draw || stale.CheckBox) << change;
         EXPECT_EQ(Turn(), turn) << change;
         EXPECT_EQ(game->Boards().CellsOf(turn), cells) << change;
     }
@@ -140,8 +140,8 @@ TEST_F(ShortestTest, AChangedBoardCancelsTheSearchAndIgnoresItsAnswer) {
     const int32_t first = game->Key(KeyAction::Hint).AskShortest;
     game->Key(KeyAction::SlideLeft);
     const int32_t second = game->Key(KeyAction::Hint).AskShortest;
-    EXPECT_FALSE(game->ShortestFound(first, "RRRR").Changed);
-    EXPECT_TRUE(game->ShortestFound(second, "RRRR").Changed);
+    EXPECT_FALSE(game->ShortestFound(first, "RRRR").Draw);
+    EXPECT_TRUE(game->ShortestFound(second, "RRRR").Draw);
 }
 
 TEST_F(ShortestTest, NoTablesRefusesTheKeyThatAsked) {
@@ -149,10 +149,10 @@ TEST_F(ShortestTest, NoTablesRefusesTheKeyThatAsked) {
     const int32_t request = game->Key(KeyAction::Hint).AskShortest;
     const Shown refused = game->ShortestFailed(request);
     EXPECT_EQ(refused.Told.Why, Refusal::NoShortest);
-    EXPECT_FALSE(refused.Changed);
+    EXPECT_FALSE(refused.Draw);
     EXPECT_FALSE(game->SearchPending());
     // An answer that comes after does nothing.
-    EXPECT_FALSE(game->ShortestFound(request, "RRR").Changed);
+    EXPECT_FALSE(game->ShortestFound(request, "RRR").Draw);
     EXPECT_EQ(game->ShortestFailed(request).Told.What, Happened::Nothing);
 }
 
