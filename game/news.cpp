@@ -2,6 +2,8 @@
 // The Russian words for what happened in the game.
 #include "game/news.h"
 
+#include "game/game.h"
+
 namespace {
 
 // The tile's way, as the player hears it.
@@ -35,7 +37,7 @@ std::string Move(const News& news) {
 }
 
 std::string Counter(const News& news) {
-    return "Ход " + std::to_string(news.Turn);
+    return CounterText(news.Turn);
 }
 
 const char* Why(Refusal why) {
@@ -101,12 +103,35 @@ std::string Message(const News& news) {
     return "";
 }
 
+std::string TileWord(uint8_t tile) {
+    return tile == 0 ? "пусто" : std::to_string(tile);
+}
+
+std::string CounterText(int turn) {
+    return "Ход " + std::to_string(turn);
+}
+
+std::string CounterText(int shown, int last) {
+    return CounterText(shown) + "/" + std::to_string(last);
+}
+
+std::string ModeDescription(WindowMode mode) {
+    switch (mode) {
+    case WindowMode::Solved:
+        return "Собрано, поле заблокировано";
+    case WindowMode::Playback:
+        return "Идёт автоматическое решение";
+    case WindowMode::Playing:
+        break;
+    }
+    return "";
+}
+
 std::string BoardSpeech(const Board& board, const std::string& counter) {
-    std::string text = "Поле";
+    std::string text = BoardName;
     for (int y = 0; y < 4; ++y) {
         text += ".";
-        for (int x = 0; x < 4; ++x)
-            text += " " + (board[y][x] == 0 ? std::string("пусто") : std::to_string(board[y][x]));
+        for (int x = 0; x < 4; ++x) text += " " + TileWord(board[y][x]);
     }
     return text + ". " + counter;
 }

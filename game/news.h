@@ -63,6 +63,21 @@ struct News {
 // The words for news, UTF-8; empty when nothing happened.
 std::string Message(const News& news);
 
+// The board's accessible name.
+inline constexpr const char* BoardName = "Поле";
+
+// A cell's word: its tile's number, or "пусто" for the blank.
+std::string TileWord(uint8_t tile);
+
+// The move counter: "Ход 12", and "Ход 7/95" with the last turn.
+std::string CounterText(int turn);
+std::string CounterText(int shown, int last);
+
+enum class WindowMode;
+
+// What the board's description says in a mode: empty in play.
+std::string ModeDescription(WindowMode mode);
+
 // What focusing the board tells: its name, the board row by row (the tiles of a row between
 // spaces, the rows after full stops, the blank "пусто") and the counter shown:
 // "Поле. 1 2 3 4. 5 6 7 8. 9 10 11 12. 13 14 15 пусто. Ход 0".

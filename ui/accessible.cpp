@@ -20,22 +20,6 @@ uint8_t ShownTile(const GameWindow& window, int cell) {
     return window.ShownBoard()[cell / 4][cell % 4];
 }
 
-QString CellName(uint8_t tile) {
-    return tile == 0 ? QStringLiteral("пусто") : QString::number(tile);
-}
-
-QString BoardDescription(WindowMode mode) {
-    switch (mode) {
-    case WindowMode::Solved:
-        return QStringLiteral("Собрано, поле заблокировано");
-    case WindowMode::Playback:
-        return QStringLiteral("Идёт автоматическое решение");
-    case WindowMode::Playing:
-        break;
-    }
-    return QString();
-}
-
 // A part of the window that is no widget of its own: the board, a cell, the counter.
 class Part : public QAccessibleInterface {
 public:
@@ -73,7 +57,7 @@ public:
     QString text(QAccessible::Text t) const override {
         if (t == QAccessible::Description) return QString::fromStdString(CellPlace(Cell));
         if (t != QAccessible::Name || !Window) return QString();
-        return CellName(ShownTile(*Window, Cell));
+        return QString::fromStdString(TileWord(ShownTile(*Window, Cell)));
     }
     QRect rect() const override { return OnScreen(GameWindow::CellRect(CellOfIndex(Cell))); }
     QAccessible::Role role() const override { return QAccessible::Cell; }
@@ -131,8 +115,9 @@ public:
         return -1;
     }
     QString text(QAccessible::Text t) const override {
-        if (t == QAccessible::Name) return QStringLiteral("Поле");
-        if (t == QAccessible::Description && Window) return BoardDescription(Window->Mode());
+        if (t == QAccessible::Name) return QString::fromUtf8(BoardName);
+        if (t == QAccessible::Description && Window)
+            return QString::fromStdString(ModeDescription(Window->Mode()));
         return QString();
     }
     // Focusable and focused as the widget is; its cells are read, not edited.

@@ -49,11 +49,11 @@ QTimer* MakeTimer(QObject* owner, const char* name, int interval) {
 } // namespace
 
 QString CounterFor(int turn) {
-    return QStringLiteral("Ход ") + QString::number(turn);
+    return QString::fromStdString(CounterText(turn));
 }
 
 QString CounterFor(int shown, int last) {
-    return CounterFor(shown) + QLatin1Char('/') + QString::number(last);
+    return QString::fromStdString(CounterText(shown, last));
 }
 
 BoardFocus::BoardFocus(QWidget* window) : QWidget(window) {
