@@ -26,6 +26,7 @@ from window_test import (  # noqa: E402  (the shared helpers sit beside this fil
 BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
 REGISTRY = "/usr/libexec/at-spi2-registryd"
 BLANK = "пусто"
+PLAYING = "Идёт автоматическое решение"
 # The colour of each tile number's box, as read_board names them.
 COLOUR_OF = {0: "grey"}
 COLOUR_OF.update({n: "red" for n in (1, 3, 5, 7)})
@@ -202,6 +203,7 @@ def main():
 
         # Listening before the game starts, so that it knows from the start whom to tell.
         listener = Listener(pyatspi, ["object:property-change:accessible-name",
+                                      "object:property-change:accessible-description",
                                       "object:text-changed"])
         game.start()
 
@@ -266,6 +268,23 @@ def main():
         check(any(map(is_counter, listener.events)), "no event announced the counter")
         print("%s slid tile %s; its two cells and the counter announced their new names" %
               (key, names[moving]), flush=True)
+
+        # Checking the box starts the playback: the board's new description is sent, not
+        # only there for a reader that asks.
+        def is_board_description(event):
+            return (event.type.startswith("object:property-change:accessible-description")
+                    and event.source.getRole() == pyatspi.ROLE_TABLE)
+
+        listener.events.clear()
+        game.key("Tab")
+        game.key("space")
+        listener.pump(10, lambda events: any(map(is_board_description, events)))
+        check(any(map(is_board_description, listener.events)),
+              "no event announced the board's description")
+        check(table.description == PLAYING,
+              "during the playback the board's description is %r" % table.description)
+        game.key("Escape")
+        print("checking the box announced the board's description %r" % PLAYING, flush=True)
     except Failure as failure:
         for name, picture in failure.shots.items():
             if picture is not None:
