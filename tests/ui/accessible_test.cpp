@@ -209,11 +209,7 @@ TEST_F(AccessibleTest, TheButtonsKeepTheirActions) {
 // The board is the widget that takes the focus by Tab: it says it is focusable, and focused
 // exactly while it has the focus; taking it tells the whole board and the counter.
 TEST_F(AccessibleTest, TheBoardIsFocusedOnlyWhileItHasTheFocus) {
-    window->show();
-    window->activateWindow();
-    for (int i = 0; i < 100 && QApplication::activeWindow() != window.get(); ++i)
-        QApplication::processEvents();
-    ASSERT_EQ(QApplication::activeWindow(), window.get());
+    ASSERT_NO_FATAL_FAILURE(ShowActive());
     EXPECT_EQ(board, QAccessible::queryAccessibleInterface(window->BoardStop()));
     EXPECT_EQ(frame->indexOfChild(board), 3);
     EXPECT_TRUE(board->state().focusable);

@@ -143,11 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ArrowCase{Qt::Key_Right, 0, -1}, ArrowCase{Qt::Key_Down, 0, -1}));
 
 TEST_F(KeysTest, KeysWorkOnEveryControlAndArrowsKeepTheFocus) {
-    window->show();
-    window->activateWindow();
-    for (int i = 0; i < 100 && QApplication::activeWindow() != window.get(); ++i)
-        QApplication::processEvents();
-    ASSERT_EQ(QApplication::activeWindow(), window.get());
+    ASSERT_NO_FATAL_FAILURE(ShowActive());
     Start(14);
     int turn = 0;
     for (QWidget* control :
@@ -175,11 +171,7 @@ TEST_F(KeysTest, KeysWorkOnEveryControlAndArrowsKeepTheFocus) {
 // leaves the focus where it was. Only while the board has the focus is its dotted focus
 // rectangle in the grey ring drawn over the picture.
 TEST_F(KeysTest, TheBoardTakesTheFocusByTabAloneAndShowsIt) {
-    window->show();
-    window->activateWindow();
-    for (int i = 0; i < 100 && QApplication::activeWindow() != window.get(); ++i)
-        QApplication::processEvents();
-    ASSERT_EQ(QApplication::activeWindow(), window.get());
+    ASSERT_NO_FATAL_FAILURE(ShowActive());
     Start(14);
     // The board with its ring, as the window shows it and as drawing it leaves it.
     const QRect board = PxBox(OuterFrameLow, OuterFrameLow, OuterFrameHigh, OuterFrameHigh);

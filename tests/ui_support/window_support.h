@@ -92,6 +92,14 @@ protected:
     }
     // A release at the middle of cell (x, y).
     void Click(int x, int y) { ClickCell(*window, x, y); }
+    // Shows the window and waits until it is the active one, which keys and focus need.
+    void ShowActive() {
+        window->show();
+        window->activateWindow();
+        for (int i = 0; i < 100 && QApplication::activeWindow() != window.get(); ++i)
+            QApplication::processEvents();
+        ASSERT_EQ(QApplication::activeWindow(), window.get());
+    }
 
     std::unique_ptr<GameWindow> window;
 };
