@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // slide15-solve: solves 15-puzzle boards read one per line and prints the moves.
 #include "core/escape.h"
+#include "core/processors.h"
 #include "optimal/solver_tables.h"
 #include "tools/line_reader.h"
 #include "tools/shortest.h"
@@ -251,7 +252,7 @@ int main(int argc, char** argv) {
     if (buildTables) {
         if (firstFile < argc) return UsageError("--build-tables reads no boards");
         SolverTables held;
-        return PrepareOptimalTables(tables, jobs > 0 ? jobs : AvailableCpus(), held) ? 0 : 1;
+        return PrepareOptimalTables(tables, jobs > 0 ? jobs : UsableProcessors(), held) ? 0 : 1;
     }
 
     std::vector<BatchInput> inputs;
@@ -279,7 +280,7 @@ int main(int argc, char** argv) {
         inputs = opened;
     }
 
-    options.Jobs = jobs > 0 ? jobs : AvailableCpus();
+    options.Jobs = jobs > 0 ? jobs : UsableProcessors();
     options.FlushEachLine = lineBuffered || isatty(STDOUT_FILENO) == 1;
     // Someone typing boards at a terminal needs no progress bar.
     options.Progress =

@@ -22,7 +22,6 @@
 #include <fcntl.h>
 #include <memory>
 #include <mutex>
-#include <sched.h>
 #include <string_view>
 #include <system_error>
 #include <unistd.h>
@@ -446,12 +445,6 @@ BatchCounts Batch::Run() {
 }
 
 } // namespace
-
-int AvailableCpus() {
-    cpu_set_t set;
-    if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
-    return CPU_COUNT(&set) > 0 ? CPU_COUNT(&set) : 1;
-}
 
 void ExitOnWriteError(std::FILE* err) {
     std::fprintf(err, "slide15-solve: write error: %s\n", std::strerror(errno));

@@ -87,8 +87,5 @@ inline constexpr int ProgressDelaySeconds = 2;
 BatchCounts SolveBatch(const std::vector<BatchInput>& inputs, const BatchOptions& options,
                        std::FILE* out, std::FILE* err);
 
-// The CPUs the calling thread may run on, by its affinity mask: the default number of jobs.
-int AvailableCpus();
-
 // Reports the write error in errno on err and ends the process with status 1.
 [[noreturn]] void ExitOnWriteError(std::FILE* err);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The thread behind H and Shift+H: the tables read or built once, then one search a request.
 // Before Qt's headers, whose macro slots would rewrite a name in them.
+#include "core/processors.h"
 #include "optimal/search.h"
 #include "optimal/solver_tables.h"
 
@@ -79,7 +80,7 @@ bool ShortestWorker::PrepareTables(std::string& error) {
     bool ready = false;
     std::thread prepare([&] {
         RunAtIdlePriority();
-        const auto threads = static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
+        const int threads = UsableProcessors();
         ready = Tables->Prepare(folder, threads, report, error);
     });
     prepare.join();

@@ -3,6 +3,7 @@
 // slide15-solve, reading the tables, their checksum, the hardest positions and
 // building the tables. The tables come from $SLIDE15_TABLES, else from the
 // user's cache folder, and are built there first when missing.
+#include "core/processors.h"
 #include "optimal/pattern_table.h"
 #include "optimal/search.h"
 #include "optimal/solver_tables.h"
@@ -54,7 +55,7 @@ SolverTables Tables;
 void Prepare() {
     if (Tables.Ready()) return;
     std::string error;
-    const int threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    const int threads = UsableProcessors();
     if (!Tables.Prepare(TableFolder(), threads, Report, error)) {
         std::fprintf(stderr, "bench_optimal: %s\n", error.c_str());
         std::exit(1);
@@ -165,7 +166,7 @@ BENCHMARK(BM_SearchDepth80)->DenseRange(0, 16)->Iterations(1)->Unit(benchmark::k
 
 // Both tables built from nothing on all threads, into a fresh folder.
 void BM_BuildTables(benchmark::State& state) {
-    const int threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    const int threads = UsableProcessors();
     for (auto _ : state) {
         char name[] = "/tmp/slide15-bench-tables-XXXXXX";
         if (!::mkdtemp(name)) {

@@ -3,6 +3,7 @@
 // solved on N threads and written, in input order, to /dev/null; and the positions
 // that need 80 moves, solved shortest, where each board takes seconds.
 #include "core/history.h"
+#include "core/processors.h"
 #include "core/shuffle.h"
 #include "draws.h"
 #include "optimal/solver_tables.h"
@@ -69,7 +70,7 @@ BENCHMARK(BM_Batch)
     ->Arg(2)
     ->Arg(4)
     ->Arg(8)
-    ->Arg(static_cast<int>(std::thread::hardware_concurrency()))
+    ->Arg(UsableProcessors())
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
@@ -92,7 +93,7 @@ void BM_BatchDepth80(benchmark::State& state) {
 }
 BENCHMARK(BM_BatchDepth80)
     ->Arg(1)
-    ->Arg(static_cast<int>(std::thread::hardware_concurrency()))
+    ->Arg(UsableProcessors())
     ->Arg(17)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)

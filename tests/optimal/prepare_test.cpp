@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Builds the solver's two tables from nothing in the build folder; the search
 // tests then read them from there.
+#include "core/processors.h"
 #include "optimal/pattern.h"
 #include "optimal/solver_tables.h"
 #include "tests/optimal/messages.h"
@@ -19,7 +20,7 @@ namespace {
 TEST(PrepareTables, BuildsBothTablesInAFreshFolderAndThenReadsThem) {
     const fs::path folder = fs::path(SLIDE15_TEST_TABLES) / "new";
     fs::remove_all(SLIDE15_TEST_TABLES);
-    const int threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    const int threads = UsableProcessors();
 
     SolverTables tables;
     EXPECT_FALSE(tables.Ready());

@@ -3,6 +3,7 @@
 // messages and exit status against the solver run in this process.
 #include "core/board_text.h"
 #include "core/history.h"
+#include "core/processors.h"
 #include "core/shuffle.h"
 #include "draws.h"
 #include "solver/solve.h"
@@ -415,7 +416,7 @@ TEST(SlideSolveTool, DefaultJobsAreTheCpusOfTheAffinity) {
                     CPU_SET(cpu, &some);
                     ++taken;
                 }
-            if (sched_setaffinity(0, sizeof some, &some) == 0) seen = AvailableCpus();
+            if (sched_setaffinity(0, sizeof some, &some) == 0) seen = UsableProcessors();
         }).join();
         EXPECT_EQ(seen, wanted);
     }
