@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: MIT
 // The optimal solver: iterative-deepening A* over the board, its estimate the
-// larger of two sums, each of the two pattern tables' exact values: one for
-// the board itself, one for the board reflected in the main diagonal.
+// larger of two sums of pattern tables' exact values: one for the board itself,
+// one for the board reflected in the main diagonal. The moves are tried in one
+// fixed order, so any set of tables finds the same shortest solution; the
+// stronger the estimate, the fewer nodes it takes.
 #pragma once
 
+#include "optimal/quick_tables.h"
 #include "optimal/solver_tables.h"
 
 #include <array>
@@ -21,5 +24,10 @@ inline constexpr int MaxOptimalMoves = 80;
 // solution of MaxOptimalMoves moves or fewer exists, and when stop is given and
 // becomes true: then it gives up within a few thousand nodes.
 bool SolveOptimal(const SolverTables& tables, const std::array<uint8_t, 16>& cells,
+                  std::string& letters, uint64_t* nodes = nullptr,
+                  const std::atomic<bool>* stop = nullptr);
+
+// The same with the quick tables: the same solution, found in more nodes.
+bool SolveOptimal(const QuickTables& tables, const std::array<uint8_t, 16>& cells,
                   std::string& letters, uint64_t* nodes = nullptr,
                   const std::atomic<bool>* stop = nullptr);

@@ -121,6 +121,34 @@ TEST_F(OptimalSearch, StopsWhenAskedAndOnlyThen) {
     EXPECT_EQ(withFlag, without);
 }
 
+// The quick tables' weaker estimate finds the same solutions, move for move.
+TEST_F(OptimalSearch, QuickTablesFindTheSameSolutions) {
+    QuickTables quick;
+    ASSERT_TRUE(quick.Build(2));
+    std::vector<Position> positions = ReadPositions(SLIDE15_KORF100);
+    positions.push_back({0, 0, GoalCells});
+    positions.push_back({-1, 1, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 0, 15}});
+    for (const Position& position : positions) {
+        SCOPED_TRACE("position " + std::to_string(position.Number));
+        std::string expected, letters;
+        ASSERT_TRUE(SolveOptimal(Tables, position.Board, expected));
+        ASSERT_TRUE(SolveOptimal(quick, position.Board, letters));
+        EXPECT_EQ(letters, expected);
+        EXPECT_EQ(static_cast<int>(letters.size()), position.Length);
+    }
+}
+
+// A stop flag set before the build leaves no quick tables, and the search refuses.
+TEST(QuickTablesBuild, StopsWhenAsked) {
+    const std::atomic<bool> stop{true};
+    QuickTables quick;
+    EXPECT_FALSE(quick.Build(2, &stop));
+    EXPECT_FALSE(quick.Ready());
+    std::string letters = "x";
+    EXPECT_FALSE(SolveOptimal(quick, GoalCells, letters));
+    EXPECT_EQ(letters, "");
+}
+
 TEST(OptimalSearchWithoutTables, Refuses) {
     const SolverTables tables;
     const Cells cells = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 0, 15};

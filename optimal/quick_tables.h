@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: MIT
+// Three tables of five tiles each, built in memory in a fraction of a second: their
+// estimate is weaker than the solver's two tables', but the search with it finds the same
+// shortest solutions, move for move, in about a second on most boards. They answer while
+// the solver's tables are being built.
+#pragma once
+
+#include "optimal/pattern.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+// The quick tables' patterns: the board cut into three blocks of five.
+inline constexpr PatternSet<3> QuickPatterns = MakePatternSet<3>({
+    Pattern{5, {1, 2, 3, 4, 5}},
+    Pattern{5, {6, 7, 8, 9, 10}},
+    Pattern{5, {11, 12, 13, 14, 15}},
+});
+
+class QuickTables {
+public:
+    // Builds the three tables on `threads` threads at most (fewer when the system refuses
+    // one). False, with none held, when memory runs short or stop becomes true meanwhile.
+    bool Build(int threads, const std::atomic<bool>* stop = nullptr);
+    // All three are held.
+    bool Ready() const;
+    // The table of QuickPatterns' pattern, or null until Build succeeds.
+    const uint64_t* Table(std::size_t pattern) const;
+
+private:
+    static constexpr std::size_t Count = QuickPatterns.Patterns.size();
+    std::unique_ptr<uint64_t[]> Words[Count];
+};
