@@ -14,6 +14,7 @@
 #include <sched.h>
 #include <sys/resource.h>
 #include <system_error>
+#include <utility>
 
 namespace {
 
@@ -31,9 +32,9 @@ std::string RefusedThread(const std::system_error& refusal) {
 
 } // namespace
 
-ShortestWorker::ShortestWorker(QObject* parent)
+ShortestWorker::ShortestWorker(QObject* parent, ThreadStarter start)
     : QObject(parent), Tables(std::make_unique<SolverTables>()),
-      Quick(std::make_unique<QuickTables>()) {}
+      Quick(std::make_unique<QuickTables>()), Start(std::move(start)) {}
 
 ShortestWorker::~ShortestWorker() {
     // No answer is wanted any more; the threads stop within a fraction of a second.
@@ -60,7 +61,7 @@ void ShortestWorker::Search(int32_t request, const BoardCells& cells) {
     Wake.notify_all();
     if (Runner.joinable()) return;
     try {
-        Runner = std::thread(&ShortestWorker::Run, this);
+        Runner = Start([this] { Run(); });
     } catch (const std::system_error& refusal) {
         Cancel();
         // Told from the event loop, as any answer is, not inside the caller's own handler.
@@ -113,7 +114,7 @@ bool ShortestWorker::StartPreparing(std::string& error) {
     // An earlier preparation that failed has ended.
     if (Preparer.joinable()) Preparer.join();
     try {
-        Preparer = std::thread(&ShortestWorker::Prepare, this);
+        Preparer = Start([this] { Prepare(); });
         return true;
     } catch (const std::system_error& refusal) {
         const std::lock_guard<std::mutex> hold(Guard);

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "core/board.h"
+#include "core/threads.h"
 
 #include <QObject>
 #include <QString>
@@ -25,7 +26,9 @@ class ShortestWorker : public QObject {
     Q_OBJECT
 
 public:
-    explicit ShortestWorker(QObject* parent = nullptr);
+    // Starts its threads with start; when the system refuses one, the request is refused.
+    explicit ShortestWorker(QObject* parent = nullptr,
+                            ThreadStarter start = StartSystemThread);
     // Stops the search, the tables' build or the wait for another process's, and joins
     // both threads: nothing is built after the window closed.
     ~ShortestWorker() override;
@@ -79,6 +82,7 @@ private:
     // pointer, as their headers cannot follow Qt's.
     std::unique_ptr<SolverTables> Tables;
     std::unique_ptr<QuickTables> Quick;
+    ThreadStarter Start;
     std::thread Runner;
     std::thread Preparer;
 };
