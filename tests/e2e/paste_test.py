@@ -129,14 +129,18 @@ def check_refusals(game, shot):
         ("1 2 3 4 5 6 7 8\n9 10 11 12 13 14 15 0",
          "slide15: pasted text: expected one line or four lines, found 2\n"),
         # The goal is a position, but there would be nothing to play.
-        (line_of(list(range(1, 16)) + [0]), ""),
+        (line_of(list(range(1, 16)) + [0]), "slide15: pasted text: the position is solved "
+         "already\n"),
+        # Longer than any position: in one piece, and in the many chunks of a huge text.
+        ("1 " * 3000, "slide15: pasted text: the text is longer than 4096 bytes\n"),
+        ("9" * 20_000_000, "slide15: pasted text: the text is longer than 4096 bytes\n"),
     ]
     for text, message in cases:
         start = game.errors_end()
         paste(game, text)
         game.assert_unchanged(shot, "pasting %r" % text)
         said = game.errors_since(start)
-        check(said == message, "pasting %r wrote %r to standard error" % (text, said))
+        check(said == message, "pasting %r wrote %r to standard error" % (text[:80], said))
     print("%d faulty pastes changed nothing and told why on standard error" % len(cases),
           flush=True)
 
@@ -191,6 +195,42 @@ def check_playback(game, tiles, cells):
     game.key("Escape")
     print("during the playback Ctrl+C copied the board shown and Ctrl+V was refused",
           flush=True)
+
+
+def check_russian_layout(game, tiles):
+    """Under a Russian-only layout the Ctrl keys work by the keys marked with their letters,
+    which type Я, Н, Т, М and С there, and the Insert forms as ever."""
+    game.run(["setxkbmap", "ru"])
+    near = colours_of(NEAR_GOAL)
+    game.put(line_of(NEAR_GOAL))
+    steps = [
+        ("ctrl+Cyrillic_em", near, "Ctrl+V"),
+        ("Left", GOAL, "the move"),
+        ("ctrl+Cyrillic_ya", near, "Ctrl+Z"),
+        ("ctrl+Cyrillic_en", GOAL, "Ctrl+Y"),
+        ("ctrl+Cyrillic_ya", near, "Ctrl+Z"),
+        ("ctrl+shift+Cyrillic_ya", GOAL, "Ctrl+Shift+Z"),
+        ("ctrl+Cyrillic_te", None, "Ctrl+N"),
+    ]
+    for key, colours, what in steps:
+        game.key(key)
+        game.wait_board(lambda b: b.colours == colours if colours else b.colours != GOAL,
+                        "%s by %s under the Russian layout" % (what, key))
+    _, board = game.wait_board(lambda b: True, "the new game")
+    dealt = tiles.cells(board)
+    for key, cells in (("ctrl+Cyrillic_es", dealt), ("ctrl+Insert", dealt)):
+        game.put("")
+        game.key(key)
+        deadline = time.monotonic() + 5
+        while game.clipboard() != line_of(cells):
+            check(time.monotonic() < deadline, "%s under the Russian layout copied %r" %
+                  (key, game.clipboard()))
+            time.sleep(0.05)
+    game.put(line_of(NEAR_GOAL))
+    game.key("shift+Insert")
+    game.wait_board(lambda b: b.colours == near, "Shift+Insert under the Russian layout")
+    print("under a Russian-only layout Ctrl+Я, Ctrl+Н, Ctrl+Shift+Я, Ctrl+Т, Ctrl+М, Ctrl+С "
+          "and the Insert forms worked by their keys", flush=True)
 
 
 def main():
@@ -248,6 +288,7 @@ def main():
               flush=True)
 
         check_playback(game, tiles, moved)
+        check_russian_layout(game, tiles)
     except Failure as failure:
         for name, shot in failure.shots.items():
             if shot is not None:
