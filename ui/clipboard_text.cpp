@@ -75,6 +75,8 @@ void Keep(std::string& kept, const xcb_get_property_reply_t& reply, std::size_t 
     kept.append(value, std::min(length, room - std::min(room, kept.size())));
 }
 
+const ClipboardText Unreadable{{}, "the clipboard's text could not be read"};
+
 // The clipboard of another program on the X server, as UTF-8 text; none when the owner
 // offers no UTF-8 text or the server cannot be reached, for Qt to try.
 std::optional<ClipboardText> ReadXClipboard(std::size_t limit) {
@@ -107,14 +109,14 @@ std::optional<ClipboardText> ReadXClipboard(std::size_t limit) {
         connection,
         xcb_get_property(connection, 0, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 0),
         nullptr));
-    if (!head) return ClipboardText{{}, "the clipboard's text could not be read"};
+    if (!head) return Unreadable;
     ClipboardText text;
     const std::size_t room = limit + 1;
     if (head->type != incremental) {
         const auto part = TakeProperty(
             connection, window, property,
             static_cast<uint32_t>((std::min<std::size_t>(room, head->bytes_after) + 3) / 4));
-        if (!part) return ClipboardText{{}, "the clipboard's text could not be read"};
+        if (!part) return Unreadable;
         Keep(text.Bytes, *part, room);
         xcb_delete_property(connection, window, property);
         return text;
@@ -132,7 +134,7 @@ std::optional<ClipboardText> ReadXClipboard(std::size_t limit) {
             });
         if (!written) return ClipboardText{{}, "the clipboard's owner stopped sending the text"};
         const auto chunk = TakeProperty(connection, window, property, UINT32_MAX / 4);
-        if (!chunk) return ClipboardText{{}, "the clipboard's text could not be read"};
+        if (!chunk) return Unreadable;
         xcb_flush(connection);
         // An empty chunk ends the transfer.
         if (xcb_get_property_value_length(chunk.get()) == 0) return text;
