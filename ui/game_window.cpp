@@ -162,7 +162,7 @@ void GameWindow::Redo() {
 
 void GameWindow::PasteFromClipboard() {
     Pasted pasted;
-    // A text too long to fit in memory is refused as one too long for a position.
+    // Memory that runs out while the clipboard is read refuses the paste; the game goes on.
     try {
         const ClipboardText text = ReadClipboardText(PasteLimit);
         pasted = text.Error.empty() ? Rules.Paste(text.Bytes) : Rules.PasteUnread(text.Error);
