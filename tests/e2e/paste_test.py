@@ -12,15 +12,14 @@ check fails or the test is interrupted.
 """
 
 import os
-import signal
 import subprocess
 import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from window_test import (  # noqa: E402  (the shared helpers sit beside this file)
-    CHECK_BOX, COUNTER, GOAL, Failure, Game, check, neighbours, read_board, rect_centre,
-)
+import harness  # noqa: E402  (the shared helpers sit beside this file)
+from harness import check  # noqa: E402
+from window_test import CHECK_BOX, COUNTER, GOAL, Game, neighbours, rect_centre  # noqa: E402
 from atspi_test import COLOUR_OF  # noqa: E402
 
 # One move from the goal: Left slides tile 15 into the blank.
@@ -233,27 +232,9 @@ def check_russian_layout(game, tiles):
           "and the Insert forms worked by their keys", flush=True)
 
 
-def main():
-    if len(sys.argv) not in (3, 4):
-        print(__doc__, file=sys.stderr)
-        return 2
-    program = os.path.abspath(sys.argv[1])
-    solver = os.path.abspath(sys.argv[2])
-    shot_dir = os.path.abspath(sys.argv[3] if len(sys.argv) == 4 else "e2e_paste_shots")
-    os.makedirs(shot_dir, exist_ok=True)
-    for name in os.listdir(shot_dir):
-        if name.endswith(".ppm"):
-            os.remove(os.path.join(shot_dir, name))
-    # ctest or a person may stop the test; cleaning up must still run.
-    for sig in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
-        signal.signal(sig, lambda number, frame: sys.exit("stopped by signal %d" % number))
-
-    game = PasteGame(program, shot_dir)
-    try:
+def checks(shot_dir, program, solver):
+    with PasteGame(program, shot_dir) as game:
         game.start()
-        geometry = game.run(["xdotool", "getwindowgeometry", "--shell", game.window])
-        fields = dict(line.split("=", 1) for line in geometry.split())
-        game.origin = (int(fields["X"]), int(fields["Y"]))
         first, _ = game.wait_board(lambda b: True, "the first board", timeout=10)
         zero = first.block(COUNTER)
         game.run(["xdotool", "windowfocus", "--sync", game.window])
@@ -289,20 +270,7 @@ def main():
 
         check_playback(game, tiles, moved)
         check_russian_layout(game, tiles)
-    except Failure as failure:
-        for name, shot in failure.shots.items():
-            if shot is not None:
-                shot.save(os.path.join(shot_dir, name + ".ppm"))
-        print("FAILED: %s" % failure, file=sys.stderr, flush=True)
-        return 1
-    except FileNotFoundError as missing:
-        print("FAILED: a tool is missing: %s" % missing, file=sys.stderr, flush=True)
-        return 1
-    finally:
-        game.stop()
-    print("all checks passed", flush=True)
-    return 0
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(harness.main(__doc__, 2, "e2e_paste_shots", checks))
