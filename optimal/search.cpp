@@ -249,7 +249,7 @@ bool SolveWith(const uint64_t* const (&tables)[Search<Set>::Count],
 bool SolveOptimal(const SolverTables& tables, const std::array<uint8_t, 16>& cells,
                   std::string& letters, uint64_t* nodes, const std::atomic<bool>* stop) {
     const uint64_t* const words[] = {tables.LowTiles(), tables.HighTiles()};
-    return SolveWith<SolverPatterns>(words, cells, letters, nodes, stop);
+    return SolveWith<SolverPatternSet>(words, cells, letters, nodes, stop);
 }
 
 bool SolveOptimal(const QuickTables& tables, const std::array<uint8_t, 16>& cells,
