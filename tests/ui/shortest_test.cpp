@@ -6,7 +6,6 @@
 // window closes at once; a thread the system refuses refuses the request.
 #include "core/moves.h"
 #include "fixture.h"
-#include "optimal/table_folder.h"
 #include "ui/game_window.h"
 #include "ui/shortest_worker.h"
 #include "window_support.h"
@@ -16,9 +15,12 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <fcntl.h>
 #include <functional>
+#include <sys/file.h>
 #include <system_error>
 #include <utility>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -113,8 +115,10 @@ protected:
         ASSERT_TRUE(QDir().mkdir(folder));
         QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                           QFileDevice::ExeOwner);
-        Held = std::make_unique<TableFolderLock>(folder.toStdString());
-        ASSERT_TRUE(Held->TryLock(true));
+        Held = ::open((folder + QStringLiteral("/.lock")).toUtf8().constData(),
+                      O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        ASSERT_GE(Held, 0);
+        ASSERT_EQ(::flock(Held, LOCK_EX | LOCK_NB), 0);
         KeptCache = qgetenv("XDG_CACHE_HOME");
         qputenv("XDG_CACHE_HOME", Cache.path().toUtf8());
         GameWindowTest::SetUp();
@@ -122,11 +126,12 @@ protected:
     void TearDown() override {
         window.reset();
         qputenv("XDG_CACHE_HOME", KeptCache);
+        if (Held >= 0) ::close(Held);
     }
 
     QByteArray KeptCache;
     QTemporaryDir Cache;
-    std::unique_ptr<TableFolderLock> Held;
+    int Held = -1; // the other process's hold on the folder's lock
 };
 
 // Closing the window, while its worker waits for the folder, does not wait for the other
