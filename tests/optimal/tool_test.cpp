@@ -183,8 +183,8 @@ TEST_F(OptimalTool, TableFolderProblemsAreClearErrors) {
         {"--optimal --tables '" + (Scratch / "plain").string() + "'", 1,
          "slide15-solve: " + (Scratch / "plain").string() + " is not a folder\n"},
         {"--build-tables --tables '" + (Scratch / "plain" / "x").string() + "'", 1,
-         "slide15-solve: cannot create the folder " + (Scratch / "plain" / "x").string() +
-             ": Not a directory\n"},
+         "slide15-solve: cannot use the folder " + (Scratch / "plain" / "x").string() + ": " +
+             (Scratch / "plain").string() + " is not a folder\n"},
         {"--optimal --tables '" + piped.string() + "'", 1,
          "slide15-solve: " + (piped / TableFileName(LowTiles)).string() +
              " is a named pipe, not a table file; move it away, and the table is built in its"
