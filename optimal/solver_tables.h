@@ -85,6 +85,9 @@ public:
                  std::string& error, const std::atomic<bool>* stop = nullptr);
     // Every table is held.
     bool Ready() const;
+    // No table file was cut short while mapped (TablePagesLost): answers found with the
+    // tables may be trusted.
+    bool Intact() const { return !TablePagesLost(); }
     std::span<const Pattern> Patterns() const { return Patterns_; }
     // The table of pattern i, or null until Prepare succeeds.
     const uint64_t* Table(std::size_t i) const;

@@ -165,6 +165,71 @@ private:
     struct sigaction Saved[2]{};
 };
 
+// The mapped tables, for the handler of SIGBUS: a table file cut short while mapped
+// (which only its owner or root can do: this program replaces files by renaming)
+// would otherwise end the program, and whatever it had not yet saved with it.
+struct MappedRange {
+    std::atomic<uintptr_t> Begin{0}, End{0};
+};
+constexpr int MaxMapped = 16;
+MappedRange Mapped[MaxMapped];
+std::atomic<bool> PagesLost{false};
+std::mutex HandlerSetting;
+bool HandlerSet = false; // guarded by HandlerSetting
+struct sigaction Previous {};
+uintptr_t PageSize = 4096;
+
+// Puts zeros where the pages of a table cut short were, from the page that failed to
+// the mapping's end, so that the reader goes on, and says that the tables are lost.
+extern "C" void ReplaceLostPages(int signal, siginfo_t* info, void* context) {
+    const auto address = reinterpret_cast<uintptr_t>(info->si_addr);
+    for (const MappedRange& range : Mapped) {
+        const uintptr_t begin = range.Begin.load(), end = range.End.load();
+        if (address < begin || address >= end) continue;
+        const uintptr_t page = address & ~(PageSize - 1);
+        if (::mmap(reinterpret_cast<void*>(page), end - page, PROT_READ,
+                   MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) != MAP_FAILED) {
+            PagesLost = true;
+            return;
+        }
+    }
+    // Not a table's: as the program would have had it.
+    if ((Previous.sa_flags & SA_SIGINFO) && Previous.sa_sigaction) {
+        Previous.sa_sigaction(signal, info, context);
+        return;
+    }
+    ::sigaction(signal, &Previous, nullptr); // the fault comes again and is handled so
+}
+
+void RegisterMapping(void* base, uint64_t bytes) {
+    {
+        const std::lock_guard<std::mutex> hold(HandlerSetting);
+        if (!HandlerSet) {
+            PageSize = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
+            struct sigaction handler {};
+            handler.sa_sigaction = ReplaceLostPages;
+            handler.sa_flags = SA_SIGINFO;
+            HandlerSet = ::sigaction(SIGBUS, &handler, &Previous) == 0;
+        }
+    }
+    const auto begin = reinterpret_cast<uintptr_t>(base);
+    for (MappedRange& range : Mapped) {
+        uintptr_t free = 0;
+        if (range.Begin.compare_exchange_strong(free, begin)) {
+            range.End = begin + bytes;
+            return;
+        }
+    }
+}
+
+void UnregisterMapping(void* base) {
+    for (MappedRange& range : Mapped)
+        if (range.Begin.load() == reinterpret_cast<uintptr_t>(base)) {
+            range.End = 0;
+            range.Begin = 0;
+        }
+}
+
 // What a stamp keeps of a table file: while they are the same, so is the file.
 struct TableStamp {
     char Magic[8];
@@ -329,6 +394,10 @@ const char* KindOfFile(mode_t mode) {
     return "not a regular file";
 }
 
+const std::atomic<bool>& TablePagesLost() {
+    return PagesLost;
+}
+
 std::string StampName(const std::string& tableName) {
     return tableName + ".stamp";
 }
@@ -360,7 +429,10 @@ uint64_t MappedTable::Count() const {
 }
 
 void MappedTable::Release() {
-    if (Base) ::munmap(Base, Bytes);
+    if (Base) {
+        UnregisterMapping(Base);
+        ::munmap(Base, Bytes);
+    }
     Base = nullptr;
     Bytes = 0;
 }
@@ -382,6 +454,7 @@ bool MappedTable::Map(int fd, uint64_t bytes) {
     }
     constexpr int Collapse = 25; // MADV_COLLAPSE, which older C libraries do not name
     ::madvise(base, bytes, Collapse);
+    RegisterMapping(base, bytes);
     Base = base;
     Bytes = bytes;
     return true;

@@ -15,6 +15,7 @@
 #include "optimal/pattern.h"
 #include "optimal/table_folder.h"
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <sys/stat.h>
@@ -85,6 +86,11 @@ private:
     void* Base = nullptr;
     uint64_t Bytes = 0;
 };
+
+// True once a mapped table file was cut short while in use. Its lost pages then read
+// as zeros instead of ending the program with SIGBUS, and no answer found with the
+// tables since may be trusted; a search given this as its stop flag gives up soon.
+const std::atomic<bool>& TablePagesLost();
 
 // What stands at a name when it is not a regular file: "a folder", "a socket"...
 const char* KindOfFile(mode_t mode);

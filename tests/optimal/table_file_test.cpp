@@ -632,6 +632,26 @@ TEST_F(TableFile, AStampNeverVouchesForAChangedFile) {
     }
 }
 
+// A table file cut short while mapped ends nothing: its lost pages read as zeros,
+// and the tables say that they are lost. In a child, as that lasts for the process.
+TEST_F(TableFile, ATableCutShortWhileMappedIsLostWithoutASignal) {
+    WriteGood();
+    const pid_t reader = ::fork();
+    if (reader == 0) {
+        MappedTable table;
+        std::string problem;
+        if (Read(table, problem) != TableFileStatus::Ok || TablePagesLost()) ::_exit(2);
+        fs::resize_file(Path, TableHeaderBytes);
+        uint64_t sum = 0;
+        for (uint64_t i = 0; i < table.Count(); ++i) sum += table.Words()[i];
+        ::_exit(TablePagesLost() && sum == 0 ? 0 : 3);
+    }
+    ASSERT_GT(reader, 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(reader, &status, 0), reader);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
 // Temporary files whose writer is gone, or that are older than any build, are
 // removed; those of a writer still running, and other files, stay.
 TEST_F(TableFile, StaleTemporaryFilesAreRemoved) {
