@@ -176,6 +176,11 @@ bool TableFolder::Open(const std::string& path, std::string& error) {
                         std::strerror(openError);
                 return false;
             }
+            if (S_ISDIR(entry.st_mode)) {
+                error = "cannot use the folder " + walk.ShownChild(name) + ": " +
+                        std::strerror(openError);
+                return false;
+            }
             if (!S_ISLNK(entry.st_mode)) {
                 error = rest.empty() ? Shown() + " is not a folder"
                                      : "cannot use the folder " + Shown() + ": " +

@@ -678,34 +678,48 @@ TEST_F(TableFile, StaleTemporaryFilesAreRemoved) {
 }
 
 // SIGINT or SIGTERM while a table is written removes the temporary file, and the
-// program still ends by the signal.
-TEST_F(TableFile, InterruptDuringTheWriteLeavesNoPart) {
-    // Six tiles: 1.4 MB written and synced each time, so the signal mostly lands in a write.
+// program still ends by the signal; so does exit() called on another thread (0 here).
+TEST_F(TableFile, InterruptOrExitDuringTheWriteLeavesNoPart) {
+    // Six tiles: 1.4 MB written and synced each time, so the end mostly comes in a write.
     const Pattern six{6, {1, 2, 3, 4, 5, 6}};
-    for (const int signal : {SIGINT, SIGTERM}) {
+    const auto writing = [this] {
+        for (const std::string& name : FolderEntries())
+            if (name.find(".tmp-") != std::string::npos) return true;
+        return false;
+    };
+    for (const int signal : {SIGINT, SIGTERM, 0}) {
         SCOPED_TRACE(signal);
         const pid_t writer = ::fork();
         if (writer == 0) {
             TableMemory memory;
             if (!memory.Allocate(TableWords(six.TileCount))) ::_exit(2);
             std::memset(memory.Words(), 0, memory.Count() * sizeof(uint64_t));
-            std::string error;
-            while (WriteTableFile(Opened, TableFileName(six), six, memory.Words(), error)) {
+            const auto write = [&] {
+                std::string error;
+                return WriteTableFile(Opened, TableFileName(six), six, memory.Words(), error);
+            };
+            if (signal != 0) {
+                while (write()) {
+                }
+                ::_exit(3);
             }
-            ::_exit(3);
+            std::atomic<bool> written{false};
+            std::thread([&] { written = write(); }).detach();
+            while (!writing() && !written) std::this_thread::yield();
+            std::exit(1);
         }
         ASSERT_GT(writer, 0);
         // Wait for a temporary file to appear, then interrupt.
-        const auto writing = [this] {
-            for (const std::string& name : FolderEntries())
-                if (name.find(".tmp-") != std::string::npos) return true;
-            return false;
-        };
-        while (!writing()) std::this_thread::yield();
-        ::kill(writer, signal);
+        if (signal != 0) {
+            while (!writing()) std::this_thread::yield();
+            ::kill(writer, signal);
+        }
         int status = 0;
         ASSERT_EQ(::waitpid(writer, &status, 0), writer);
-        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+        if (signal != 0)
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+        else
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
         for (const std::string& name : FolderEntries()) EXPECT_EQ(name, TableFileName(six));
     }
 }
