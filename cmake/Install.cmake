@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: MIT
-# Installed files that Debian wants compressed (manual pages, the changelog): gzip'd
-# without a time stamp, so that the files are the same from build to build.
+# Generated files written only when their text changes, and installed files that Debian
+# wants compressed (manual pages, the changelog): gzip'd without a time stamp, so that the
+# files are the same from build to build.
 
 # Writes text to path unless the file holds it already: a file written anew at each
 # configure would make the build remake everything made from it.

@@ -102,8 +102,8 @@ def main():
         check(component.find("screenshots/screenshot/image") is not None,
               "the metainfo has no screenshot")
 
-    # The README beside the license is the player's: the keys, the hint and its tables and
-    # the tool, nothing of building or testing.
+    # The README beside the license is the player's: the hint and its tables, the screen
+    # reader, the tool, nothing of building or testing.
     readme = os.path.join(share, "doc", "slide15", "README.md")
     if os.path.isfile(readme):
         with open(readme, encoding="utf-8") as text:
