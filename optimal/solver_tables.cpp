@@ -84,7 +84,7 @@ bool LoadOrBuildTable(const std::string& folder, const Pattern& pattern, int thr
         error = "not enough memory to build the table of tiles " + tiles;
         return false;
     }
-    const uint64_t total = PlacementCount(pattern.TileCount);
+    const uint64_t total = TableEntries(pattern.TileCount);
     report.Progress({BuildStage::Started, tiles, shownFolder, 0, total});
     BuildState state{&report, &tiles, &shownFolder};
     const int builtOn = BuildPatternTable(pattern, memory.Words(), threads, ReportProgress, &state);
@@ -93,9 +93,9 @@ bool LoadOrBuildTable(const std::string& folder, const Pattern& pattern, int thr
         report.Notice("the system refused a thread: the table of tiles " + tiles +
                       " was built on " + std::to_string(builtOn) +
                       (builtOn == 1 ? " thread" : " threads"));
-    if (builtOn == 0) {
+    if (builtOn <= 0) {
         memory.Release();
-        error = "not enough memory to build the table of tiles " + tiles;
+        error = builtOn < 0 ? "stopped" : "not enough memory to build the table of tiles " + tiles;
         return false;
     }
     if (!WriteTableFile(path, pattern, memory.Words(), error)) {

@@ -149,8 +149,8 @@ TEST(BuiltTable, ReportsProgressUpToTheWhole) {
         },
         &seen));
     ASSERT_FALSE(seen.Reached.empty());
-    EXPECT_EQ(seen.Total, PlacementCount(4));
-    EXPECT_EQ(seen.Reached.back(), PlacementCount(4));
+    EXPECT_EQ(seen.Total, TableEntries(4));
+    EXPECT_EQ(seen.Reached.back(), TableEntries(4));
     EXPECT_TRUE(std::is_sorted(seen.Reached.begin(), seen.Reached.end()));
 }
 
@@ -177,7 +177,7 @@ TEST(BuiltTable, IsTheSameWhenTheSystemRefusesAThread) {
         };
         TableMemory memory;
         ASSERT_TRUE(memory.Allocate(TableWords(pattern.TileCount)));
-        EXPECT_EQ(BuildPatternTable(pattern, memory.Words(), 4, nullptr, nullptr, start),
+        EXPECT_EQ(BuildPatternTable(pattern, memory.Words(), 4, nullptr, nullptr, nullptr, start),
                   std::max(allowed, 1));
         EXPECT_TRUE(std::equal(memory.Words(), memory.Words() + TableWords(pattern.TileCount),
                                expected.Words()));
