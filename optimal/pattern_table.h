@@ -145,8 +145,8 @@ inline constexpr auto TileDistance = [] {
 // of the table's total.
 using BuildProgress = void (*)(uint64_t reached, uint64_t total, void* context);
 
-// Memory BuildPatternTable needs besides the table: a bit per entry, as much again,
-// and less than a megabyte of lookups.
+// Memory BuildPatternTable needs besides the table: a bit per entry, as much as the
+// table again, and a few megabytes of lookups not counted here.
 inline uint64_t BuildScratchBytes(int tileCount) {
     return TableWords(tileCount) * sizeof(uint64_t);
 }
