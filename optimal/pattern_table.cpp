@@ -6,7 +6,6 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <cstring>
 #include <mutex>
 #include <new>
 #include <system_error>
@@ -236,7 +235,7 @@ struct Build {
     std::vector<SlotMove> Moves;     // a slot's moves along rows come first
     std::vector<int16_t> Steps;      // per order, how a move changes it (StepIndex)
     std::vector<uint64_t> OddSlots;  // bit j: the entries of slot j modulo Slots have odd values
-    int Depth = 0;
+    int Depth = 0; // a pass finds the entries of Depth + 1; the one of -1 clears the table
     bool Pull = false;
     const std::atomic<bool>* Stop = nullptr;
     std::atomic<bool> Stopped{false};
@@ -415,8 +414,12 @@ void RunWorker(Build& build) {
         }
         const uint64_t first = build.NextWord.fetch_add(ChunkWords, std::memory_order_relaxed);
         if (first >= build.WordCount) break;
-        const uint64_t chunkFound =
-            RunLevel(build, first, std::min(first + ChunkWords, build.WordCount));
+        const uint64_t last = std::min(first + ChunkWords, build.WordCount);
+        uint64_t chunkFound = 0;
+        if (build.Depth < 0)
+            std::fill(build.Words + first, build.Words + last, 0);
+        else
+            chunkFound = RunLevel(build, first, last);
         build.ReachedCount.fetch_add(chunkFound, std::memory_order_relaxed);
         found += chunkFound;
     }
@@ -442,7 +445,6 @@ int BuildPatternTable(const Pattern& pattern, uint64_t* words, int threads, Buil
     build.Words = words;
     build.Reached = reached.Words();
     build.Stop = stop;
-    std::memset(words, 0, build.WordCount * sizeof(uint64_t));
 
     // The goal: every tile home, the blank in the last cell, value 0.
     uint8_t home[MaxPatternTiles];
@@ -465,9 +467,10 @@ int BuildPatternTable(const Pattern& pattern, uint64_t* words, int threads, Buil
     // The threads a level starts; fewer once the system refuses one, none when the
     // calling thread searches alone.
     threads = std::max(threads, 1);
-    for (;; ++build.Depth) {
+    for (build.Depth = -1;; ++build.Depth) {
         const int next = (build.Depth + 1) & 1;
-        build.Pull = entriesOf[next] - reachedOf[next] < 2 * reachedAt[build.Depth % 4];
+        build.Pull =
+            build.Depth >= 0 && entriesOf[next] - reachedOf[next] < 2 * reachedAt[build.Depth % 4];
         build.NextWord = 0;
         build.NewEntries = 0;
         build.Working = threads;
@@ -498,7 +501,7 @@ int BuildPatternTable(const Pattern& pattern, uint64_t* words, int threads, Buil
         if (build.Stopped) return -1;
         const uint64_t found = build.NewEntries.load();
         if (progress) progress(build.ReachedCount.load(), build.Entries, context);
-        if (found == 0) break;
+        if (found == 0 && build.Depth >= 0) break;
         reachedOf[next] += found;
         reachedAt[(build.Depth + 1) % 4] += found;
     }
