@@ -12,10 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include <cstdio>
-#include <cstdlib>
 #include <sys/mman.h>
-#include <sys/resource.h>
 
 // The build runs over pairs of a placement and the region of free cells that
 // holds the blank: the blank moves within its region at no cost, and a pattern
@@ -170,8 +167,9 @@ namespace {
 // entries marked meanwhile have the other parity and are never its neighbours,
 // so the bitmap is marked in place. A level either pushes from the entries whose
 // value is d modulo 4 (the parity and the stored bit; the older ones among them
-// find nothing new) or pulls into the unreached entries of parity d + 1,
-// whichever has fewer to look at.
+// find nothing new) or pulls into the unreached entries of parity d + 1, once
+// these are fewer than twice those: a pull stops at the first reached
+// neighbour and writes only its own words, so it costs about half a push.
 
 constexpr uint32_t OddCells = 0x5A5A; // the cells whose column and row add up to an odd number
 
