@@ -12,7 +12,7 @@ bool QuickTables::Build(int threads, const std::atomic<bool>* stop) {
         Words[pattern].reset(stopped ? nullptr
                                      : new (std::nothrow) uint64_t[TableWords(shape.TileCount)]);
         if (!Words[pattern] ||
-            BuildPatternTable(shape, Words[pattern].get(), threads, nullptr, nullptr) <= 0) {
+            BuildPatternTable(shape, Words[pattern].get(), threads, nullptr, nullptr, stop) <= 0) {
             for (auto& words : Words) words.reset();
             return false;
         }

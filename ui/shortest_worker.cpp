@@ -97,7 +97,7 @@ void ShortestWorker::Prepare() {
             RunAtIdlePriority();
             slow();
         };
-        ready = Tables->Prepare(folder, UsableProcessors(), report, error);
+        ready = Tables->Prepare(folder, UsableProcessors(), report, error, &Closing);
     }
     const std::lock_guard<std::mutex> hold(Guard);
     State = Preparing::Ended;
@@ -148,6 +148,10 @@ bool ShortestWorker::Answer(const BoardCells& cells, std::string& letters, std::
     bool found = false;
     if (state == Preparing::Ended && Tables->Ready()) {
         found = SolveOptimal(*Tables, cells, letters, nullptr, &Stop);
+        if (!Tables->Intact()) {
+            error = "a table file was cut short while in use: its answers cannot be trusted";
+            return false;
+        }
     } else {
         if (!Quick->Ready() && !Quick->Build(UsableProcessors(), &Closing)) {
             if (!Closing) error = "not enough memory for the quick tables";
