@@ -26,20 +26,6 @@ Shown Refused(Refusal why) {
     return shown;
 }
 
-// The side of the blank an arrow takes its tile from, when no tile stands there.
-Refusal NoTileFor(KeyAction arrow) {
-    switch (arrow) {
-    case KeyAction::SlideLeft:
-        return Refusal::NoTileRight;
-    case KeyAction::SlideRight:
-        return Refusal::NoTileLeft;
-    case KeyAction::SlideUp:
-        return Refusal::NoTileBelow;
-    default:
-        return Refusal::NoTileAbove;
-    }
-}
-
 // The white space a paste ignores around the position, line ends included.
 constexpr std::string_view Surrounding = " \t\r\n";
 
@@ -68,12 +54,6 @@ std::string JoinedLines(std::string_view text, std::string& message) {
 
 } // namespace
 
-std::string PositionText(const Board& board) {
-    std::string text;
-    AppendCells(CellsOf(board), text, ' ');
-    return text;
-}
-
 Shown Game::DrawAndSlide(int16_t t, int16_t to, int16_t counterTurn) {
     Shown shown = DrawBoard(t, counterTurn);
     shown.Slide = true;
@@ -88,8 +68,8 @@ News Game::MoveNews(Happened what, int16_t from, int16_t to, int16_t turn) const
     News news;
     news.What = what;
     news.Tile = Moves.Table(left.X, left.Y, from);
-    const int dx = reached.X - left.X, dy = reached.Y - left.Y;
-    news.Went = dx > 0 ? DirRight : dx < 0 ? DirLeft : dy < 0 ? DirUp : DirDown;
+    for (int d = DirRight; d <= DirDown; ++d)
+        if (Neighbour(left, d) == reached) news.Went = static_cast<Direction>(d);
     news.Turn = turn;
     return news;
 }
@@ -162,7 +142,11 @@ Shown Game::Arrow(KeyAction arrow) {
     if (CurrentMode == WindowMode::Playback) return Refused(Refusal::SolutionPlaying);
     if (CurrentMode == WindowMode::Solved) return Refused(Refusal::BoardSolved);
     const CellPos tile = TileForArrow(Moves.FindBlank(Moves.Turn()), arrow);
-    if (!OnBoard(tile)) return Refused(NoTileFor(arrow));
+    if (!OnBoard(tile)) {
+        Shown shown = Refused(Refusal::NoTile);
+        shown.Told.Went = static_cast<Direction>(ArrowWay(arrow));
+        return shown;
+    }
     if (Moves.Turn() >= MaxTurn) return Refused(Refusal::HistoryFull);
     return SlideCell(tile);
 }
@@ -229,9 +213,7 @@ Pasted Game::Paste(std::string_view text) {
         pasted.Message = std::move(parsed.Message);
         return pasted;
     }
-    Board board;
-    SetBoard(board, parsed.Cells);
-    if (IsSolved(board)) {
+    if (IsSolved(parsed.Cells)) {
         pasted.Shows = Refused(Refusal::GoalPasted);
         return pasted;
     }

@@ -60,10 +60,6 @@ struct Pasted {
     std::string Message;
 };
 
-// Board as one line of 16 numbers separated by spaces, which Paste and the command-line
-// solver read back.
-std::string PositionText(const Board& board);
-
 class Game {
 public:
     // New game: deals a solvable board 0 and shows it; refused during the playback.

@@ -28,11 +28,9 @@ enum class Happened : uint8_t {
 
 enum class Refusal : uint8_t {
     None,
-    // An arrow found no tile on the side of the blank it takes the tile from.
-    NoTileRight,
-    NoTileLeft,
-    NoTileBelow,
-    NoTileAbove,
+    // An arrow found no tile on the side of the blank it takes the tile from; Went is the
+    // way the tile would have slid.
+    NoTile,
     BoardSolved,
     SolutionPlaying,
     NothingBack,
@@ -50,7 +48,7 @@ enum class Refusal : uint8_t {
 struct News {
     Happened What = Happened::Nothing;
     Refusal Why = Refusal::None;
-    // A move: the tile and where it went.
+    // A move: the tile and where it went; a refused arrow: where its tile would have gone.
     uint8_t Tile = 0;
     Direction Went = DirRight;
     // The move counter after the action.

@@ -20,9 +20,6 @@
 #include "solver/rotate.h"
 #include "solver/wave.h"
 
-// True when the board holds each of the values 0 to 15 exactly once.
-bool IsValidBoard(const Board& board);
-
 // The solver's working data and its procedures. It is small and holds no board: every
 // procedure that moves works on the history it is given, through MakeTurn. What it
 // solved before never changes the next solution: each procedure sets up what it reads.

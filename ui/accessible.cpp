@@ -17,7 +17,7 @@
 namespace {
 
 uint8_t ShownTile(const GameWindow& window, int cell) {
-    return window.ShownBoard()[cell / 4][cell % 4];
+    return window.ShownBoard()[cell];
 }
 
 // A part of the window that is no widget of its own: the board, a cell, the counter.

@@ -4,6 +4,7 @@
 // one order.
 #include "ui/game_window.h"
 
+#include "core/board_text.h"
 #include "ui/icon.h"
 #include "ui/render.h"
 #include "ui/shortest_worker.h"

@@ -19,6 +19,10 @@ bool Is(const QKeyEvent& event, QKeyCombination combination) {
 // Qt names a letter key by its capital's code point.
 constexpr int CyrillicEr = 0x0420;
 
+// The arrow key of each direction, indexed by Direction.
+constexpr int ArrowKeys[5] = {Qt::Key_unknown, Qt::Key_Right, Qt::Key_Up, Qt::Key_Left,
+                              Qt::Key_Down};
+
 } // namespace
 
 KeyAction ActionForKey(const QKeyEvent& event) {
@@ -37,15 +41,9 @@ KeyAction ActionForKey(const QKeyEvent& event) {
             return KeyAction::ShortestPlayback;
     }
     if (!Plain(event)) return KeyAction::None;
+    for (int d = DirRight; d <= DirDown; ++d)
+        if (event.key() == ArrowKeys[d]) return Arrows[d];
     switch (event.key()) {
-    case Qt::Key_Left:
-        return KeyAction::SlideLeft;
-    case Qt::Key_Right:
-        return KeyAction::SlideRight;
-    case Qt::Key_Up:
-        return KeyAction::SlideUp;
-    case Qt::Key_Down:
-        return KeyAction::SlideDown;
     case Qt::Key_F2:
         return KeyAction::NewGame;
     case Qt::Key_Backspace:

@@ -67,7 +67,7 @@ void DrawTable(Surface& surface, const Board& board) {
     for (int y = 0; y <= 3; ++y)
         for (int x = 0; x <= 3; ++x)
             DrawNum(surface, static_cast<int16_t>(TileOrigin(x)),
-                    static_cast<int16_t>(TileOrigin(y)), board[y][x]);
+                    static_cast<int16_t>(TileOrigin(y)), board[MakePos(x, y)]);
 }
 
 void DrawNum(Surface& surface, int16_t LeftNum, int16_t TopNum, uint8_t Num) {

@@ -11,7 +11,7 @@ namespace {
 
 struct ParityCase {
     const char* Name;
-    BoardCells Cells;
+    Board Cells;
     int Inversions;
     bool Solvable;
 };
@@ -53,7 +53,7 @@ TEST_F(SolvabilityTest, ReadsTheBoardsCellsAndLeavesTheHistoryAlone) {
     EXPECT_TRUE(IsSolvable(history.CellsOf(2)));
 
     EXPECT_TRUE(IsSolvable(GoalCells));
-    for (const int t : {0, 1, 3}) EXPECT_EQ(history.CellsOf(t), BoardCells{}) << "board " << t;
+    for (const int t : {0, 1, 3}) EXPECT_EQ(history.CellsOf(t), Board{}) << "board " << t;
     EXPECT_EQ(history.Turn(), 0);
 }
 

@@ -13,8 +13,8 @@
 namespace {
 
 // Board t: tiles 1 to 15 in reading order with the blank in cell blankCell.
-BoardCells OrderedBoard(int blankCell) {
-    BoardCells cells{};
+Board OrderedBoard(int blankCell) {
+    Board cells{};
     uint8_t tile = 1;
     for (int i = 0; i < 16; ++i) cells[i] = i == blankCell ? 0 : tile++;
     return cells;
@@ -305,12 +305,9 @@ TEST(News, TheCountTakesTheWordsCase) {
 }
 
 TEST(News, TheBoardIsSpokenRowByRowAndEachCellByItsPlace) {
-    Board board{};
-    SetBoard(board, OrderedBoard(15));
-    EXPECT_EQ(BoardSpeech(board, "Ход 40/40"),
+    EXPECT_EQ(BoardSpeech(OrderedBoard(15), "Ход 40/40"),
               "Поле. 1 2 3 4. 5 6 7 8. 9 10 11 12. 13 14 15 пусто. Ход 40/40");
-    SetBoard(board, OrderedBoard(0));
-    EXPECT_EQ(BoardSpeech(board, "Ход 0"),
+    EXPECT_EQ(BoardSpeech(OrderedBoard(0), "Ход 0"),
               "Поле. пусто 1 2 3. 4 5 6 7. 8 9 10 11. 12 13 14 15. Ход 0");
     EXPECT_EQ(CellPlace(0), "строка 1, столбец 1");
     EXPECT_EQ(CellPlace(6), "строка 2, столбец 3");

@@ -3,6 +3,8 @@
 // fault with nothing changed, and started as a new game; and the board copied out.
 #include "game/game.h"
 
+#include "core/board_text.h"
+
 #include "tests/support/board_text_cases.h"
 
 #include <gtest/gtest.h>
@@ -40,7 +42,7 @@ protected:
         SCOPED_TRACE(text);
         const WindowMode mode = game->Mode();
         const int16_t turn = game->Boards().Turn();
-        const BoardCells start = game->Boards().CellsOf(0);
+        const Board start = game->Boards().CellsOf(0);
         const Pasted pasted = game->Paste(text);
         EXPECT_EQ(WhyRefused(pasted), refusal);
         EXPECT_EQ(pasted.Message, message);
@@ -66,7 +68,7 @@ TEST_F(PasteTest, StartsANewGameFromThePosition) {
     EXPECT_EQ(shown.DrawTurn, 0);
     EXPECT_EQ(shown.CounterTurn, 0);
     EXPECT_EQ(game->Boards().Turn(), 0);
-    const BoardCells cells = {0, 2, 1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+    const Board cells = {0, 2, 1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
     EXPECT_EQ(game->Boards().CellsOf(0), cells);
     EXPECT_EQ(game->Mode(), WindowMode::Playing);
     // Nothing of the game before is left to step to.

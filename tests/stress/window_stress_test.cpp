@@ -259,21 +259,20 @@ public:
         const QImage picture = window->Picture().Image();
         const int16_t turnBefore = Moves().Turn();
         const int drawsBefore = DealDraws;
-        std::memcpy(history.data(), Moves().BoardAt(0), (turnBefore + 1) * sizeof(Board));
-        std::memcpy(&above, Moves().BoardAt(std::min<int>(turnBefore + 1, MaxTurn)), sizeof(Board));
+        std::memcpy(history.data(), &Moves().BoardAt(0), (turnBefore + 1) * sizeof(Board));
+        above = Moves().BoardAt(std::min<int>(turnBefore + 1, MaxTurn));
         Apply(e);
         std::string why = Check(e, before, sliding, picture);
         // Redo steps along the boards already above Turn, never to a board of its own.
         if (why.empty() && e.kind == Kind::Key && GameKeys[e.key].redo &&
             Moves().Turn() != turnBefore &&
-            (Moves().Turn() != turnBefore + 1 ||
-             std::memcmp(&above, Moves().BoardAt(Moves().Turn()), sizeof(Board))))
+            (Moves().Turn() != turnBefore + 1 || above != Moves().BoardAt(Moves().Turn())))
             why = "redo: turn " + std::to_string(turnBefore) + " went to turn " +
                   std::to_string(Moves().Turn()) + ", not to the board above it";
         // Only a deal rewrites a board of the game, and it draws.
         const int kept = std::min(turnBefore, Moves().Turn());
         if (why.empty() && DealDraws == drawsBefore &&
-            std::memcmp(history.data(), Moves().BoardAt(0), (kept + 1) * sizeof(Board)))
+            std::memcmp(history.data(), &Moves().BoardAt(0), (kept + 1) * sizeof(Board)))
             why = "history: a board of turns 0 to " + std::to_string(kept) + " changed";
         return why;
     }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The clipboard keys on the window: Ctrl+V starts a game from the position on the
 // clipboard or tells why not, Ctrl+C copies the board shown.
+#include "core/board_text.h"
 #include "fixture.h"
 #include "game/game.h"
 #include "ui/game_window.h"

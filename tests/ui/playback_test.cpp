@@ -273,18 +273,17 @@ TEST_F(PlaybackTest, ClickAfterUncheckOverwritesTheNextBoard) {
     Box()->setChecked(false);
     ASSERT_EQ(Moves().Turn(), 17);
     // Play a move other than the solution's next one.
-    Board solverNext;
-    std::memcpy(solverNext, Moves().BoardAt(18), sizeof(Board));
+    const Board solverNext = Moves().BoardAt(18);
     const CellPos blank = Moves().FindBlank(17);
     for (int d = DirRight; d <= DirDown; ++d) {
         const CellPos tile = Neighbour(blank, d);
         if (!OnBoard(tile)) continue;
         ClickCell(*window, tile.X, tile.Y);
-        if (std::memcmp(Moves().BoardAt(18), solverNext, sizeof(Board)) != 0) break;
+        if (Moves().BoardAt(18) != solverNext) break;
         WindowEvents::cmdBack_Click(*window);
     }
     ASSERT_EQ(Moves().Turn(), 18);
-    EXPECT_NE(std::memcmp(Moves().BoardAt(18), solverNext, sizeof(Board)), 0);
+    EXPECT_NE(Moves().BoardAt(18), solverNext);
     EXPECT_EQ(window->CounterText(), QStringLiteral("Ход 18"));
     EXPECT_EQ(window->CurrentSlide().From(), 17);
     EXPECT_EQ(window->CurrentSlide().To(), 18);
