@@ -9,15 +9,6 @@
 
 namespace {
 
-// Board t drawn whole with the counter "Ход counterTurn", and the change told.
-Shown DrawBoard(int16_t t, int16_t counterTurn) {
-    Shown shown;
-    shown.Draw = true;
-    shown.DrawTurn = t;
-    shown.CounterTurn = counterTurn;
-    return shown;
-}
-
 // Nothing changes, for the reason why.
 Shown Refused(Refusal why) {
     Shown shown;
@@ -54,10 +45,17 @@ std::string JoinedLines(std::string_view text, std::string& message) {
 
 } // namespace
 
+Shown Game::DrawBoard(int16_t t, int16_t counterTurn) {
+    // A slide still running would paint its tile over the board drawn now.
+    Move.Rest(t, Moves);
+    Shown shown;
+    shown.Draw = true;
+    shown.CounterTurn = counterTurn;
+    return shown;
+}
+
 Shown Game::DrawAndSlide(int16_t t, int16_t to, int16_t counterTurn) {
     Shown shown = DrawBoard(t, counterTurn);
-    shown.Slide = true;
-    shown.SlideTo = to;
     Move.Start(t, to, Moves);
     return shown;
 }
@@ -86,8 +84,6 @@ Shown Game::StartFromBoardZero() {
     CurrentMode = WindowMode::Playing;
     Asked = ShortestUse::None;
     Shown shown = DrawBoard(0, 0);
-    // A slide of the previous game must not paint over the new board.
-    shown.StopSlide = true;
     shown.Told.What = Happened::Dealt;
     return shown;
 }
@@ -264,17 +260,13 @@ Shown Game::ShowSolution(bool fits, Happened started) {
     SolutionFrom = Play.Shown();
     RedoLimit = Moves.Turn();
     if (!fits) {
-        // No room for the solution: the box goes back and nothing else changes. A step
-        // back's slide shows the board above Turn, which the solution overwrote with its
-        // first move: its remaining frames come first.
-        shown.FinishSlide = Move.From() > Moves.Turn();
+        // No room for the solution: the box goes back and nothing else changes; a slide
+        // still running goes on, on the boards it keeps.
         shown.UncheckBox = true;
         shown.Told = Refused(Refusal::HistoryFull).Told;
         return shown;
     }
     shown = DrawBoard(Play.Shown(), Play.Shown());
-    // The frames of a slide still running would paint its tile over the board drawn now.
-    shown.FinishSlide = true;
     shown.WithLast = true;
     shown.CounterLast = Moves.Turn();
     shown.Told.SolutionMoves = static_cast<int16_t>(Moves.Turn() - SolutionFrom);
@@ -331,14 +323,12 @@ Shown Game::ShortestFailed(int32_t request) {
 }
 
 Shown Game::StopPlayback() {
-    // The moves not yet shown leave the history; the slide of the move shown ends before
-    // the board is drawn whole.
+    // The moves not yet shown leave the history; the board shown is drawn whole at rest.
     const int16_t last = Moves.Turn();
     Play.Cut(Moves);
     CurrentMode = WindowMode::Playing;
     Shown shown = DrawBoard(Moves.Turn(), Moves.Turn());
     shown.StopAutoPlay = true;
-    shown.FinishSlide = true;
     shown.Told.What = Happened::SolutionStopped;
     shown.Told.Turn = Moves.Turn();
     shown.Told.SolutionMoves = static_cast<int16_t>(last - SolutionFrom);
@@ -352,7 +342,6 @@ Shown Game::ResumeAt(int16_t t) {
     RedoLimit = t;
     CurrentMode = WindowMode::Playing;
     Shown shown = DrawBoard(t, t);
-    shown.StopSlide = true;
     shown.StopAutoPlay = true;
     shown.UncheckBox = true;
     return shown;

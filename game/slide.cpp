@@ -2,6 +2,11 @@
 // The slide's boards and its frame count.
 #include "game/slide.h"
 
+void Slide::Rest(int16_t t, const History& history) {
+    Start(t, t, history);
+    SlideStep = SlideFrames;
+}
+
 void Slide::Start(int16_t from, int16_t to, const History& history) {
     SlideTurns[0] = from;
     SlideTurns[1] = to;
@@ -11,6 +16,6 @@ void Slide::Start(int16_t from, int16_t to, const History& history) {
 }
 
 int Slide::Advance() {
-    if (Done()) return 0;
+    if (!Running()) return 0;
     return ++SlideStep;
 }

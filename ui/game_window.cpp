@@ -186,9 +186,8 @@ void GameWindow::Form_KeyDown(KeyAction action) {
 }
 
 void GameWindow::tmrMove_Timer() {
-    const int frame = Rules.SlideTick();
-    if (frame > 0) DrawSlideFrames(Surf, CurrentSlide(), frame, frame);
-    if (CurrentSlide().Done()) tmrMove->stop();
+    if (const int frame = Rules.SlideTick()) DrawSlideFrames(Surf, CurrentSlide(), frame, frame);
+    if (!Sliding()) tmrMove->stop();
     RepaintChanges();
 }
 
@@ -221,15 +220,19 @@ void GameWindow::TablesBuilding(bool started) {
 }
 
 void GameWindow::Show(const Shown& shown) {
-    if (shown.StopSlide) tmrMove->stop();
-    if (shown.FinishSlide) FinishSlide();
     if (shown.StopAutoPlay) tmrAutoPlay->stop();
     if (shown.UncheckBox) SetAutoBox(false);
     if (shown.CheckBox) SetAutoBox(true);
-    if (shown.Draw)
-        ShowBoard(shown.DrawTurn, shown.WithLast ? CounterFor(shown.CounterTurn, shown.CounterLast)
-                                                 : CounterFor(shown.CounterTurn));
-    if (shown.Slide) StartSlide();
+    if (shown.Draw) {
+        Counter = shown.WithLast ? CounterFor(shown.CounterTurn, shown.CounterLast)
+                                 : CounterFor(shown.CounterTurn);
+        DrawPicture();
+        // A slide just started runs from its first frame; a board at rest stops the timer.
+        if (Sliding())
+            tmrMove->start();
+        else
+            tmrMove->stop();
+    }
     if (shown.StartAutoPlay) tmrAutoPlay->start();
     if (shown.AskShortest != 0)
         Shortest->Search(shown.AskShortest, Boards().CellsOf(Boards().Turn()));
@@ -263,28 +266,11 @@ QString GameWindow::BoardSpeech() const {
     return QString::fromStdString(::BoardSpeech(ShownBoard(), Counter.toStdString()));
 }
 
-bool GameWindow::Sliding() const {
-    return tmrMove->isActive();
-}
-
-void GameWindow::ShowBoard(int16_t t, const QString& counter) {
-    DrawTable(Surf, Boards().BoardAt(t));
-    Surf.Print(counter);
-    Counter = counter;
-    PictureTurn = t;
-    SlideOnPicture = false;
-}
-
-void GameWindow::StartSlide() {
-    SlideOnPicture = true;
-    tmrMove->start();
-}
-
-void GameWindow::FinishSlide() {
-    if (!Sliding()) return;
-    while (const int frame = Rules.SlideTick()) DrawSlideFrames(Surf, CurrentSlide(), frame, frame);
-    tmrMove->stop();
-    RepaintChanges();
+void GameWindow::DrawPicture() {
+    const Slide& slide = CurrentSlide();
+    DrawTable(Surf, Sliding() ? slide.FromBoard() : slide.ToBoard());
+    Surf.Print(Counter);
+    if (Sliding()) DrawSlideFrames(Surf, slide, 1, slide.Step());
 }
 
 void GameWindow::RepaintChanges() {
@@ -300,15 +286,8 @@ void GameWindow::ShowChanges() {
 void GameWindow::MatchRatio() {
     const qreal ratio = devicePixelRatioF();
     if (ratio == Surf.Ratio()) return;
-    // The picture is drawn again at the new ratio from the history: the board drawn last
-    // with its counter, and the frames of its slide so far. A finished slide has left
-    // exactly the board it ended at.
     Surf = WindowSurface(ratio);
-    const Slide& slide = CurrentSlide();
-    const bool finished = SlideOnPicture && slide.Done();
-    DrawTable(Surf, Boards().BoardAt(finished ? slide.To() : PictureTurn));
-    Surf.Print(Counter);
-    if (SlideOnPicture && !finished) DrawSlideFrames(Surf, slide, 1, slide.Step());
+    DrawPicture();
     Surf.TakeDirty();
     update();
 }

@@ -46,7 +46,7 @@ protected:
         const Pasted pasted = game->Paste(text);
         EXPECT_EQ(WhyRefused(pasted), refusal);
         EXPECT_EQ(pasted.Message, message);
-        EXPECT_FALSE(pasted.Shows.Draw || pasted.Shows.StopSlide);
+        EXPECT_FALSE(pasted.Shows.Draw);
         EXPECT_EQ(game->Mode(), mode);
         EXPECT_EQ(game->Boards().Turn(), turn);
         EXPECT_EQ(game->Boards().CellsOf(0), start);
@@ -61,11 +61,12 @@ TEST_F(PasteTest, StartsANewGameFromThePosition) {
     const Pasted pasted = game->Paste("0 2 1 3 4 5 6 7 8 9 10 11 12 13 14 15");
     EXPECT_EQ(pasted.Shows.Told.What, Happened::Dealt);
     EXPECT_EQ(pasted.Message, "");
-    // Drawn as a new deal is: the slide stopped, board 0 whole, "Ход 0".
+    // Drawn as a new deal is: board 0 whole at rest, "Ход 0".
     const Shown& shown = pasted.Shows;
-    EXPECT_TRUE(shown.StopSlide && shown.Draw);
-    EXPECT_FALSE(shown.Slide || shown.WithLast || shown.UncheckBox || shown.StartAutoPlay);
-    EXPECT_EQ(shown.DrawTurn, 0);
+    EXPECT_TRUE(shown.Draw);
+    EXPECT_FALSE(game->CurrentSlide().Running() || shown.WithLast || shown.UncheckBox ||
+                 shown.StartAutoPlay);
+    EXPECT_EQ(game->CurrentSlide().To(), 0);
     EXPECT_EQ(shown.CounterTurn, 0);
     EXPECT_EQ(game->Boards().Turn(), 0);
     const Board cells = {0, 2, 1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};

@@ -47,7 +47,7 @@ TEST_F(ShortestTest, AHintIsThePlayersMoveAlongTheSolution) {
     EXPECT_EQ(game->Mode(), WindowMode::Playing);
 
     const Shown hint = game->ShortestFound(asked.AskShortest, "RRR");
-    EXPECT_TRUE(hint.Slide && hint.Draw);
+    EXPECT_TRUE(game->CurrentSlide().Running() && hint.Draw);
     EXPECT_EQ(Turn(), 5);
     EXPECT_EQ(game->Boards().CellsOf(5), BottomRowBoard(2));
     EXPECT_EQ(Message(hint.Told), "13 влево. Ход 5");

@@ -61,7 +61,7 @@ enum class Kind : uint8_t {
     BoxCheck,     // the check box set by the program
     BoxUncheck,   // the check box cleared by the program
     MoveTick,     // a tick of tmrMove while it runs
-    MoveTickIdle, // a stray tick of tmrMove after its slide has ended (a stopped timer never
+    MoveTickIdle, // a tick of tmrMove whether a slide runs or not (a stopped timer never
                   // ticks, but the handler must shrug off a late tick of a finished slide)
     AutoTick,     // a tick of tmrAutoPlay while it runs
     ScreenMove,   // the window moved to the other screen, of the other pixel ratio
@@ -343,7 +343,7 @@ private:
             if (w.Sliding()) WindowEvents::tmrMove_Timer(w);
             break;
         case Kind::MoveTickIdle:
-            if (w.Sliding() || w.CurrentSlide().Done()) WindowEvents::tmrMove_Timer(w);
+            WindowEvents::tmrMove_Timer(w);
             break;
         case Kind::AutoTick:
             if (AutoPlayTimer(w)->isActive()) WindowEvents::tmrAutoPlay_Timer(w);
@@ -382,6 +382,12 @@ private:
         if (w.Picture().Ratio() != w.devicePixelRatioF()) {
             why << "ratio: the surface is drawn at " << w.Picture().Ratio() << " on a screen of "
                 << w.devicePixelRatioF();
+            return why.str();
+        }
+        // tmrMove runs while the slide does, and only then.
+        if (MoveTimer(w)->isActive() != w.Sliding()) {
+            why << "slide timer: tmrMove running " << MoveTimer(w)->isActive() << ", slide running "
+                << w.Sliding();
             return why.str();
         }
         const bool playback = mode == WindowMode::Playback;
@@ -442,11 +448,10 @@ private:
             // frames drawn so far, as if drawn at this ratio all along.
             const Slide& slide = w.CurrentSlide();
             Surface fresh(w.Picture().Ratio(), Back(), Fore());
-            DrawTable(fresh, Moves().BoardAt(slide.From()));
+            DrawTable(fresh, slide.FromBoard());
             fresh.Print(counter);
             for (int s = 1; s <= slide.Step(); ++s)
-                DrawSlideFrame(fresh, Moves().BoardAt(slide.From()), Moves().BoardAt(slide.To()),
-                               s);
+                DrawSlideFrame(fresh, slide.FromBoard(), slide.ToBoard(), s);
             if (w.Picture().Image() != fresh.Image()) {
                 why << "ratio: the picture drawn anew at frame " << int(slide.Step())
                     << " of the slide from turn " << slide.From() << " is not the slide's";
@@ -456,15 +461,15 @@ private:
         if (w.Sliding()) {
             const Slide& slide = w.CurrentSlide();
             // A slide always leads to the board that the window shows.
-            if (slide.To() != ExpectedBoard(w)) {
+            if (slide.To() != ExpectedBoard(w) || slide.ToBoard() != Moves().BoardAt(slide.To())) {
                 why << "slide target: the slide leads to turn " << slide.To() << " while turn "
                     << ExpectedBoard(w) << " is shown";
                 return why.str();
             }
             // A slide that has just started: remember the cells of its move.
             if (slide.Step() == 0) {
-                slideFrom = Moves().FindBlank(slide.To());
-                slideTo = Moves().FindBlank(slide.From());
+                slideFrom = FindBlank(slide.ToBoard());
+                slideTo = FindBlank(slide.FromBoard());
             }
         } else if (w.Picture().Image() !=
                    Reference(Moves(), ExpectedBoard(w), counter, w.Picture().Ratio())) {

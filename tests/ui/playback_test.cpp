@@ -304,8 +304,9 @@ TEST_F(PlaybackTest, TickStartsTheSlideOfTheNextMove) {
 
 // The box changed while a slide runs: the slide ends at once, and what stays on the
 // surface is the board the box change drew, not a tile painted over it. Without room
-// for the solution nothing is redrawn, and a step back's slide must still slide the
-// tile it took back, although the failed solution wrote over the board above Turn.
+// for the solution nothing is redrawn and the slide runs on: a step back's slide must
+// still slide the tile it took back, although the failed solution wrote over the board
+// above Turn, and end on the board shown.
 enum class BeforeBox { Click, Back, PlaybackTick };
 struct SlideUnderBoxCase {
     const char* name;
@@ -336,9 +337,11 @@ TEST_P(SlideUnderBoxTest, SlideEndsBeforeTheBoardIsDrawn) {
     ASSERT_TRUE(window->Sliding());
 
     Box()->setChecked(c.before != BeforeBox::PlaybackTick);
-    EXPECT_FALSE(window->Sliding());
+    const bool room = c.start == 0;
+    EXPECT_EQ(window->Sliding(), !room);
+    while (window->Sliding()) WindowEvents::tmrMove_Timer(*window);
     const bool playing = window->Mode() == WindowMode::Playback;
-    EXPECT_EQ(playing, c.before != BeforeBox::PlaybackTick && c.start == 0);
+    EXPECT_EQ(playing, c.before != BeforeBox::PlaybackTick && room);
     const int shown = playing ? window->ShownTurn() : Moves().Turn();
     const QString counter =
         playing ? CounterFor(shown, Moves().Turn()) : CounterFor(Moves().Turn());

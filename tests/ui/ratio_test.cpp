@@ -77,4 +77,30 @@ TEST_F(RatioTest, RunningSlideGoesOnAtTheNewRatio) {
     EXPECT_EQ(window->Picture().Image(), Reference(Moves(), 1, counter, 2.0));
 }
 
+// A solution without room writes its trial over the board above Turn, which a step back's
+// slide started from; drawn anew, the slide still shows the board it left.
+TEST_F(RatioTest, AStepBacksSlideIsDrawnAnewFromItsOwnBoards) {
+    Start(13, MaxTurn - 3);
+    ClickCell(*window, 0, 3);
+    ClickCell(*window, 1, 3);
+    WindowEvents::cmdBack_Click(*window);
+    WindowEvents::tmrMove_Timer(*window);
+    WindowEvents::tmrMove_Timer(*window);
+    const Board left = Moves().BoardAt(Moves().Turn() + 1);
+    AutoBox(*window)->setChecked(true);
+    ASSERT_FALSE(AutoBox(*window)->isChecked());
+    ASSERT_NE(Moves().BoardAt(Moves().Turn() + 1), left);
+    ASSERT_TRUE(window->Sliding());
+
+    MoveTo(twice);
+    const QString counter = CounterFor(Moves().Turn());
+    Surface expected(2.0, Back(), Fore());
+    DrawTable(expected, left);
+    expected.Print(counter);
+    for (int s = 1; s <= 2; ++s) DrawSlideFrame(expected, left, Moves().BoardAt(Moves().Turn()), s);
+    EXPECT_EQ(window->Picture().Image(), expected.Image());
+    while (window->Sliding()) WindowEvents::tmrMove_Timer(*window);
+    EXPECT_EQ(window->Picture().Image(), Reference(Moves(), Moves().Turn(), counter, 2.0));
+}
+
 } // namespace

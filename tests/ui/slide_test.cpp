@@ -186,6 +186,7 @@ TEST_F(SlideTest, TickAfterTheLastFrameDrawsNothing) {
     EXPECT_EQ(window->Picture().Image(), done);
     EXPECT_EQ(window->CurrentSlide().Step(), SlideFrames);
     EXPECT_FALSE(window->Sliding());
+    EXPECT_FALSE(MoveTimer(*window)->isActive());
 }
 
 TEST_F(SlideTest, NewGameStopsARunningSlide) {

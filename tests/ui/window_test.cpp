@@ -353,7 +353,7 @@ TEST_F(WindowTest, SlideCellMovesAsAClickDoes) {
     EXPECT_EQ(window->Picture().Image(), Reference(Moves(), 0, QStringLiteral("Ход 1")));
     EXPECT_TRUE(window->Sliding());
     EXPECT_EQ(window->BoardTurn(), 1);
-    EXPECT_EQ(&window->ShownBoard(), &Moves().BoardAt(1));
+    EXPECT_EQ(window->ShownBoard(), Moves().BoardAt(1));
 
     // A locked board takes no moves this way either.
     Start(14);
