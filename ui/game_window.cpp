@@ -91,7 +91,7 @@ GameWindow::GameWindow(QWidget* parent)
     setWindowIcon(GameIcon());
     setFixedSize(TwipsToPixels(ClientTwips), TwipsToPixels(ClientTwips));
     // The window's own font, inherited by the controls, is the counter's.
-    setFont(StandInFont(QStringLiteral("MS Sans Serif"), PointsToPixels(8, 1)));
+    setFont(StandInFont(WindowFont, 1));
 
     cmdNewGame = new QPushButton(QStringLiteral("Новая игра"), this);
     cmdNewGame->setObjectName(QStringLiteral("cmdNewGame"));
@@ -138,10 +138,7 @@ void GameWindow::cmdBack_Click() {
     Show(Rules.Back());
 }
 
-void GameWindow::Form_MouseUp(int16_t Button, int16_t Shift, float X, float Y) {
-    // Every mouse button and shift state slides tiles alike.
-    (void)Button;
-    (void)Shift;
+void GameWindow::Form_MouseUp(float X, float Y) {
     if (BoardLocked()) return;
     // Only inside the inner frame; a release on its line does nothing.
     if (!(X > CellsLow && X < CellsHigh && Y > CellsLow && Y < CellsHigh)) return;
@@ -269,7 +266,7 @@ QString GameWindow::BoardSpeech() const {
 void GameWindow::DrawPicture() {
     const Slide& slide = CurrentSlide();
     DrawTable(Surf, Sliding() ? slide.FromBoard() : slide.ToBoard());
-    Surf.Print(Counter);
+    PrintCounter(Surf, Counter);
     if (Sliding()) DrawSlideFrames(Surf, slide, 1, slide.Step());
 }
 
@@ -322,12 +319,7 @@ void GameWindow::mouseReleaseEvent(QMouseEvent* event) {
     if (event->buttons() == Qt::NoButton) PressOnClient = false;
     event->accept();
     if (!counts) return;
-    const float x = PixelsToTwips(event->position().x());
-    const float y = PixelsToTwips(event->position().y());
-    // The button, and Shift, Ctrl and Alt, each as bits 1, 2 and 4.
-    const auto button = static_cast<int16_t>(event->button());
-    const auto shift = static_cast<int16_t>((event->modifiers().toInt() >> 25) & 7);
-    Form_MouseUp(button, shift, x, y);
+    Form_MouseUp(PixelsToTwips(event->position().x()), PixelsToTwips(event->position().y()));
 }
 
 void GameWindow::keyPressEvent(QKeyEvent* event) {

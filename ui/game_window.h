@@ -111,7 +111,8 @@ private slots:
     void Form_Load();
     void cmdNewGame_Click();
     void cmdBack_Click();
-    void Form_MouseUp(int16_t Button, int16_t Shift, float X, float Y);
+    // A mouse button came up at (X, Y) in twips; every button and modifier slides tiles alike.
+    void Form_MouseUp(float X, float Y);
     void tmrMove_Timer();
     void chkAuto_Click();
     void tmrAutoPlay_Timer();

@@ -73,17 +73,13 @@ void DrawTable(Surface& surface, const Board& board) {
 void DrawNum(Surface& surface, int16_t LeftNum, int16_t TopNum, uint8_t Num) {
     surface.FillBox(LeftNum, TopNum, LeftNum + TileTwips, TopNum + TileTwips, TileColor(Num));
 
-    surface.SetFontName(QStringLiteral("Times New Roman"));
-    surface.SetFontSize(22);
-    if (Num != 0) {
-        surface.SetPrintPos(LeftNum + (Num < 10 ? OneDigitLeft : TwoDigitLeft), TopNum + NumberTop);
-        surface.Print(QString::number(Num));
-    }
+    if (Num != 0)
+        surface.Print(LeftNum + (Num < 10 ? OneDigitLeft : TwoDigitLeft), TopNum + NumberTop,
+                      TileFont, QString::number(Num));
+}
 
-    // Back to the counter's font and place.
-    surface.SetFontName(QStringLiteral("MS Sans Serif"));
-    surface.SetFontSize(8);
-    surface.SetPrintPos(CounterX, CounterY);
+void PrintCounter(Surface& surface, const QString& text) {
+    surface.Print(CounterX, CounterY, WindowFont, text);
 }
 
 void DrawFocusFrame(QPainter& painter, const QColor& colour) {

@@ -30,7 +30,7 @@ void BM_DrawTable(benchmark::State& state) {
     const QString counter = QStringLiteral("Ход 12/96");
     for (auto _ : state) {
         DrawTable(surface, Goal);
-        surface.Print(counter);
+        PrintCounter(surface, counter);
         benchmark::DoNotOptimize(surface.Image().constBits());
         benchmark::ClobberMemory();
     }

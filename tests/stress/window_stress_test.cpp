@@ -101,6 +101,7 @@ constexpr const char* ControlNames[] = {"cmdNewGame", "chkAuto", "cmdBack"};
 
 struct Event {
     Kind kind;
+    // The mouse events' button, and Shift, Ctrl and Alt held, as bits 1, 2 and 4.
     int16_t button = 1;
     int16_t shift = 0;
     // Twips for Release; window pixels for the mouse events (the press, or the lone release).
@@ -115,11 +116,11 @@ std::string Describe(const Event& e) {
     std::ostringstream out;
     switch (e.kind) {
     case Kind::Release:
-        out << "Form_MouseUp(" << e.button << ", " << e.shift << ", " << e.x << ", " << e.y << ")";
+        out << "Form_MouseUp(" << e.x << ", " << e.y << ")";
         break;
     case Kind::PressRelease:
-        out << "press button " << e.button << " at pixel (" << e.x << ", " << e.y
-            << "), release at (" << e.x2 << ", " << e.y2 << ")";
+        out << "press button " << e.button << " with modifiers " << e.shift << " at pixel (" << e.x
+            << ", " << e.y << "), release at (" << e.x2 << ", " << e.y2 << ")";
         break;
     case Kind::PressOnly:
         out << "press button " << e.button << " at pixel (" << e.x << ", " << e.y << ")";
@@ -292,7 +293,7 @@ private:
         window->ResumeAt(Moves().Turn());
     }
 
-    void Send(QEvent::Type type, float x, float y, int16_t button) {
+    void Send(QEvent::Type type, float x, float y, int16_t button, int16_t shift = 0) {
         const QPointF pos(x, y);
         const auto which = static_cast<Qt::MouseButton>(button);
         const Qt::MouseButtons held =
@@ -303,7 +304,11 @@ private:
         if (!target) target = window->childAt(pos.toPoint());
         if (!target) target = window.get();
         const QPointF local = target->mapFrom(window.get(), pos);
-        QMouseEvent event(type, local, window->mapToGlobal(pos), which, held, Qt::NoModifier);
+        Qt::KeyboardModifiers modifiers;
+        if (shift & 1) modifiers |= Qt::ShiftModifier;
+        if (shift & 2) modifiers |= Qt::ControlModifier;
+        if (shift & 4) modifiers |= Qt::AltModifier;
+        QMouseEvent event(type, local, window->mapToGlobal(pos), which, held, modifiers);
         QApplication::sendEvent(target, &event);
         grabber = type == QEvent::MouseButtonPress ? target : nullptr;
     }
@@ -312,11 +317,11 @@ private:
         GameWindow& w = *window;
         switch (e.kind) {
         case Kind::Release:
-            WindowEvents::Form_MouseUp(w, e.button, e.shift, e.x, e.y);
+            WindowEvents::Form_MouseUp(w, e.x, e.y);
             break;
         case Kind::PressRelease:
-            Send(QEvent::MouseButtonPress, e.x, e.y, e.button);
-            Send(QEvent::MouseButtonRelease, e.x2, e.y2, e.button);
+            Send(QEvent::MouseButtonPress, e.x, e.y, e.button, e.shift);
+            Send(QEvent::MouseButtonRelease, e.x2, e.y2, e.button, e.shift);
             break;
         case Kind::PressOnly:
             Send(QEvent::MouseButtonPress, e.x, e.y, e.button);
@@ -449,7 +454,7 @@ private:
             const Slide& slide = w.CurrentSlide();
             Surface fresh(w.Picture().Ratio(), Back(), Fore());
             DrawTable(fresh, slide.FromBoard());
-            fresh.Print(counter);
+            PrintCounter(fresh, counter);
             for (int s = 1; s <= slide.Step(); ++s)
                 DrawSlideFrame(fresh, slide.FromBoard(), slide.ToBoard(), s);
             if (w.Picture().Image() != fresh.Image()) {
@@ -572,8 +577,6 @@ private:
         Event e{Kind::Release};
         const int roll = Between(0, 99);
         if (roll < 30) {
-            e.button = Button();
-            e.shift = static_cast<int16_t>(Between(0, 7));
             NearBlank(e.x, e.y);
         } else if (roll < 35) {
             e.x = Real(-600, 4700);
@@ -585,6 +588,7 @@ private:
         } else if (roll < 48) {
             e.kind = Kind::PressRelease;
             e.button = Button();
+            e.shift = static_cast<int16_t>(Between(0, 7));
             Pixel(e.x, e.y);
             if (Chance(80)) {
                 e.x2 = e.x;
@@ -749,7 +753,7 @@ TEST(WindowStressTest, FoundSequencesKeepEveryInvariant) {
         // step back takes back tile 8, which the solver never moves on this board.
         {.name = "BoxCheckedDuringBackSlide",
          .start = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 0, 13, 14, 15, 12},
-         .events = {{.kind = Kind::Release, .button = 1, .shift = 0, .x = 2940, .y = 1740},
+         .events = {{.kind = Kind::Release, .x = 2940, .y = 1740},
                     {Kind::MoveTick},
                     {Kind::MoveTick},
                     {Kind::MoveTick},

@@ -67,7 +67,7 @@ TEST_F(RatioTest, RunningSlideGoesOnAtTheNewRatio) {
     const QString counter = QStringLiteral("Ход 1");
     Surface expected(2.0, Back(), Fore());
     DrawTable(expected, Moves().BoardAt(0));
-    expected.Print(counter);
+    PrintCounter(expected, counter);
     for (int s = 1; s <= 2; ++s)
         DrawSlideFrame(expected, Moves().BoardAt(0), Moves().BoardAt(1), s);
     EXPECT_EQ(window->Picture().Image(), expected.Image());
@@ -96,7 +96,7 @@ TEST_F(RatioTest, AStepBacksSlideIsDrawnAnewFromItsOwnBoards) {
     const QString counter = CounterFor(Moves().Turn());
     Surface expected(2.0, Back(), Fore());
     DrawTable(expected, left);
-    expected.Print(counter);
+    PrintCounter(expected, counter);
     for (int s = 1; s <= 2; ++s) DrawSlideFrame(expected, left, Moves().BoardAt(Moves().Turn()), s);
     EXPECT_EQ(window->Picture().Image(), expected.Image());
     while (window->Sliding()) WindowEvents::tmrMove_Timer(*window);

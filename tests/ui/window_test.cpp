@@ -121,8 +121,7 @@ TEST_P(SequenceTest, EndsAsExpected) {
             Click(a.x, a.y);
             break;
         case Act::ClickAt:
-            WindowEvents::Form_MouseUp(*window, 1, 0, static_cast<float>(a.x),
-                                       static_cast<float>(a.y));
+            WindowEvents::Form_MouseUp(*window, static_cast<float>(a.x), static_cast<float>(a.y));
             break;
         case Act::Back:
             WindowEvents::cmdBack_Click(*window);
@@ -373,7 +372,7 @@ TEST_F(WindowTest, CellRectIsTheTileBoxAndEveryPixelOfItHitsTheCell) {
              {box.topLeft(), box.topRight(), box.bottomLeft(), box.bottomRight()}) {
             SCOPED_TRACE(testing::Message() << "pixel " << corner.x() << ", " << corner.y());
             Start(5);
-            WindowEvents::Form_MouseUp(*window, 1, 0, PixelsToTwips(corner.x()),
+            WindowEvents::Form_MouseUp(*window, PixelsToTwips(corner.x()),
                                        PixelsToTwips(corner.y()));
             EXPECT_EQ(Moves().Turn(), 1);
             EXPECT_EQ(Moves().FindBlank(1), cell);
@@ -409,13 +408,37 @@ TEST_F(WindowTest, ShownChangedTellsOfEachChangeOfWhatIsShown) {
     }
 }
 
-// Sends a mouse event with the left button to a widget at a window position.
-void Send(QWidget* target, QEvent::Type type, const QPoint& windowPos) {
+// Sends a mouse event of button to a widget at a window position.
+void Send(QWidget* target, QEvent::Type type, const QPoint& windowPos,
+          Qt::MouseButton button = Qt::LeftButton, Qt::KeyboardModifiers modifiers = {}) {
     const QPointF local = target->mapFrom(target->window(), QPointF(windowPos));
     const Qt::MouseButtons held =
-        type == QEvent::MouseButtonPress ? Qt::MouseButtons(Qt::LeftButton) : Qt::NoButton;
-    QMouseEvent event(type, local, local, Qt::LeftButton, held, Qt::NoModifier);
+        type == QEvent::MouseButtonPress ? Qt::MouseButtons(button) : Qt::NoButton;
+    QMouseEvent event(type, local, local, button, held, modifiers);
     QApplication::sendEvent(target, &event);
+}
+
+TEST_F(WindowTest, EveryButtonAndModifierSlidesATile) {
+    const struct {
+        Qt::MouseButton Button;
+        Qt::KeyboardModifiers Modifiers;
+    } cases[] = {
+        {Qt::LeftButton, {}},
+        {Qt::RightButton, {}},
+        {Qt::MiddleButton, {}},
+        {Qt::LeftButton, Qt::ShiftModifier},
+        {Qt::RightButton, Qt::ControlModifier | Qt::AltModifier},
+    };
+    // Pixel (76, 116) is in cell (0, 1), next to the blank in cell 5.
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "button " << c.Button << ", modifiers " << c.Modifiers.toInt());
+        Start(5);
+        Send(window.get(), QEvent::MouseButtonPress, QPoint(76, 116), c.Button, c.Modifiers);
+        Send(window.get(), QEvent::MouseButtonRelease, QPoint(76, 116), c.Button, c.Modifiers);
+        EXPECT_EQ(Moves().Turn(), 1);
+        EXPECT_EQ(Moves().FindBlank(1), MakePos(0, 1));
+    }
 }
 
 TEST_F(WindowTest, OnlyAReleaseAfterAPressOnTheBoardCounts) {

@@ -24,9 +24,7 @@ struct WindowEvents {
     static void Form_Load(GameWindow& w) { w.Form_Load(); }
     static void cmdNewGame_Click(GameWindow& w) { w.cmdNewGame_Click(); }
     static void cmdBack_Click(GameWindow& w) { w.cmdBack_Click(); }
-    static void Form_MouseUp(GameWindow& w, int16_t Button, int16_t Shift, float X, float Y) {
-        w.Form_MouseUp(Button, Shift, X, Y);
-    }
+    static void Form_MouseUp(GameWindow& w, float X, float Y) { w.Form_MouseUp(X, Y); }
     static void tmrMove_Timer(GameWindow& w) { w.tmrMove_Timer(); }
     static void chkAuto_Click(GameWindow& w) { w.chkAuto_Click(); }
     static void tmrAutoPlay_Timer(GameWindow& w) { w.tmrAutoPlay_Timer(); }
@@ -73,9 +71,9 @@ inline QColor Fore() {
     return QApplication::palette().color(QPalette::ButtonText);
 }
 
-// A left-button release at the middle of board cell (x, y), as the window's handler gets it.
+// A release at the middle of board cell (x, y), as the window's handler gets it.
 inline void ClickCell(GameWindow& window, int x, int y) {
-    WindowEvents::Form_MouseUp(window, 1, 0, static_cast<float>(CellOrigin(x) + CellTwips / 2),
+    WindowEvents::Form_MouseUp(window, static_cast<float>(CellOrigin(x) + CellTwips / 2),
                                static_cast<float>(CellOrigin(y) + CellTwips / 2));
 }
 
@@ -114,7 +112,7 @@ inline Surface PlainSurface() {
 inline QImage Reference(const History& history, int t, const QString& counter, qreal ratio = 1.0) {
     Surface surface(ratio, Back(), Fore());
     DrawTable(surface, history.BoardAt(t));
-    surface.Print(counter);
+    PrintCounter(surface, counter);
     return surface.Image();
 }
 
