@@ -9,17 +9,11 @@
 
 #include "core/history.h"
 #include "game/keys.h"
+#include "game/mode.h"
 #include "game/news.h"
 #include "game/playback.h"
 #include "game/slide.h"
 #include "solver/solve.h"
-
-// What the window is doing, which decides what each event may do.
-enum class WindowMode {
-    Playing,  // the player moves tiles; the board takes clicks
-    Solved,   // the goal is on the board, which takes no clicks until Back or New game
-    Playback, // the box is checked and the solution plays; only unchecking it acts
-};
 
 // What the window must do after an action, in this order: stop the playback's timer, uncheck
 // or check the box, draw the picture anew from the slide with the counter, start the
@@ -93,9 +87,6 @@ public:
     // What a key asks for, by the rules of the mode; a refused key tells why. PressFocused
     // and None are the window's and do nothing here.
     Shown Key(KeyAction key);
-    // Shows board t whole, ready for play there: Turn becomes t, the counter reads "Ход t"
-    // and the mode is Playing. For tests that wrote the history themselves.
-    Shown ResumeAt(int16_t t);
 
     WindowMode Mode() const { return CurrentMode; }
     // The board takes no clicks.
@@ -106,10 +97,11 @@ public:
     const History& Boards() const { return Moves; }
     // What the board shows: the board at rest or the slide started last.
     const Slide& CurrentSlide() const { return Move; }
-    // The game's history, to write boards into before ResumeAt.
-    History& WrittenBoards() { return Moves; }
 
 private:
+    // The tests write the history and resume play on it.
+    friend struct TestSeam;
+
     // What the pending shortest solution is for.
     enum class ShortestUse : uint8_t { None, Hint, Playback };
 
@@ -132,6 +124,9 @@ private:
     Shown Arrow(KeyAction arrow);
     // The move from board from to board to: its tile, where it went, and the count turn.
     News MoveNews(Happened what, int16_t from, int16_t to, int16_t turn) const;
+    // Shows board t whole, ready for play there: Turn becomes t, the counter reads "Ход t"
+    // and the mode is Playing. For tests that wrote the history themselves.
+    Shown ResumeAt(int16_t t);
 
     // Every board of the game, and the solver of the automatic solution.
     History Moves;

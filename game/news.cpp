@@ -2,8 +2,6 @@
 // The Russian words for what happened in the game.
 #include "game/news.h"
 
-#include "game/game.h"
-
 namespace {
 
 // The words of a direction: a tile's way that way, and the refusal of an arrow whose tile

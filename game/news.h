@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/board.h"
+#include "game/mode.h"
 
 #include <cstdint>
 #include <string>
@@ -70,8 +71,6 @@ std::string TileWord(uint8_t tile);
 // The move counter: "Ход 12", and "Ход 7/95" with the last turn.
 std::string CounterText(int turn);
 std::string CounterText(int shown, int last);
-
-enum class WindowMode;
 
 // What the board's description says in a mode: empty in play.
 std::string ModeDescription(WindowMode mode);

@@ -249,10 +249,6 @@ void GameWindow::SetAutoBox(bool checked) {
     chkAuto->setChecked(checked);
 }
 
-void GameWindow::ResumeAt(int16_t t) {
-    Show(Rules.ResumeAt(t));
-}
-
 QRect GameWindow::CellRect(CellPos cell) {
     const int left = TileOrigin(cell.X), top = TileOrigin(cell.Y);
     return QRect(QPoint(TwipsToPixels(left), TwipsToPixels(top)),

@@ -83,13 +83,6 @@ public:
     // What focusing the board tells: the name, the board shown row by row and the counter.
     QString BoardSpeech() const;
 
-    // Shows board t whole, ready for play there: Turn becomes t, the counter reads "Ход t"
-    // and the mode is Playing. For tests that wrote the history themselves, through
-    // WrittenBoards.
-    void ResumeAt(int16_t t);
-    // The game's history, to write boards into before ResumeAt.
-    History& WrittenBoards() { return Rules.WrittenBoards(); }
-
 signals:
     // The shown position, the counter or the mode changed.
     void shownChanged();
@@ -122,8 +115,8 @@ private slots:
     void TablesBuilding(bool started);
 
 private:
-    // The tests run the handlers as their events would.
-    friend struct WindowEvents;
+    // The tests run the handlers as their events would, write the history and resume play.
+    friend struct TestSeam;
 
     // Draws the picture of CurrentSlide() whole: the board it started from with the counter
     // and its frames so far; a slide that has ended has left exactly the board it ended at.

@@ -2,6 +2,7 @@
 // The game's rules without a window: the mode, Back, Redo, the playback and what each
 // action asks the window to show.
 #include "game/game.h"
+#include "tests/game/test_seam.h"
 
 #include "core/solvability.h"
 
@@ -75,8 +76,8 @@ class GameTest : public ::testing::Test {
 protected:
     // Starts at turn t on the ordered board with the blank in blankCell.
     void Start(int16_t t, int blankCell) {
-        game->WrittenBoards().SetBoard(t, OrderedBoard(blankCell));
-        game->ResumeAt(t);
+        TestSeam::Boards(*game).SetBoard(t, OrderedBoard(blankCell));
+        TestSeam::ResumeAt(*game, t);
     }
     Shown Play(const std::string& actions) {
         Shown last;

@@ -2,6 +2,7 @@
 // A position pasted as text: read by the command-line solver's parser, refused for each
 // fault with nothing changed, and started as a new game; and the board copied out.
 #include "game/game.h"
+#include "tests/game/test_seam.h"
 
 #include "core/board_text.h"
 
@@ -29,8 +30,8 @@ protected:
 
     // A game at turn 2 on BlankFirst with one move to redo: Back stepped over board 3.
     void Restart() {
-        game->WrittenBoards().SetBoard(0, BlankFirst);
-        game->ResumeAt(0);
+        TestSeam::Boards(*game).SetBoard(0, BlankFirst);
+        TestSeam::ResumeAt(*game, 0);
         for (const CellPos tile : {MakePos(1, 0), MakePos(1, 1), MakePos(0, 1)})
             ASSERT_TRUE(game->SlideCell(tile).Draw);
         ASSERT_TRUE(game->Back().Draw);
@@ -161,8 +162,8 @@ TEST(PasteRefusals, EachIsToldApart) {
 
 TEST(PositionText, WritesALineThatPastesBackToTheSameBoard) {
     const auto game = std::make_unique<Game>();
-    game->WrittenBoards().SetBoard(0, BlankFirst);
-    game->ResumeAt(0);
+    TestSeam::Boards(*game).SetBoard(0, BlankFirst);
+    TestSeam::ResumeAt(*game, 0);
     const std::string text = PositionText(game->Boards().BoardAt(0));
     EXPECT_EQ(text, "0 1 2 3 4 5 6 7 8 9 10 11 12 13 15 14");
     ASSERT_TRUE(game->SlideCell(MakePos(1, 0)).Draw);

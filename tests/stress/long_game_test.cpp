@@ -43,8 +43,7 @@ protected:
 
     // Ticks tmrMove until the slide has ended.
     void FinishSlide() {
-        for (int i = 0; i < SlideFrames && window->Sliding(); ++i)
-            WindowEvents::tmrMove_Timer(*window);
+        for (int i = 0; i < SlideFrames && window->Sliding(); ++i) TestSeam::tmrMove_Timer(*window);
         ASSERT_FALSE(window->Sliding());
     }
 

@@ -238,7 +238,7 @@ public:
     explicit StressRun(uint32_t seed)
         : window(std::make_unique<GameWindow>()), deals(Moves(), seed), goals(Moves(), DealDraw) {
         // The window's first deal drew from the clock; the run's first deal is the seed's.
-        WindowEvents::cmdNewGame_Click(*window);
+        TestSeam::cmdNewGame_Click(*window);
         DealDraws = 0;
         // The native window, unshown, lets the window change screens.
         window->winId();
@@ -250,7 +250,7 @@ public:
     // Deals the given board, cells in reading order, in place of the seed's first deal.
     void Deal(const std::vector<uint8_t>& cells) {
         for (int i = 0; i < 16; ++i) Moves().Table(i % 4, i / 4, 0) = cells[i];
-        window->ResumeAt(0);
+        TestSeam::ResumeAt(*window, 0);
     }
 
     // Applies one event and returns what it broke, or an empty text.
@@ -290,7 +290,7 @@ private:
             // A move into the goal would have locked the board; take another.
             if (Moves().MakeTurn(tile) && Moves().IsSolved(Moves().Turn())) Moves().StepBack();
         }
-        window->ResumeAt(Moves().Turn());
+        TestSeam::ResumeAt(*window, Moves().Turn());
     }
 
     void Send(QEvent::Type type, float x, float y, int16_t button, int16_t shift = 0) {
@@ -317,7 +317,7 @@ private:
         GameWindow& w = *window;
         switch (e.kind) {
         case Kind::Release:
-            WindowEvents::Form_MouseUp(w, e.x, e.y);
+            TestSeam::Form_MouseUp(w, e.x, e.y);
             break;
         case Kind::PressRelease:
             Send(QEvent::MouseButtonPress, e.x, e.y, e.button, e.shift);
@@ -345,13 +345,13 @@ private:
             AutoBox(w)->setChecked(false);
             break;
         case Kind::MoveTick:
-            if (w.Sliding()) WindowEvents::tmrMove_Timer(w);
+            if (w.Sliding()) TestSeam::tmrMove_Timer(w);
             break;
         case Kind::MoveTickIdle:
-            WindowEvents::tmrMove_Timer(w);
+            TestSeam::tmrMove_Timer(w);
             break;
         case Kind::AutoTick:
-            if (AutoPlayTimer(w)->isActive()) WindowEvents::tmrAutoPlay_Timer(w);
+            if (AutoPlayTimer(w)->isActive()) TestSeam::tmrAutoPlay_Timer(w);
             break;
         case Kind::ScreenMove:
             w.windowHandle()->setScreen(OtherScreen(w.windowHandle()->screen()));
@@ -485,7 +485,7 @@ private:
         return std::string();
     }
 
-    History& Moves() { return window->WrittenBoards(); }
+    History& Moves() { return TestSeam::Boards(*window); }
 
     // A fresh window, with its own history and solver.
     std::unique_ptr<GameWindow> window;

@@ -83,7 +83,7 @@ using PlaybackTest = WindowFixture<PlaybackCase>;
 TEST_P(PlaybackTest, EndsAsExpected) {
     const PlaybackCase& c = GetParam();
     SetOrderedBoard(Moves(), c.start, c.blankCell);
-    window->ResumeAt(c.start);
+    TestSeam::ResumeAt(*window, c.start);
     const QImage before = window->Picture().Image();
 
     for (const Action& a : c.actions) {
@@ -101,23 +101,23 @@ TEST_P(PlaybackTest, EndsAsExpected) {
                 Box()->setChecked(false);
                 break;
             case Act::Tick:
-                WindowEvents::tmrAutoPlay_Timer(*window);
+                TestSeam::tmrAutoPlay_Timer(*window);
                 break;
             case Act::TickToEnd:
                 // Each tick shows the next turn over the last one; the last tick stops.
                 while (AutoPlayTimer(*window)->isActive()) {
                     const int shown = window->ShownTurn();
-                    WindowEvents::tmrAutoPlay_Timer(*window);
+                    TestSeam::tmrAutoPlay_Timer(*window);
                     ASSERT_EQ(window->ShownTurn(), shown + 1);
                     ASSERT_EQ(window->CounterText(), CounterFor(shown + 1, Moves().Turn()));
                     ASSERT_LE(window->ShownTurn(), Moves().Turn());
                 }
                 break;
             case Act::Back:
-                WindowEvents::cmdBack_Click(*window);
+                TestSeam::cmdBack_Click(*window);
                 break;
             case Act::NewGame:
-                WindowEvents::cmdNewGame_Click(*window);
+                TestSeam::cmdNewGame_Click(*window);
                 break;
             case Act::Click: {
                 // The first tile next to the blank in direction order.
@@ -269,7 +269,7 @@ TEST_F(PlaybackTest, ClickAfterUncheckOverwritesTheNextBoard) {
     for (const auto& cell : Walk) Click(cell[0], cell[1]);
     Box()->setChecked(true);
     ASSERT_GT(Moves().Turn(), 20);
-    for (int i = 0; i < 5; ++i) WindowEvents::tmrAutoPlay_Timer(*window);
+    for (int i = 0; i < 5; ++i) TestSeam::tmrAutoPlay_Timer(*window);
     Box()->setChecked(false);
     ASSERT_EQ(Moves().Turn(), 17);
     // Play a move other than the solution's next one.
@@ -280,7 +280,7 @@ TEST_F(PlaybackTest, ClickAfterUncheckOverwritesTheNextBoard) {
         if (!OnBoard(tile)) continue;
         ClickCell(*window, tile.X, tile.Y);
         if (Moves().BoardAt(18) != solverNext) break;
-        WindowEvents::cmdBack_Click(*window);
+        TestSeam::cmdBack_Click(*window);
     }
     ASSERT_EQ(Moves().Turn(), 18);
     EXPECT_NE(Moves().BoardAt(18), solverNext);
@@ -293,12 +293,12 @@ TEST_F(PlaybackTest, TickStartsTheSlideOfTheNextMove) {
     SetOrderedBoard(Moves(), 0, 15);
     for (const auto& cell : Walk) Click(cell[0], cell[1]);
     Box()->setChecked(true);
-    WindowEvents::tmrAutoPlay_Timer(*window);
+    TestSeam::tmrAutoPlay_Timer(*window);
     EXPECT_EQ(window->CurrentSlide().From(), 12);
     EXPECT_EQ(window->CurrentSlide().To(), 13);
     EXPECT_EQ(window->CurrentSlide().Step(), 0);
     EXPECT_TRUE(window->Sliding());
-    for (int s = 0; s < SlideFrames; ++s) WindowEvents::tmrMove_Timer(*window);
+    for (int s = 0; s < SlideFrames; ++s) TestSeam::tmrMove_Timer(*window);
     EXPECT_EQ(window->Picture().Image(), Reference(Moves(), 13, CounterFor(13, Moves().Turn())));
 }
 
@@ -323,23 +323,23 @@ using SlideUnderBoxTest = WindowFixture<SlideUnderBoxCase>;
 TEST_P(SlideUnderBoxTest, SlideEndsBeforeTheBoardIsDrawn) {
     const SlideUnderBoxCase& c = GetParam();
     SetOrderedBoard(Moves(), c.start, 15);
-    window->ResumeAt(c.start);
+    TestSeam::ResumeAt(*window, c.start);
     for (const auto& cell : Walk) Click(cell[0], cell[1]);
-    for (int s = 0; s < SlideFrames; ++s) WindowEvents::tmrMove_Timer(*window);
+    for (int s = 0; s < SlideFrames; ++s) TestSeam::tmrMove_Timer(*window);
     if (c.before == BeforeBox::Click) Click(1, 0);
-    if (c.before == BeforeBox::Back) WindowEvents::cmdBack_Click(*window);
+    if (c.before == BeforeBox::Back) TestSeam::cmdBack_Click(*window);
     if (c.before == BeforeBox::PlaybackTick) {
         Box()->setChecked(true);
-        WindowEvents::tmrAutoPlay_Timer(*window);
+        TestSeam::tmrAutoPlay_Timer(*window);
     }
-    WindowEvents::tmrMove_Timer(*window);
-    WindowEvents::tmrMove_Timer(*window);
+    TestSeam::tmrMove_Timer(*window);
+    TestSeam::tmrMove_Timer(*window);
     ASSERT_TRUE(window->Sliding());
 
     Box()->setChecked(c.before != BeforeBox::PlaybackTick);
     const bool room = c.start == 0;
     EXPECT_EQ(window->Sliding(), !room);
-    while (window->Sliding()) WindowEvents::tmrMove_Timer(*window);
+    while (window->Sliding()) TestSeam::tmrMove_Timer(*window);
     const bool playing = window->Mode() == WindowMode::Playback;
     EXPECT_EQ(playing, c.before != BeforeBox::PlaybackTick && room);
     const int shown = playing ? window->ShownTurn() : Moves().Turn();

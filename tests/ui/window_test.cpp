@@ -121,13 +121,13 @@ TEST_P(SequenceTest, EndsAsExpected) {
             Click(a.x, a.y);
             break;
         case Act::ClickAt:
-            WindowEvents::Form_MouseUp(*window, static_cast<float>(a.x), static_cast<float>(a.y));
+            TestSeam::Form_MouseUp(*window, static_cast<float>(a.x), static_cast<float>(a.y));
             break;
         case Act::Back:
-            WindowEvents::cmdBack_Click(*window);
+            TestSeam::cmdBack_Click(*window);
             break;
         case Act::NewGame:
-            WindowEvents::cmdNewGame_Click(*window);
+            TestSeam::cmdNewGame_Click(*window);
             break;
         }
     }
@@ -372,8 +372,7 @@ TEST_F(WindowTest, CellRectIsTheTileBoxAndEveryPixelOfItHitsTheCell) {
              {box.topLeft(), box.topRight(), box.bottomLeft(), box.bottomRight()}) {
             SCOPED_TRACE(testing::Message() << "pixel " << corner.x() << ", " << corner.y());
             Start(5);
-            WindowEvents::Form_MouseUp(*window, PixelsToTwips(corner.x()),
-                                       PixelsToTwips(corner.y()));
+            TestSeam::Form_MouseUp(*window, PixelsToTwips(corner.x()), PixelsToTwips(corner.y()));
             EXPECT_EQ(Moves().Turn(), 1);
             EXPECT_EQ(Moves().FindBlank(1), cell);
         }
@@ -390,15 +389,15 @@ TEST_F(WindowTest, ShownChangedTellsOfEachChangeOfWhatIsShown) {
     };
     const Step steps[] = {
         {"a move", [&] { Click(1, 0); }, 1},
-        {"a slide frame", [&] { WindowEvents::tmrMove_Timer(*window); }, 0},
+        {"a slide frame", [&] { TestSeam::tmrMove_Timer(*window); }, 0},
         {"a refused click", [&] { Click(3, 3); }, 0},
-        {"Back", [&] { WindowEvents::cmdBack_Click(*window); }, 1},
-        {"Back at turn 0", [&] { WindowEvents::cmdBack_Click(*window); }, 0},
+        {"Back", [&] { TestSeam::cmdBack_Click(*window); }, 1},
+        {"Back at turn 0", [&] { TestSeam::cmdBack_Click(*window); }, 0},
         {"the box checked", [&] { AutoBox(*window)->setChecked(true); }, 1},
-        {"New game during the playback", [&] { WindowEvents::cmdNewGame_Click(*window); }, 0},
-        {"a playback tick", [&] { WindowEvents::tmrAutoPlay_Timer(*window); }, 1},
+        {"New game during the playback", [&] { TestSeam::cmdNewGame_Click(*window); }, 0},
+        {"a playback tick", [&] { TestSeam::tmrAutoPlay_Timer(*window); }, 1},
         {"the box unchecked", [&] { AutoBox(*window)->setChecked(false); }, 1},
-        {"New game", [&] { WindowEvents::cmdNewGame_Click(*window); }, 1},
+        {"New game", [&] { TestSeam::cmdNewGame_Click(*window); }, 1},
     };
     Start(5);
     for (const Step& step : steps) {
