@@ -66,10 +66,10 @@ public:
     CellPos FindTile(uint8_t value, int t) const { return ::FindTile(Boards[t], value); }
     CellPos FindBlank(int t) const { return ::FindBlank(Boards[t]); }
     bool IsSolved(int t) const { return ::IsSolved(Boards[t]); }
-    // Board t as a copy, and written whole: the forms that the solver's and the tools' tests
-    // use.
-    Board CellsOf(int t) const { return Boards[t]; }
+    // Writes board t whole.
     void SetBoard(int t, const Board& board) { Boards[t] = board; }
+    // Board t as a copy, the form the solver's tests and benchmark still use.
+    Board CellsOf(int t) const { return Boards[t]; }
 
 private:
     struct FreeBoards {

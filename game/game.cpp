@@ -337,7 +337,7 @@ Shown Game::StopPlayback() {
 }
 
 Shown Game::ResumeAt(int16_t t) {
-    Moves.StartAt(t, Moves.CellsOf(t));
+    Moves.StartAt(t, Moves.BoardAt(t));
     Asked = ShortestUse::None;
     RedoLimit = t;
     CurrentMode = WindowMode::Playing;

@@ -232,7 +232,7 @@ void GameWindow::Show(const Shown& shown) {
     }
     if (shown.StartAutoPlay) tmrAutoPlay->start();
     if (shown.AskShortest != 0)
-        Shortest->Search(shown.AskShortest, Boards().CellsOf(Boards().Turn()));
+        Shortest->Search(shown.AskShortest, Boards().BoardAt(Boards().Turn()));
     // A change of the board has cancelled the request the search is for.
     if (!Rules.SearchPending()) Shortest->Cancel();
     if (shown.Draw) ShowChanges();

@@ -9,7 +9,7 @@
 namespace {
 
 bool SameBoard(const History& history, int t, const Cells& cells) {
-    return history.CellsOf(t) == cells;
+    return history.BoardAt(t) == cells;
 }
 
 class MakeTurnTest : public StartStateTest {};

@@ -68,7 +68,7 @@ TEST(MovesToLetters, NamesTheDirectionInWhichTheBlankMoves) {
     // Played back on the start, the letters reach the history's last board.
     Board cells = GoalCells;
     EXPECT_TRUE(PlayLetters(cells, letters.substr(1)));
-    EXPECT_EQ(cells, history->CellsOf(history->Turn()));
+    EXPECT_EQ(cells, history->BoardAt(history->Turn()));
 
     letters.clear();
     EXPECT_TRUE(MovesToLetters(*history, 2, 2, letters));

@@ -246,7 +246,7 @@ TEST_F(GameTest, NewGameStopsTheSlideAndDealsASolvableBoard) {
     EXPECT_EQ(game->CurrentSlide().To(), 0);
     const History& boards = game->Boards();
     EXPECT_TRUE(IsValidBoard(boards.BoardAt(0)));
-    EXPECT_TRUE(IsSolvable(boards.CellsOf(0)));
+    EXPECT_TRUE(IsSolvable(boards.BoardAt(0)));
 }
 
 struct ToldCase {

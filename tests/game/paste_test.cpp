@@ -43,14 +43,14 @@ protected:
         SCOPED_TRACE(text);
         const WindowMode mode = game->Mode();
         const int16_t turn = game->Boards().Turn();
-        const Board start = game->Boards().CellsOf(0);
+        const Board start = game->Boards().BoardAt(0);
         const Pasted pasted = game->Paste(text);
         EXPECT_EQ(WhyRefused(pasted), refusal);
         EXPECT_EQ(pasted.Message, message);
         EXPECT_FALSE(pasted.Shows.Draw);
         EXPECT_EQ(game->Mode(), mode);
         EXPECT_EQ(game->Boards().Turn(), turn);
-        EXPECT_EQ(game->Boards().CellsOf(0), start);
+        EXPECT_EQ(game->Boards().BoardAt(0), start);
     }
 
     std::unique_ptr<Game> game = std::make_unique<Game>();
@@ -71,7 +71,7 @@ TEST_F(PasteTest, StartsANewGameFromThePosition) {
     EXPECT_EQ(shown.CounterTurn, 0);
     EXPECT_EQ(game->Boards().Turn(), 0);
     const Board cells = {0, 2, 1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
-    EXPECT_EQ(game->Boards().CellsOf(0), cells);
+    EXPECT_EQ(game->Boards().BoardAt(0), cells);
     EXPECT_EQ(game->Mode(), WindowMode::Playing);
     // Nothing of the game before is left to step to.
     EXPECT_FALSE(game->Redo().Draw);
@@ -85,7 +85,7 @@ TEST_F(PasteTest, UnlocksASolvedBoard) {
     ASSERT_EQ(game->Mode(), WindowMode::Solved);
     EXPECT_EQ(WhyRefused(game->Paste("0 1 2 3 4 5 6 7 8 9 10 11 12 13 15 14")), Refusal::None);
     EXPECT_FALSE(game->BoardLocked());
-    EXPECT_EQ(game->Boards().CellsOf(0), BlankFirst);
+    EXPECT_EQ(game->Boards().BoardAt(0), BlankFirst);
 }
 
 // The game reads a line as the command-line solver does, with one refusal of its own.
@@ -97,7 +97,7 @@ TEST_F(PasteTest, ReadsTheSolversLinesAlike) {
             continue;
         }
         EXPECT_EQ(WhyRefused(game->Paste(c.Line)), Refusal::None);
-        EXPECT_EQ(game->Boards().CellsOf(0), c.Cells);
+        EXPECT_EQ(game->Boards().BoardAt(0), c.Cells);
         Restart();
     }
     for (const Refused& c : RefusedLines) {
@@ -127,7 +127,7 @@ TEST_F(PasteTest, JoinsFourLinesAndIgnoresTheWhiteSpaceAround) {
     for (const std::string& text : texts) {
         SCOPED_TRACE(text);
         EXPECT_EQ(WhyRefused(game->Paste(text)), Refusal::None);
-        EXPECT_EQ(game->Boards().CellsOf(0), BlankLeft);
+        EXPECT_EQ(game->Boards().BoardAt(0), BlankLeft);
         Restart();
     }
     ExpectRefused("1 2 3 4 5 6 7 8\n9 10 11 12 13 14 0 15", Refusal::NotAPosition,
@@ -168,7 +168,7 @@ TEST(PositionText, WritesALineThatPastesBackToTheSameBoard) {
     EXPECT_EQ(text, "0 1 2 3 4 5 6 7 8 9 10 11 12 13 15 14");
     ASSERT_TRUE(game->SlideCell(MakePos(1, 0)).Draw);
     EXPECT_EQ(WhyRefused(game->Paste(text)), Refusal::None);
-    EXPECT_EQ(game->Boards().CellsOf(0), BlankFirst);
+    EXPECT_EQ(game->Boards().BoardAt(0), BlankFirst);
 }
 
 } // namespace

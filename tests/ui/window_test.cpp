@@ -68,7 +68,7 @@ TEST_F(WindowTest, LayoutAndStart) {
     // Start-up dealt a solvable board 0 and drew it with "Ход 0".
     EXPECT_EQ(Moves().Turn(), 0);
     EXPECT_EQ(w.Mode(), WindowMode::Playing);
-    EXPECT_TRUE(IsSolvable(Moves().CellsOf(0)));
+    EXPECT_TRUE(IsSolvable(Moves().BoardAt(0)));
     EXPECT_EQ(w.CounterText(), QStringLiteral("Ход 0"));
     EXPECT_EQ(w.Picture().Image(), Reference(Moves(), 0, QStringLiteral("Ход 0")));
 }
