@@ -7,7 +7,6 @@
 #include "window_support.h"
 
 #include <QCheckBox>
-#include <cstring>
 #include <memory>
 #include <optional>
 #include <ostream>
