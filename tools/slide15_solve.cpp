@@ -8,12 +8,16 @@
 #include "tools/solve_batch.h"
 #include "version.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <getopt.h>
+#include <malloc.h>
+#include <new>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -162,28 +166,59 @@ std::string UnknownOption(char** argv) {
     return "'" + Escaped(text) + "'";
 }
 
-// Opens the named input now, so that a missing file, or a folder, is reported before
-// anything slow starts, as the batch would report it. False after its message when it
-// cannot be opened or read.
-bool OpenEarly(BatchInput& input) {
+// Checks the named input now, so that a missing file, or a folder, is reported before
+// anything slow starts, as the batch would report it. A regular file is closed again and
+// opened in its turn, so that a thousand files need no more descriptors than one; a pipe
+// or a device stays open, as what waits in it would be lost. False after its message
+// when the input cannot be opened or read.
+bool CheckEarly(BatchInput& input) {
     if (input.Fd >= 0) return true;
-    input.Fd = open(input.Name, O_RDONLY | O_CLOEXEC);
+    const int fd = open(input.Name, O_RDONLY | O_CLOEXEC);
     const int openError = errno;
     struct stat status;
-    if (input.Fd >= 0 && (fstat(input.Fd, &status) != 0 || !S_ISDIR(status.st_mode))) return true;
+    const bool known = fd >= 0 && fstat(fd, &status) == 0;
+    if (fd >= 0 && !(known && S_ISDIR(status.st_mode))) {
+        if (known && S_ISREG(status.st_mode))
+            close(fd);
+        else
+            input.Fd = fd;
+        return true;
+    }
     const std::string name = Escaped(input.Name);
-    if (input.Fd < 0) {
+    if (fd < 0) {
         std::fprintf(stderr, "%s: cannot open: %s\n", name.c_str(), std::strerror(openError));
     } else {
-        close(input.Fd);
+        close(fd);
         std::fprintf(stderr, "%s: read error: %s\n", name.c_str(), std::strerror(EISDIR));
     }
     return false;
 }
 
-} // namespace
+// Fills each of standard input, output and error that was closed with /dev/null opened
+// the other way, so that no file opened later takes its number (a file named beside '-'
+// would be read as standard input) and using it still fails as on a closed one.
+void KeepStandardDescriptorsTaken() {
+    for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        const int filler = open("/dev/null", fd == STDIN_FILENO ? O_WRONLY : O_RDONLY);
+        // The lowest free number is fd, as those below it are taken.
+        if (filler >= 0 && filler != fd) close(filler);
+    }
+}
 
-int main(int argc, char** argv) {
+// Under an address-space limit (ulimit -v), keeps the memory allocator from taking it up:
+// each further arena, which a thread takes to allocate without waiting for the others,
+// reserves 64 MB of it at once. The arenas are kept to a quarter of the limit.
+void FitArenasToAddressLimit() {
+    constexpr rlim_t ArenaReservation = rlim_t{64} << 20;
+    rlimit limit;
+    if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return;
+    const rlim_t arenas = std::max<rlim_t>(limit.rlim_cur / (4 * ArenaReservation), 1);
+    mallopt(M_ARENA_MAX, static_cast<int>(std::min<rlim_t>(arenas, 1024)));
+}
+
+// Runs the tool on its arguments, returning the exit status.
+int Run(int argc, char** argv) {
     BatchOptions options;
     int jobs = 0;
     bool lineBuffered = false;
@@ -255,29 +290,32 @@ int main(int argc, char** argv) {
         return PrepareOptimalTables(tables, jobs > 0 ? jobs : UsableProcessors(), held) ? 0 : 1;
     }
 
+    if (stats && !optimal)
+        std::fprintf(stderr, "slide15-solve: --stats counts the search of --optimal only; "
+                             "there is nothing to count here\n");
+
     std::vector<BatchInput> inputs;
     bool readsStandardInput = firstFile == argc;
     if (firstFile == argc) inputs.push_back(BatchInput{STDIN_FILENO, nullptr});
     for (int i = firstFile; i < argc; ++i) {
         const bool dash = std::strcmp(argv[i], "-") == 0;
         readsStandardInput = readsStandardInput || dash;
-        inputs.push_back(dash ? BatchInput{STDIN_FILENO, "standard input"}
-                              : BatchInput{-1, argv[i]});
+        inputs.push_back(dash ? BatchInput{STDIN_FILENO, nullptr} : BatchInput{-1, argv[i]});
     }
 
-    // The tables take a while to read and much longer to build: the files are opened
-    // first, and those that cannot be are reported and dropped from the batch.
+    // The tables take a while to read and much longer to build: the files are checked
+    // first, and those that cannot be read are reported and dropped from the batch.
     bool inputFailed = false;
     if (optimal) {
-        std::vector<BatchInput> opened;
+        std::vector<BatchInput> readable;
         for (BatchInput input : inputs) {
-            if (OpenEarly(input))
-                opened.push_back(input);
+            if (CheckEarly(input))
+                readable.push_back(input);
             else
                 inputFailed = true;
         }
-        if (opened.empty()) return 1;
-        inputs = opened;
+        if (readable.empty()) return 1;
+        inputs = readable;
     }
 
     options.Jobs = jobs > 0 ? jobs : UsableProcessors();
@@ -301,4 +339,18 @@ int main(int argc, char** argv) {
     // A failed write to standard output is an error too.
     if (std::fflush(stdout) != 0) ExitOnWriteError(stderr);
     return counts.Rejected == 0 && !counts.InputFailed && !inputFailed ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    KeepStandardDescriptorsTaken();
+    FitArenasToAddressLimit();
+    try {
+        return Run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        // The batch stops by itself at its first unanswered line: this comes before it.
+        std::fprintf(stderr, "slide15-solve: out of memory; no line was answered\n");
+        return 1;
+    }
 }
