@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The batch: a reader thread puts the lines into a window in input order, workers claim
 // its boards one at a time, and the calling thread writes the answers and messages in
-// input order, with the progress bar. Memory that runs out while reading, solving or
-// writing stops the batch at the first line left unanswered; for a worker's own solver
-// it costs that worker only.
+// input order, with the progress bar. Memory that runs out in a worker costs that worker
+// only, its boards going back to the others; in reading or writing, or in the writer's
+// own solving once no worker is left, it stops the batch at the first line unanswered.
 #include "tools/solve_batch.h"
 
 #include "core/board_text.h"
@@ -74,7 +74,7 @@ constexpr auto ProgressInterval = std::chrono::milliseconds(200);
 // Width of the bar itself, in characters.
 constexpr int BarWidth = 30;
 
-// Unanswered: a board whose solving ran out of memory.
+// Unanswered: a board whose solving ran out of memory with no worker left to try it.
 enum class ItemKind : uint8_t { Board, Rejected, InputFailed, Notice, Unanswered };
 
 // A line of an input by the input's escaped name and its number; 0 for the input itself.
@@ -90,6 +90,8 @@ struct Item {
     ItemKind Kind;
     // Done when the item may be written; a board is done once it is solved.
     bool Done = false;
+    // A board a worker holds, to solve it or give it back.
+    bool Claimed = false;
     bool Solved = false;
     BoardCells Cells{};
     // Where the line, or the input of a message about a whole input, stands.
@@ -101,6 +103,8 @@ struct Item {
     std::string Answer;
     // What solving it cost, from the solver's Cost.
     std::string Cost;
+    // Its place in input order, counting every item of the window.
+    long Order = 0;
 };
 
 class Batch {
@@ -118,7 +122,8 @@ private:
     void NoteRefusal(int error);
     Item* Claim();
     void Work();
-    void SolveItem(BoardSolver& solver, Item& item);
+    void GiveBack(Item* const* items, long count);
+    bool SolveItem(BoardSolver& solver, Item& item);
     void SolveOnWriter(std::unique_lock<std::mutex>& lock);
     void WriteFinished(std::unique_lock<std::mutex>& lock);
     void WriteItem(const Item& item);
@@ -160,7 +165,8 @@ private:
     // Started by the reader as boards wait; joined once the reader has ended. Room for
     // every job is kept from the start, so that adding a started thread cannot fail.
     std::vector<std::thread> Workers;
-    // Workers not ended for want of memory for their solver.
+    // Workers still running: a worker ends when reading has ended and no board is left to
+    // claim, or for want of memory.
     long LiveWorkers = 0;
     // The calling thread's solver, when no worker could start.
     std::unique_ptr<BoardSolver> OwnSolver;
@@ -237,7 +243,8 @@ Item* Batch::Claim() {
          NextClaim < First + static_cast<long>(Window.size());) {
         Item& item = Window[static_cast<std::size_t>(NextClaim - First)];
         ++NextClaim;
-        if (item.Kind == ItemKind::Board) {
+        if (item.Kind == ItemKind::Board && !item.Claimed) {
+            item.Claimed = true;
             --Waiting;
             return &item;
         }
@@ -245,16 +252,30 @@ Item* Batch::Claim() {
     return nullptr;
 }
 
-// Solves a claimed board; without the memory for it, the board stays unanswered.
-void Batch::SolveItem(BoardSolver& solver, Item& item) {
+// Puts claimed boards back for others to claim. Called with the lock held.
+void Batch::GiveBack(Item* const* items, long count) {
+    for (long i = 0; i < count; ++i) {
+        items[i]->Claimed = false;
+        ++Waiting;
+        NextClaim = std::min(NextClaim, items[i]->Order);
+    }
+}
+
+// Solves a claimed board; false, leaving it as it was, when memory for it runs out.
+bool Batch::SolveItem(BoardSolver& solver, Item& item) {
     try {
-        std::string letters;
-        item.Solved = solver.Solve(item.Cells, letters) &&
-                      AppendAnswer(Options.Format, item.Cells, letters, item.Answer);
-        item.Text = item.Solved ? std::move(letters) : "the solver could not solve this board";
-        if (item.Solved) item.Cost = solver.Cost();
+        std::string letters, answer;
+        const bool solved = solver.Solve(item.Cells, letters) &&
+                            AppendAnswer(Options.Format, item.Cells, letters, answer);
+        std::string text = solved ? std::move(letters) : "the solver could not solve this board";
+        std::string cost = solved ? solver.Cost() : std::string();
+        item.Solved = solved;
+        item.Text = std::move(text);
+        item.Answer = std::move(answer);
+        item.Cost = std::move(cost);
+        return true;
     } catch (const std::bad_alloc&) {
-        item.Kind = ItemKind::Unanswered;
+        return false;
     }
 }
 
@@ -284,14 +305,29 @@ void Batch::Work() {
         const long share = std::clamp<long>(Waiting / (2L * Options.Jobs), 1, MaxClaimed);
         long count = 0;
         for (Item* item; count < share && (item = Claim()) != nullptr;) claimed[count++] = item;
-        if (count == 0) return;
-        // The items are this worker's alone until they are marked done.
+        if (count == 0) {
+            --LiveWorkers;
+            Changed.notify_all();
+            return;
+        }
+        // The items are this worker's alone until they are marked done or given back.
         ++Busy;
         lock.unlock();
-        for (long i = 0; i < count; ++i) SolveItem(*solver, *claimed[i]);
+        long solved = 0;
+        while (solved < count && SolveItem(*solver, *claimed[solved])) ++solved;
         lock.lock();
         --Busy;
-        for (long i = 0; i < count; ++i) claimed[i]->Done = true;
+        for (long i = 0; i < solved; ++i) claimed[i]->Done = true;
+        if (solved < count) {
+            // Out of memory: as though this thread had been refused, the others go on
+            // with the boards it had left.
+            GiveBack(claimed + solved, count - solved);
+            --LiveWorkers;
+            NoteRefusal(ENOMEM);
+            WorkWaiting.notify_all();
+            Changed.notify_all();
+            return;
+        }
         if (claimed[0] == &Window.front()) Changed.notify_all();
     }
 }
@@ -306,6 +342,7 @@ void Batch::Publish(std::vector<Item>& group) {
     try {
         for (; moved < group.size(); ++moved) {
             // Should the window find no room, the item stays in the group, unmoved.
+            group[moved].Order = First + static_cast<long>(Window.size());
             Window.push_back(std::move(group[moved]));
             Item& item = Window.back();
             if (item.Kind == ItemKind::Board)
@@ -401,17 +438,19 @@ void Batch::ReadInputs(std::vector<Item>& group, LinePlace& at) {
     Publish(group);
 }
 
-// Solves the next waiting board on the writing thread, as no worker is left to. Called
+// Solves the next waiting board on the writing thread, as no worker is left to; without
+// the memory for it, the board is left unanswered, which stops the batch there. Called
 // with the lock held.
 void Batch::SolveOnWriter(std::unique_lock<std::mutex>& lock) {
     Item* item = Claim();
     lock.unlock();
+    bool solved = false;
     try {
         if (!OwnSolver) OwnSolver = Options.MakeSolver();
-        SolveItem(*OwnSolver, *item);
+        solved = SolveItem(*OwnSolver, *item);
     } catch (const std::bad_alloc&) {
-        item->Kind = ItemKind::Unanswered;
     }
+    if (!solved) item->Kind = ItemKind::Unanswered;
     lock.lock();
     item->Done = true;
 }
@@ -420,8 +459,8 @@ void Batch::SolveOnWriter(std::unique_lock<std::mutex>& lock) {
 constexpr std::size_t MaxWrittenAtOnce = 64;
 
 // Writes the items at the front of the window as they are done, and solves the waiting
-// boards itself when no worker runs, until the window is empty and, unless alone,
-// reading has ended. Called with the lock held.
+// boards itself when no worker runs, until the window is empty, every worker has ended
+// and, unless alone, reading has ended. Called with the lock held.
 void Batch::WriteFinished(std::unique_lock<std::mutex>& lock) {
     while (true) {
         // Done items are left alone by the others, and the reader adds only at the back,
@@ -443,7 +482,8 @@ void Batch::WriteFinished(std::unique_lock<std::mutex>& lock) {
             Changed.notify_all();
         } else if (Window.empty() && ReadStopped) {
             StopOutOfMemory(ReadStop);
-        } else if (Window.empty() && (ReadingDone || Alone)) {
+        } else if (Window.empty() && LiveWorkers == 0 && (ReadingDone || Alone)) {
+            // A worker still running may yet add a notice of its end.
             return;
         } else if (LiveWorkers == 0 && (Refused || ReadingDone) && Waiting > 0) {
             SolveOnWriter(lock);

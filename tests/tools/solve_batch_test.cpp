@@ -19,6 +19,7 @@
 #include <mutex>
 #include <new>
 #include <set>
+#include <sstream>
 #include <string>
 #include <sys/mman.h>
 #include <system_error>
@@ -240,26 +241,34 @@ TEST(SolveBatch, GoesOnWithTheThreadsItHasWhenTheSystemRefusesOne) {
 }
 
 // The game's solver, made by a factory that runs out of memory for the first Failing
-// solvers it makes, and whose solvers run out of memory on the board Hopeless.
+// solvers it makes, and whose solvers run out of memory the first HopelessTimes times
+// they solve the board Hopeless.
 struct ShortOfMemory {
     int Failing = 0;
     BoardCells Hopeless{};
+    int HopelessTimes = 0;
     std::mutex Lock;
     int Made = 0;
 };
 
 class HopelessSolver final : public BoardSolver {
 public:
-    explicit HopelessSolver(const BoardCells& hopeless) : Hopeless(hopeless) {}
+    explicit HopelessSolver(ShortOfMemory& memory) : Memory(memory) {}
 
     bool Solve(const BoardCells& cells, std::string& letters) override {
-        if (cells == Hopeless) throw std::bad_alloc();
+        if (cells == Memory.Hopeless) {
+            const std::lock_guard lock(Memory.Lock);
+            if (Memory.HopelessTimes > 0) {
+                --Memory.HopelessTimes;
+                throw std::bad_alloc();
+            }
+        }
         return Game->Solve(cells, letters);
     }
 
 private:
     const std::unique_ptr<BoardSolver> Game = MakeGameSolver();
-    BoardCells Hopeless;
+    ShortOfMemory& Memory;
 };
 
 BatchOptions ShortOfMemoryOptions(ShortOfMemory& memory, int jobs) {
@@ -270,39 +279,47 @@ BatchOptions ShortOfMemoryOptions(ShortOfMemory& memory, int jobs) {
             const std::lock_guard lock(memory.Lock);
             if (memory.Made++ < memory.Failing) throw std::bad_alloc();
         }
-        return std::make_unique<HopelessSolver>(memory.Hopeless);
+        return std::make_unique<HopelessSolver>(memory);
     };
     return options;
 }
 
-TEST(SolveBatch, AWorkerWithoutMemoryForItsSolverCostsThatWorkerOnly) {
+// A worker without memory for its solver, or in solving a board, ends as though it had been
+// refused; its boards go to the others, or to the writing thread once none is left.
+TEST(SolveBatch, AWorkerWithoutMemoryCostsThatWorkerOnly) {
     const std::vector<std::string> lines = WalkedLines(300, 8);
     std::string text;
     for (const std::string& line : lines) text += line + "\n";
+    // One line for each worker lost; how many still run by then depends on the timing.
     const std::string lost =
         "slide15-solve: cannot start a thread (Cannot allocate memory); solving on ";
     const struct {
         int Jobs;
         int Failing;
-        std::string Err;
-    } cases[] = {
-        {3, 1, lost + "2 threads\n"},
-        // With every worker gone, the writing thread solves the rest.
-        {2, 2, lost + "1 thread\n" + lost + "1 thread\n"},
-    };
+        int HopelessTimes;
+        std::size_t Lost;
+    } cases[] = {{3, 1, 0, 1}, {2, 2, 0, 2}, {3, 0, 1, 1}, {2, 0, 2, 2}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.Jobs << " jobs, " << c.Failing << " failing");
+        SCOPED_TRACE(testing::Message() << c.Jobs << " jobs, " << c.Failing << " failing, "
+                                        << c.HopelessTimes << " hopeless");
         ShortOfMemory memory;
         memory.Failing = c.Failing;
+        memory.Hopeless = ParseBoardLine(lines[150]).Cells;
+        memory.HopelessTimes = c.HopelessTimes;
         const BatchRun run = RunBatch(text, ShortOfMemoryOptions(memory, c.Jobs));
         EXPECT_EQ(run.Counts.Solved, static_cast<long>(lines.size()));
         EXPECT_EQ(run.Out, Answers(lines));
-        EXPECT_EQ(run.Err, c.Err);
+        std::istringstream messages(run.Err);
+        std::size_t count = 0;
+        for (std::string message; std::getline(messages, message); ++count)
+            EXPECT_EQ(message.substr(0, lost.size()), lost);
+        EXPECT_EQ(count, c.Lost) << run.Err;
     }
 }
 
-// Memory that runs out in solving a board ends the process: the answers before it are
-// all written, whole, and the message names it; nothing after it is written.
+// Memory that runs out in solving a board, for every worker and the writing thread too,
+// ends the process: the answers before it are all written, whole, and the message names
+// it; nothing after it is written.
 TEST(SolveBatchDeathTest, MemoryRunningOutInSolvingStopsAtThatBoard) {
     const std::vector<std::string> lines = WalkedLines(100, 12);
     std::string text;
@@ -330,6 +347,7 @@ TEST(SolveBatchDeathTest, MemoryRunningOutInSolvingStopsAtThatBoard) {
                 ShortOfMemory memory;
                 memory.Failing = c.Failing;
                 memory.Hopeless = ParseBoardLine(lines[39]).Cells;
+                memory.HopelessTimes = 1000;
                 SolveBatch({BatchInput{TextFile(text), nullptr}},
                            ShortOfMemoryOptions(memory, c.Jobs), fdopen(outFd, "w"), stderr);
                 std::exit(0);
