@@ -141,14 +141,14 @@ private:
     std::mutex Lock;
     // A board waits to be claimed, or reading has ended: for the workers.
     std::condition_variable WorkWaiting;
-    // The front of Window is done, Window has room again, or reading has ended: for the
-    // writer and the reader.
+    // The front of Window is done, Window has room again, reading has ended or a worker
+    // has: for the writer and the reader.
     std::condition_variable Changed;
     // Items read and not yet written, in input order; deque keeps references to its
     // items valid while others are added or removed at the ends.
     std::deque<Item> Window;
     // The input order number of Window's front, and of the first item no worker has
-    // looked at yet.
+    // looked at yet (moved back to a board given back).
     long First = 0;
     long NextClaim = 0;
     // Boards of Window not yet claimed, and workers solving boards they claimed.
@@ -158,7 +158,7 @@ private:
     // Memory ran out while reading: the lines from ReadStop on were not put in the window.
     bool ReadStopped = false;
     LinePlace ReadStop;
-    // The system refused a thread, or memory for a worker's solver: no more are started.
+    // The system refused a thread, or a worker ran out of memory: no more are started.
     bool Refused = false;
     // Without a reader thread the calling thread reads, solves and writes in turn.
     bool Alone = false;
@@ -168,7 +168,7 @@ private:
     // Workers still running: a worker ends when reading has ended and no board is left to
     // claim, or for want of memory.
     long LiveWorkers = 0;
-    // The calling thread's solver, when no worker could start.
+    // The calling thread's solver, when no worker is left.
     std::unique_ptr<BoardSolver> OwnSolver;
     // Board lines, rejected ones included, read and written so far.
     long LinesRead = 0;
