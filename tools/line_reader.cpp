@@ -21,7 +21,7 @@ bool Fill(LineReader& reader) {
     if (reader.Begin < reader.End) return true;
     if (reader.Error != 0) return false;
     ssize_t got;
-    do got = read(reader.Fd, reader.Buffer, sizeof reader.Buffer);
+    do got = read(reader.Fd, reader.Buffer.get(), ReadBufferBytes);
     while (got < 0 && errno == EINTR);
     if (got < 0) reader.Error = errno;
     if (got <= 0) return false;

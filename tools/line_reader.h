@@ -3,13 +3,18 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 
 // Longest input line accepted, in bytes, not counting the line end (LF or CR LF)
 // nor a byte-order mark at the start of a file.
 inline constexpr std::size_t MaxLineLength = 1024;
 
+// Bytes a LineReader reads at once.
+inline constexpr std::size_t ReadBufferBytes = 65536;
+
 // A file read line by line through a buffer of its own, so that the reader knows
-// when the next line may have to wait for input.
+// when the next line may have to wait for input. The buffer is on the heap, so that
+// a small stack limit leaves room; making a reader throws std::bad_alloc without it.
 struct LineReader {
     int Fd = -1;
     // Lines read so far.
@@ -18,7 +23,7 @@ struct LineReader {
     int Error = 0;
     std::size_t Begin = 0;
     std::size_t End = 0;
-    char Buffer[65536];
+    std::unique_ptr<char[]> Buffer = std::make_unique_for_overwrite<char[]>(ReadBufferBytes);
 };
 
 // True when the reader holds bytes not yet returned, so the next line starts without

@@ -8,12 +8,16 @@
 #include "tools/solve_batch.h"
 #include "version.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <getopt.h>
+#include <malloc.h>
+#include <new>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -29,8 +33,8 @@ constexpr const char* HelpText =
     "\n"
     "A board is 16 numbers 0 to 15 in reading order, 0 for the blank, separated\n"
     "by spaces, tabs or commas; every field between commas must hold a number.\n"
-    "Blank lines and lines starting with '#' are skipped. Lines may be at most\n"
-    "1024 bytes long, not counting the line end. The goal is\n"
+    "Blank lines and lines whose first non-blank character is '#' are skipped.\n"
+    "Lines may be at most 1024 bytes long, not counting the line end. The goal is\n"
     "\n"
     "   1  2  3  4\n"
     "   5  6  7  8\n"
@@ -40,21 +44,26 @@ constexpr const char* HelpText =
     "For each board one line is printed, in input order: the moves of the\n"
     "solution as the directions in which the blank moves, U, D, L and R, with no\n"
     "separators; an empty line when the board is already solved. A line that is\n"
-    "not a solvable board gets a message on standard error naming the file, the\n"
-    "line and what is wrong; the other lines are still solved. A file that cannot\n"
-    "be opened or read is reported the same way and the other files are still\n"
-    "read. When standard error is a terminal and the boards are not typed in, a\n"
-    "batch running longer than 2 seconds shows a progress bar there.\n"
+    "not a solvable board gets a message on standard error naming the file (or\n"
+    "'standard input'), the line and what is wrong, as in 'boards.txt:3: ...'; the\n"
+    "other lines are still solved. A file that cannot be opened or read is\n"
+    "reported the same way and the other files are still read. When standard\n"
+    "error is a terminal and the boards are not typed in, a batch running longer\n"
+    "than 2 seconds shows a progress bar there.\n"
     "\n"
     "With --optimal each solution is a shortest one. It needs two tables, 196 MB\n"
-    "in all, built the first time they are needed (under a minute on many cores,\n"
-    "with 1.7 GB of memory meanwhile) and kept in $XDG_CACHE_HOME/slide15, or\n"
-    "~/.cache/slide15 when XDG_CACHE_HOME is unset, or in the DIR of --tables.\n"
-    "A missing, damaged or outdated table file is built again.\n"
+    "in all, built the first time they are needed (in under a minute on many\n"
+    "cores, with 1.7 GB of memory meanwhile) and kept in $XDG_CACHE_HOME/slide15,\n"
+    "or ~/.cache/slide15 when XDG_CACHE_HOME is unset, or in the DIR of --tables.\n"
+    "A missing, damaged or outdated table file is built again. The named files\n"
+    "are checked before the tables are read, and read in their turn.\n"
     "\n"
     "Exit status: 0 when every board was solved (or the tables are ready), 1 when\n"
     "a line was rejected, a file could not be read, the output could not be\n"
-    "written or the tables could be neither read nor built, 2 for a usage error.\n"
+    "written, memory ran out (the message names the first line not answered) or\n"
+    "the tables could be neither read nor built, 2 for a usage error. Output to a\n"
+    "pipe that closes early, as into 'head', ends the program by SIGPIPE, as it\n"
+    "does other filters.\n"
     "\n"
     "Options:\n"
     "      --optimal      print shortest solutions instead of the game's own\n"
@@ -62,7 +71,7 @@ constexpr const char* HelpText =
     "      --build-tables build the tables that are missing or damaged, then exit\n"
     "      --stats        with --optimal, after each answer write on standard error\n"
     "                     the nodes the search expanded and its time, and a total\n"
-    "                     at the end\n"
+    "                     at the end (without --optimal there is nothing to count)\n"
     "  -j, --jobs=N       solve N boards at once, and build the tables on at most\n"
     "                     N threads, 1 to 1024 (default: as many as the CPUs\n"
     "                     this process may run on)\n"
@@ -162,28 +171,59 @@ std::string UnknownOption(char** argv) {
     return "'" + Escaped(text) + "'";
 }
 
-// Opens the named input now, so that a missing file, or a folder, is reported before
-// anything slow starts, as the batch would report it. False after its message when it
-// cannot be opened or read.
-bool OpenEarly(BatchInput& input) {
+// Checks the named input now, so that a missing file, or a folder, is reported before
+// anything slow starts, as the batch would report it. A regular file is closed again and
+// opened in its turn, so that a thousand files need no more descriptors than one; a pipe
+// or a device stays open, as what waits in it would be lost. False after its message
+// when the input cannot be opened or read.
+bool CheckEarly(BatchInput& input) {
     if (input.Fd >= 0) return true;
-    input.Fd = open(input.Name, O_RDONLY | O_CLOEXEC);
+    const int fd = open(input.Name, O_RDONLY | O_CLOEXEC);
     const int openError = errno;
     struct stat status;
-    if (input.Fd >= 0 && (fstat(input.Fd, &status) != 0 || !S_ISDIR(status.st_mode))) return true;
+    const bool known = fd >= 0 && fstat(fd, &status) == 0;
+    if (fd >= 0 && !(known && S_ISDIR(status.st_mode))) {
+        if (known && S_ISREG(status.st_mode))
+            close(fd);
+        else
+            input.Fd = fd;
+        return true;
+    }
     const std::string name = Escaped(input.Name);
-    if (input.Fd < 0) {
+    if (fd < 0) {
         std::fprintf(stderr, "%s: cannot open: %s\n", name.c_str(), std::strerror(openError));
     } else {
-        close(input.Fd);
+        close(fd);
         std::fprintf(stderr, "%s: read error: %s\n", name.c_str(), std::strerror(EISDIR));
     }
     return false;
 }
 
-} // namespace
+// Fills each of standard input, output and error that was closed with /dev/null opened
+// the other way, so that no file opened later takes its number (a file named beside '-'
+// would be read as standard input) and using it still fails as on a closed one.
+void KeepStandardDescriptorsTaken() {
+    for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        const int filler = open("/dev/null", fd == STDIN_FILENO ? O_WRONLY : O_RDONLY);
+        // The lowest free number is fd, as those below it are taken.
+        if (filler >= 0 && filler != fd) close(filler);
+    }
+}
 
-int main(int argc, char** argv) {
+// Under an address-space limit (ulimit -v), keeps the memory allocator from taking it up:
+// each further arena, which a thread takes to allocate without waiting for the others,
+// reserves 64 MB of it at once. The arenas are kept to a quarter of the limit.
+void FitArenasToAddressLimit() {
+    constexpr rlim_t ArenaReservation = rlim_t{64} << 20;
+    rlimit limit;
+    if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return;
+    const rlim_t arenas = std::max<rlim_t>(limit.rlim_cur / (4 * ArenaReservation), 1);
+    mallopt(M_ARENA_MAX, static_cast<int>(std::min<rlim_t>(arenas, 1024)));
+}
+
+// Runs the tool on its arguments, returning the exit status.
+int Run(int argc, char** argv) {
     BatchOptions options;
     int jobs = 0;
     bool lineBuffered = false;
@@ -255,29 +295,32 @@ int main(int argc, char** argv) {
         return PrepareOptimalTables(tables, jobs > 0 ? jobs : UsableProcessors(), held) ? 0 : 1;
     }
 
+    if (stats && !optimal)
+        std::fprintf(stderr, "slide15-solve: --stats counts the search of --optimal only; "
+                             "there is nothing to count here\n");
+
     std::vector<BatchInput> inputs;
     bool readsStandardInput = firstFile == argc;
     if (firstFile == argc) inputs.push_back(BatchInput{STDIN_FILENO, nullptr});
     for (int i = firstFile; i < argc; ++i) {
         const bool dash = std::strcmp(argv[i], "-") == 0;
         readsStandardInput = readsStandardInput || dash;
-        inputs.push_back(dash ? BatchInput{STDIN_FILENO, "standard input"}
-                              : BatchInput{-1, argv[i]});
+        inputs.push_back(dash ? BatchInput{STDIN_FILENO, nullptr} : BatchInput{-1, argv[i]});
     }
 
-    // The tables take a while to read and much longer to build: the files are opened
-    // first, and those that cannot be are reported and dropped from the batch.
+    // The tables take a while to read and much longer to build: the files are checked
+    // first, and those that cannot be read are reported and dropped from the batch.
     bool inputFailed = false;
     if (optimal) {
-        std::vector<BatchInput> opened;
+        std::vector<BatchInput> readable;
         for (BatchInput input : inputs) {
-            if (OpenEarly(input))
-                opened.push_back(input);
+            if (CheckEarly(input))
+                readable.push_back(input);
             else
                 inputFailed = true;
         }
-        if (opened.empty()) return 1;
-        inputs = opened;
+        if (readable.empty()) return 1;
+        inputs = readable;
     }
 
     options.Jobs = jobs > 0 ? jobs : UsableProcessors();
@@ -301,4 +344,18 @@ int main(int argc, char** argv) {
     // A failed write to standard output is an error too.
     if (std::fflush(stdout) != 0) ExitOnWriteError(stderr);
     return counts.Rejected == 0 && !counts.InputFailed && !inputFailed ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    KeepStandardDescriptorsTaken();
+    FitArenasToAddressLimit();
+    try {
+        return Run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        // The batch stops by itself at its first unanswered line: this comes before it.
+        std::fprintf(stderr, "slide15-solve: out of memory; no line was answered\n");
+        return 1;
+    }
 }

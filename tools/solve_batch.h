@@ -43,7 +43,7 @@ bool SolveCells(History& history, Solver& solver, const BoardCells& cells, std::
 using SolvedHook = void (*)(const BoardCells& cells, const std::string& letters);
 
 // One input of a batch: an open file descriptor Fd, or the file called Name when
-// Fd is -1. Messages show Name (escaped), or "line N" alone when Name is null.
+// Fd is -1. Messages show Name (escaped), or "standard input" when Name is null.
 struct BatchInput {
     int Fd;
     const char* Name;
@@ -81,9 +81,12 @@ inline constexpr int ProgressDelaySeconds = 2;
 // input's name and the line number (and so the solver's Cost of each solved board
 // that has one), and one per input that cannot be opened or
 // read. Workers start as boards wait, up to options.Jobs; when the system refuses a
-// thread, the batch goes on with those it has (the calling thread at the least), after
-// a line on err. A write error on out ends the process at once with status 1, after a
-// message on err: the threads still solving or reading are not waited for.
+// thread, or a worker runs out of memory, the batch goes on with those it has (the
+// calling thread at the least), after a line on err. A write error on out ends the
+// process at once with status 1, after a message on err; so does memory that runs out
+// in reading or writing, or in the calling thread's own solving, after the answers of
+// the lines before the first one left unanswered, and a message that names it. The
+// threads still solving or reading are not waited for.
 BatchCounts SolveBatch(const std::vector<BatchInput>& inputs, const BatchOptions& options,
                        std::FILE* out, std::FILE* err);
 

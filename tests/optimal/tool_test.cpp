@@ -134,7 +134,7 @@ TEST_F(OptimalTool, RejectedLinesStillGetTheirMessageAmongShortestSolutions) {
               "# a comment\n" + BoardLine(oneMove.Board) +
                   "\n1 2 3 4 5 6 7 8 9 10 11 12 13 15 14 0\n" + BoardLine(solved.Board) + "\n");
     EXPECT_EQ(run.Status, 1);
-    EXPECT_NE(run.Err.find("line 3: "), std::string::npos) << run.Err;
+    EXPECT_NE(run.Err.find("standard input:3: "), std::string::npos) << run.Err;
     ExpectShortestLines(run.Out, {oneMove, solved});
 }
 

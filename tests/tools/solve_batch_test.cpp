@@ -2,21 +2,24 @@
 // The batch in process: how many boards it solves at once, its solvers, and how it
 // goes on when the system refuses a thread.
 #include "core/board_text.h"
+#include "tests/tools/walked_lines.h"
 #include "tools/solve_batch.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <mutex>
-#include <random>
+#include <new>
 #include <set>
+#include <sstream>
 #include <string>
 #include <sys/mman.h>
 #include <system_error>
@@ -25,29 +28,6 @@
 #include <vector>
 
 namespace {
-
-// count boards, one per line, each the goal after 200 random moves of the blank.
-std::vector<std::string> WalkedLines(int count, unsigned seed) {
-    std::mt19937 random(seed);
-    std::vector<std::string> lines;
-    for (int n = 0; n < count; ++n) {
-        BoardCells cells{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0};
-        int blank = 15;
-        for (int move = 0; move < 200; ++move) {
-            const int step = std::array{-4, 4, -1, 1}[random() % 4];
-            const int next = blank + step;
-            if (next < 0 || next > 15 || ((step == 1 || step == -1) && next / 4 != blank / 4))
-                continue;
-            std::swap(cells[static_cast<std::size_t>(blank)],
-                      cells[static_cast<std::size_t>(next)]);
-            blank = next;
-        }
-        std::string line;
-        for (const uint8_t cell : cells) line += std::to_string(cell) + ' ';
-        lines.push_back(line);
-    }
-    return lines;
-}
 
 // What a batch wrote.
 struct BatchRun {
@@ -75,12 +55,17 @@ BatchRun RunBatchOn(int in, const BatchOptions& options) {
     return {counts, Closed(out, outText, outSize), Closed(err, errText, errSize)};
 }
 
-// Runs the batch over text as its one input.
-BatchRun RunBatch(const std::string& text, const BatchOptions& options) {
+// A file in memory that holds text, open for reading from its start.
+int TextFile(const std::string& text) {
     const int in = memfd_create("boards", MFD_CLOEXEC);
     EXPECT_EQ(write(in, text.data(), text.size()), static_cast<ssize_t>(text.size()));
     lseek(in, 0, SEEK_SET);
-    return RunBatchOn(in, options);
+    return in;
+}
+
+// Runs the batch over text as its one input.
+BatchRun RunBatch(const std::string& text, const BatchOptions& options) {
+    return RunBatchOn(TextFile(text), options);
 }
 
 // The answers of the game's solver for lines, one per line, as the batch writes them.
@@ -216,7 +201,7 @@ TEST(SolveBatch, GoesOnWithTheThreadsItHasWhenTheSystemRefusesOne) {
         text += lines[i] + "\n";
         if (i == 100) text += "x\n";
     }
-    const std::string rejected = "line 102: 'x' is not a number\n";
+    const std::string rejected = "standard input:102: 'x' is not a number\n";
     const std::string refused = "slide15-solve: cannot start a thread (Resource temporarily "
                                 "unavailable); solving on ";
     const struct {
@@ -253,6 +238,127 @@ TEST(SolveBatch, GoesOnWithTheThreadsItHasWhenTheSystemRefusesOne) {
     const BatchRun run = RunBatch("", options);
     EXPECT_EQ(run.Out, "");
     EXPECT_EQ(run.Err, refused + "1 thread\n");
+}
+
+// The game's solver, made by a factory that runs out of memory for the first Failing
+// solvers it makes, and whose solvers run out of memory the first HopelessTimes times
+// they solve the board Hopeless.
+struct ShortOfMemory {
+    int Failing = 0;
+    BoardCells Hopeless{};
+    int HopelessTimes = 0;
+    std::mutex Lock;
+    int Made = 0;
+};
+
+class HopelessSolver final : public BoardSolver {
+public:
+    explicit HopelessSolver(ShortOfMemory& memory) : Memory(memory) {}
+
+    bool Solve(const BoardCells& cells, std::string& letters) override {
+        if (cells == Memory.Hopeless) {
+            const std::lock_guard lock(Memory.Lock);
+            if (Memory.HopelessTimes > 0) {
+                --Memory.HopelessTimes;
+                throw std::bad_alloc();
+            }
+        }
+        return Game->Solve(cells, letters);
+    }
+
+private:
+    const std::unique_ptr<BoardSolver> Game = MakeGameSolver();
+    ShortOfMemory& Memory;
+};
+
+BatchOptions ShortOfMemoryOptions(ShortOfMemory& memory, int jobs) {
+    BatchOptions options;
+    options.Jobs = jobs;
+    options.MakeSolver = [&memory]() -> std::unique_ptr<BoardSolver> {
+        {
+            const std::lock_guard lock(memory.Lock);
+            if (memory.Made++ < memory.Failing) throw std::bad_alloc();
+        }
+        return std::make_unique<HopelessSolver>(memory);
+    };
+    return options;
+}
+
+// A worker without memory for its solver, or in solving a board, ends as though it had been
+// refused; its boards go to the others, or to the writing thread once none is left.
+TEST(SolveBatch, AWorkerWithoutMemoryCostsThatWorkerOnly) {
+    const std::vector<std::string> lines = WalkedLines(300, 8);
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    // One line for each worker lost; how many still run by then depends on the timing.
+    const std::string lost =
+        "slide15-solve: cannot start a thread (Cannot allocate memory); solving on ";
+    const struct {
+        int Jobs;
+        int Failing;
+        int HopelessTimes;
+        std::size_t Lost;
+    } cases[] = {{3, 1, 0, 1}, {2, 2, 0, 2}, {3, 0, 1, 1}, {2, 0, 2, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Jobs << " jobs, " << c.Failing << " failing, "
+                                        << c.HopelessTimes << " hopeless");
+        ShortOfMemory memory;
+        memory.Failing = c.Failing;
+        memory.Hopeless = ParseBoardLine(lines[150]).Cells;
+        memory.HopelessTimes = c.HopelessTimes;
+        const BatchRun run = RunBatch(text, ShortOfMemoryOptions(memory, c.Jobs));
+        EXPECT_EQ(run.Counts.Solved, static_cast<long>(lines.size()));
+        EXPECT_EQ(run.Out, Answers(lines));
+        std::istringstream messages(run.Err);
+        std::size_t count = 0;
+        for (std::string message; std::getline(messages, message); ++count)
+            EXPECT_EQ(message.substr(0, lost.size()), lost);
+        EXPECT_EQ(count, c.Lost) << run.Err;
+    }
+}
+
+// Memory that runs out in solving a board, for every worker and the writing thread too,
+// ends the process: the answers before it are all written, whole, and the message names
+// it; nothing after it is written.
+TEST(SolveBatchDeathTest, MemoryRunningOutInSolvingStopsAtThatBoard) {
+    const std::vector<std::string> lines = WalkedLines(100, 12);
+    std::string text;
+    for (std::size_t i = 0; i < lines.size(); ++i) text += (i == 5 ? "x\n" : "") + lines[i] + "\n";
+    const std::vector<std::string> before(lines.begin(), lines.begin() + 39);
+    const struct {
+        int Jobs;
+        int Failing;
+        std::string Stop;
+        std::string Out;
+    } cases[] = {
+        // The 40th board, after the rejected line.
+        {1, 0, "standard input:41", Answers(before)},
+        {4, 0, "standard input:41", Answers(before)},
+        // The writing thread, with no worker left, has no memory for a solver of its own.
+        {2, 3, "standard input:1", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Jobs << " jobs, " << c.Failing << " failing");
+        char outName[] = "/tmp/slide15-batch-out-XXXXXX";
+        const int outFd = mkstemp(outName);
+        ASSERT_GE(outFd, 0);
+        EXPECT_EXIT(
+            {
+                ShortOfMemory memory;
+                memory.Failing = c.Failing;
+                memory.Hopeless = ParseBoardLine(lines[39]).Cells;
+                memory.HopelessTimes = 1000;
+                SolveBatch({BatchInput{TextFile(text), nullptr}},
+                           ShortOfMemoryOptions(memory, c.Jobs), fdopen(outFd, "w"), stderr);
+                std::exit(0);
+            },
+            testing::ExitedWithCode(1),
+            "slide15-solve: out of memory: stopped at " + c.Stop + ", the first line not answered");
+        close(outFd);
+        std::ifstream written(outName);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(written), {}), c.Out);
+        std::remove(outName);
+    }
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -128,10 +129,10 @@ TEST(SlideSolveTool, AnswersEachBoardAndReportsEachFault) {
          {},
          {a, b, GoalLine, c},
          1,
-         "line 2: expected 16 numbers, found 3\n"
-         "line 5: line longer than 1024 bytes\n"
-         "line 7: position is not solvable (two tiles would have to be exchanged)\n"
-         "line 8: '\\x00\\xff' is not a number\n"},
+         "standard input:2: expected 16 numbers, found 3\n"
+         "standard input:5: line longer than 1024 bytes\n"
+         "standard input:7: position is not solvable (two tiles would have to be exchanged)\n"
+         "standard input:8: '\\x00\\xff' is not a number\n"},
         {"files in order, a missing one reported",
          "a.txt missing.txt b.txt",
          "",
@@ -168,14 +169,15 @@ TEST(SlideSolveTool, AnswersEachBoardAndReportsEachFault) {
          {},
          {a, c},
          1,
-         "line 2: line longer than 1024 bytes\n"},
+         "standard input:2: line longer than 1024 bytes\n"},
         {"an empty field is refused",
          "",
          "1,,2,3,4,5,6,7,8,9,10,11,12,13,14,15,0\n" + a + ",\n" + b,
          {},
          {b},
          1,
-         "line 1: empty field between two commas\nline 2: empty field after the last comma\n"},
+         "standard input:1: empty field between two commas\nstandard input:2: empty field after "
+         "the last comma\n"},
         {"file names are shown escaped",
          "'bad\nname\x1b.txt' 'x\\y.txt'",
          "",
@@ -230,12 +232,12 @@ TEST(SlideSolveTool, ReadsEachBoardTextAsTheParserDoes) {
         // A carriage return before the line feed belongs to the line end when read from a file.
         if (c.Line.ends_with('\r')) continue;
         input += c.Line + "\n";
-        expectedErr += "line " + std::to_string(++number) + ": " + c.Message + "\n";
+        expectedErr += "standard input:" + std::to_string(++number) + ": " + c.Message + "\n";
     }
     for (const board_text_cases::Unsolvable& c : board_text_cases::UnsolvableLines) {
         input += c.Line + "\n";
-        expectedErr +=
-            "line " + std::to_string(++number) + ": " + board_text_cases::UnsolvableMessage + "\n";
+        expectedErr += "standard input:" + std::to_string(++number) + ": " +
+                       board_text_cases::UnsolvableMessage + "\n";
     }
     const ToolRun run = RunTool("", input);
     EXPECT_EQ(run.Status, 1);
@@ -332,7 +334,7 @@ const std::string SmallInput = "# two moves\n"
                                "1 2 3 4 5 6 7 8 9 10 11 12 13 14 0 15\n";
 
 TEST(SlideSolveTool, OptionsShapeEachAnswer) {
-    const std::string rejected = "line 3: expected 16 numbers, found 3";
+    const std::string rejected = "standard input:3: expected 16 numbers, found 3";
     const std::string echoRejected = "!\t" + rejected + "\n";
     const std::string first = "1,2,3,4,5,6,7,8,9,10,0,11,13,14,15,12\t";
     const std::string goal = "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,0\t";
@@ -356,6 +358,16 @@ TEST(SlideSolveTool, OptionsShapeEachAnswer) {
         EXPECT_EQ(run.Out, c.Out) << c.Args;
         EXPECT_EQ(run.Err, rejected + "\n") << c.Args;
     }
+}
+
+// --stats counts the optimal search alone: without it the tool says so, once, and answers
+// as ever.
+TEST(SlideSolveTool, StatsWithoutOptimalSayTheyCountNothing) {
+    const ToolRun run = RunTool("--stats -j 2", SmallInput);
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(run.Out, "RD\n\nR\n");
+    EXPECT_EQ(run.Err, "slide15-solve: --stats counts the search of --optimal only; there is "
+                       "nothing to count here\nstandard input:3: expected 16 numbers, found 3\n");
 }
 
 TEST(SlideSolveTool, EveryFormatDescribesTheSameSolution) {
@@ -448,6 +460,15 @@ TEST(SlideSolveTool, AWriteErrorStopsAtOnce) {
     ASSERT_EQ(std::system(command.c_str()), 0);
     EXPECT_EQ(ReadFile(dir / "status.txt"), "1\n");
     EXPECT_EQ(ReadFile(dir / "stderr.txt"), "slide15-solve: write error: Broken pipe\n");
+
+    // As other filters, the tool is ended by SIGPIPE itself when it is not ignored.
+    const std::string filter = "cd '" + dir.string() +
+                               "' && ('" SLIDE15_SOLVE_PATH
+                               "' < stdin.txt 2> stderr.txt; echo $? > status.txt) | head -1 "
+                               "> /dev/null";
+    ASSERT_EQ(std::system(filter.c_str()), 0);
+    EXPECT_EQ(ReadFile(dir / "status.txt"), std::to_string(128 + SIGPIPE) + "\n");
+    EXPECT_EQ(ReadFile(dir / "stderr.txt"), "");
     std::filesystem::remove_all(dir);
 }
 
