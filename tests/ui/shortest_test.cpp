@@ -141,7 +141,7 @@ TEST_F(HeldTablesTest, TheQuickTablesGiveTheHintAndTheWindowClosesWhileTheLockIs
     BoardCells hinted = Positions[0].Cells;
     ASSERT_TRUE(PlayLetters(hinted, "U"));
     Moves().SetBoard(0, Positions[0].Cells);
-    window->ResumeAt(0);
+    TestSeam::ResumeAt(*window, 0);
     window->Form_KeyDown(KeyAction::Hint);
     ASSERT_TRUE(Await([&] { return Moves().Turn() == 1; }));
     EXPECT_EQ(Moves().CellsOf(1), hinted);
@@ -152,7 +152,7 @@ TEST_F(HeldTablesTest, TheQuickTablesGiveTheHintAndTheWindowClosesWhileTheLockIs
 TEST_F(HeldTablesTest, ALongSearchShowsTheBusyCursorUntilItEnds) {
     // 80 moves from the goal: minutes with the quick tables.
     Moves().SetBoard(0, {0, 12, 9, 13, 15, 11, 10, 14, 3, 7, 2, 5, 4, 8, 6, 1});
-    window->ResumeAt(0);
+    TestSeam::ResumeAt(*window, 0);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     window->Form_KeyDown(KeyAction::Hint);
     ASSERT_TRUE(Await([] { return QApplication::overrideCursor() != nullptr; }, 10000));
