@@ -45,6 +45,7 @@ ShortestWorker::~ShortestWorker() {
         Waiting = 0;
     }
     Stop = true;
+    QuickStop = true;
     Closing = true;
     Wake.notify_all();
     if (Runner.joinable()) Runner.join();
@@ -57,6 +58,7 @@ void ShortestWorker::Search(int32_t request, const BoardCells& cells) {
         Waiting = request;
         WaitingCells = cells;
         Stop = true;
+        QuickStop = true;
     }
     Wake.notify_all();
     if (Runner.joinable()) return;
@@ -75,6 +77,7 @@ void ShortestWorker::Cancel() {
     const std::lock_guard<std::mutex> hold(Guard);
     Waiting = 0;
     Stop = true;
+    QuickStop = true;
 }
 
 void ShortestWorker::Prepare() {
@@ -102,6 +105,7 @@ void ShortestWorker::Prepare() {
     const std::lock_guard<std::mutex> hold(Guard);
     State = Preparing::Ended;
     PrepareError = ready ? "" : error;
+    if (ready) QuickStop = true;
     Wake.notify_all();
 }
 
@@ -145,22 +149,31 @@ bool ShortestWorker::Answer(const BoardCells& cells, std::string& letters, std::
             error.clear();
         }
     }
-    bool found = false;
-    if (state == Preparing::Ended && Tables->Ready()) {
-        found = SolveOptimal(*Tables, cells, letters, nullptr, &Stop);
-        if (!Tables->Intact()) {
-            error = "a table file was cut short while in use: its answers cannot be trusted";
-            return false;
-        }
-    } else {
+    if (state != Preparing::Ended || !Tables->Ready()) {
         if (!Quick->Ready() && !Quick->Build(UsableProcessors(), &Closing)) {
             if (!Closing) error = "not enough memory for the quick tables";
             return false;
         }
-        found = SolveOptimal(*Quick, cells, letters, nullptr, &Stop);
+        // The solver's tables, once ready, stop the search with the quick ones and take over:
+        // the same answer, found sooner.
+        if (SolveOptimal(*Quick, cells, letters, nullptr, &QuickStop)) return true;
+        if (Stop || !SolverTablesReady()) {
+            if (!Stop) error = "the search found no solution";
+            return false;
+        }
+    }
+    const bool found = SolveOptimal(*Tables, cells, letters, nullptr, &Stop);
+    if (!Tables->Intact()) {
+        error = "a table file was cut short while in use: its answers cannot be trusted";
+        return false;
     }
     if (!found && !Stop) error = "the search found no solution";
     return found;
+}
+
+bool ShortestWorker::SolverTablesReady() {
+    const std::lock_guard<std::mutex> hold(Guard);
+    return State == Preparing::Ended && Tables->Ready();
 }
 
 void ShortestWorker::Run() {
@@ -175,6 +188,7 @@ void ShortestWorker::Run() {
             cells = WaitingCells;
             Waiting = 0;
             Stop = false;
+            QuickStop = false;
         }
         std::string letters, error;
         if (Answer(cells, letters, error))

@@ -27,8 +27,7 @@ class ShortestWorker : public QObject {
 
 public:
     // Starts its threads with start; when the system refuses one, the request is refused.
-    explicit ShortestWorker(QObject* parent = nullptr,
-                            ThreadStarter start = StartSystemThread);
+    explicit ShortestWorker(QObject* parent = nullptr, ThreadStarter start = StartSystemThread);
     // Stops the search, the tables' build or the wait for another process's, and joins
     // both threads: nothing is built after the window closed.
     ~ShortestWorker() override;
@@ -58,7 +57,9 @@ private:
     void Run();
     // The answer to one request, or an error; false when the request was stopped.
     bool Answer(const BoardCells& cells, std::string& letters, std::string& error);
-    // The preparing thread's work, at idle priority.
+    // The solver's tables are prepared and held.
+    bool SolverTablesReady();
+    // The preparing thread's work: reading at the normal priority, building at the idle one.
     void Prepare();
     // Starts the preparing thread unless it runs or has prepared the tables; false with
     // error set when the system refuses the thread.
@@ -73,8 +74,10 @@ private:
     Preparing State = Preparing::NotStarted;
     std::string PrepareError;
     bool PrepareErrorTold = false;
-    // Set to stop the search under way.
+    // Set to stop the search under way; QuickStop is set with it, and also stops a search
+    // with the quick tables once the solver's are ready.
     std::atomic<bool> Stop{false};
+    std::atomic<bool> QuickStop{false};
     // Set when the worker ends: stops the builds and the wait for another process's lock.
     std::atomic<bool> Closing{false};
     // The solver's tables, touched by the preparing thread until State is Ended, then read

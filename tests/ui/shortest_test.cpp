@@ -19,8 +19,8 @@
 #include <functional>
 #include <sys/file.h>
 #include <system_error>
-#include <utility>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -44,6 +44,9 @@ bool Await(const std::function<bool()>& done, int milliseconds = 60000) {
         QApplication::processEvents(QEventLoop::AllEvents, 20);
     return done();
 }
+
+// 80 moves from the goal: minutes with the quick tables, under a second with the solver's.
+const BoardCells Hardest = {0, 12, 9, 13, 15, 11, 10, 14, 3, 7, 2, 5, 4, 8, 6, 1};
 
 class ShortestWindowTest : public GameWindowTest {
 protected:
@@ -111,11 +114,10 @@ TEST_F(ShortestWindowTest, AMoveCancelsTheSearchAndItsAnswerIsNotApplied) {
 class HeldTablesTest : public GameWindowTest {
 protected:
     void SetUp() override {
-        const QString folder = Cache.path() + QStringLiteral("/slide15");
-        ASSERT_TRUE(QDir().mkdir(folder));
-        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+        ASSERT_TRUE(QDir().mkdir(Folder));
+        QFile::setPermissions(Folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                           QFileDevice::ExeOwner);
-        Held = ::open((folder + QStringLiteral("/.lock")).toUtf8().constData(),
+        Held = ::open((Folder + QStringLiteral("/.lock")).toUtf8().constData(),
                       O_RDWR | O_CREAT | O_CLOEXEC, 0600);
         ASSERT_GE(Held, 0);
         ASSERT_EQ(::flock(Held, LOCK_EX | LOCK_NB), 0);
@@ -131,6 +133,7 @@ protected:
 
     QByteArray KeptCache;
     QTemporaryDir Cache;
+    const QString Folder = Cache.path() + QStringLiteral("/slide15");
     int Held = -1; // the other process's hold on the folder's lock
 };
 
@@ -148,10 +151,28 @@ TEST_F(HeldTablesTest, TheQuickTablesGiveTheHintAndTheWindowClosesWhileTheLockIs
     window.reset();
 }
 
+// Once the other process has written the solver's tables and let the lock go, they take
+// over a search that would take the quick tables minutes, and give the same answer.
+TEST_F(HeldTablesTest, TheSolverTablesTakeOverALongSearchWhenTheyAreWritten) {
+    BoardCells hinted = Hardest;
+    ASSERT_TRUE(PlayLetters(hinted, "D"));
+    Moves().SetBoard(0, Hardest);
+    TestSeam::ResumeAt(*window, 0);
+    window->Form_KeyDown(KeyAction::Hint);
+    ASSERT_TRUE(Await([] { return QApplication::overrideCursor() != nullptr; }, 10000));
+    for (const char* name : {"tiles-1-8-v3.table", "tiles-9-15-v3.table"})
+        ASSERT_TRUE(QFile::copy(QStringLiteral(SLIDE15_TEST_TABLES "/") + QLatin1String(name),
+                                Folder + QLatin1Char('/') + QLatin1String(name)));
+    ::close(Held);
+    Held = -1;
+    ASSERT_TRUE(Await([&] { return Moves().Turn() == 1; }));
+    EXPECT_EQ(Moves().CellsOf(1), hinted);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
 // A search that keeps the player waiting shows the busy cursor until it ends.
 TEST_F(HeldTablesTest, ALongSearchShowsTheBusyCursorUntilItEnds) {
-    // 80 moves from the goal: minutes with the quick tables.
-    Moves().SetBoard(0, {0, 12, 9, 13, 15, 11, 10, 14, 3, 7, 2, 5, 4, 8, 6, 1});
+    Moves().SetBoard(0, Hardest);
     TestSeam::ResumeAt(*window, 0);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     window->Form_KeyDown(KeyAction::Hint);
