@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Shortest solutions searched off the event loop: one thread that searches each request's
 // board, with the optimal solver's tables once they are read, and meanwhile with quick
-// tables built in memory in a moment. The solver's tables are read, or built where missing,
-// by a second thread at idle priority from the first request on, so that the window keeps
-// painting and answering keys and the first hint comes at once also on a new machine.
+// tables built in memory in a moment. The solver's tables are read, or built at idle
+// priority where missing, by a second thread from the first request on, so that the window
+// keeps painting and answering keys and the first hint comes at once also on a new machine.
 #pragma once
 
 #include "core/board.h"
