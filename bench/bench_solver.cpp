@@ -70,9 +70,9 @@ const WayCase WayCases[] = {
 void BM_FindWay(benchmark::State& state) {
     const WayCase& way = WayCases[state.range(0)];
     state.SetLabel(way.Label);
-    Solver solver;
+    WaveFinder finder;
     for (auto _ : state) {
-        PosList found = solver.FindWay(way.From, way.To, way.Walls);
+        PosList found = finder.FindWay(way.From, way.To, way.Walls);
         benchmark::DoNotOptimize(found);
     }
     state.SetItemsProcessed(state.iterations());

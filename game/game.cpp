@@ -201,11 +201,11 @@ Shown Game::Key(KeyAction key) {
 }
 
 Pasted Game::Paste(std::string_view text) {
+    // During the playback nothing of the text is read.
+    if (CurrentMode == WindowMode::Playback) return PasteUnread({});
+    if (text.size() > PasteLimit)
+        return PasteUnread("the text is longer than " + std::to_string(PasteLimit) + " bytes");
     Pasted pasted;
-    if (CurrentMode == WindowMode::Playback) {
-        pasted.Shows = Refused(Refusal::SolutionPlaying);
-        return pasted;
-    }
     const std::string line = JoinedLines(text, pasted.Message);
     if (!pasted.Message.empty()) {
         pasted.Shows = Refused(Refusal::NotAPosition);
@@ -233,11 +233,23 @@ Pasted Game::Paste(std::string_view text) {
     SetBoard(board, parsed.Cells);
     if (IsSolved(board)) {
         pasted.Shows = Refused(Refusal::GoalPasted);
+        pasted.Message = "the position is solved already";
         return pasted;
     }
     // From here on as NewGame, with the pasted position for the deal.
     Moves.StartAt(0, parsed.Cells);
     pasted.Shows = StartFromBoardZero();
+    return pasted;
+}
+
+Pasted Game::PasteUnread(std::string why) {
+    Pasted pasted;
+    if (CurrentMode == WindowMode::Playback) {
+        pasted.Shows = Refused(Refusal::SolutionPlaying);
+        return pasted;
+    }
+    pasted.Shows = Refused(Refusal::NotAPosition);
+    pasted.Message = std::move(why);
     return pasted;
 }
 

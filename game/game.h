@@ -3,6 +3,7 @@
 // shown, Redo and the playback. Each action returns what the window must show for it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -60,6 +61,10 @@ struct Pasted {
     std::string Message;
 };
 
+// The longest text a paste reads: a position with room for white space. A longer text is
+// refused unread, so that the window need keep no more of the clipboard than one byte past it.
+inline constexpr std::size_t PasteLimit = 4096;
+
 // Board as one line of 16 numbers separated by spaces, which Paste and the command-line
 // solver read back.
 std::string PositionText(const Board& board);
@@ -79,8 +84,12 @@ public:
     Shown Redo();
     // Starts a game from the position in text as NewGame starts from a dealt one. The text
     // holds one line of 16 numbers as the command-line solver reads it, or four lines of
-    // four, with white space around it; refused during the playback.
+    // four, with white space around it, in PasteLimit bytes at most; refused during the
+    // playback.
     Pasted Paste(std::string_view text);
+    // A paste whose text could not be read from the clipboard, for the reason why: refused
+    // as text that is no position, and during the playback as any paste.
+    Pasted PasteUnread(std::string why);
     // The player's check or uncheck of the automatic solution.
     Shown CheckAuto(bool checked);
     // One tick of the playback: the next move of the solution slides in.

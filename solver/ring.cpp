@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Reading the ring, rating its columns and building the candidates.
-#include "solver/solve.h"
+// Reading the ring, rating its columns, building the candidates and choosing one.
+#include "solver/ring.h"
 
 namespace {
 
@@ -66,21 +66,21 @@ constexpr uint8_t Destination[14] = {3, 4, 5, 2, 3, 4, 5, 5, 6, 7, 6, 1, 2, 3};
 
 } // namespace
 
-void Solver::ReadRing(const History& history) {
+void BottomRing::ReadRing(const History& history) {
     int position = 0;
     for (const CellPos place : RingPlaces) {
         const uint8_t value = history.Table(place, history.Turn());
-        if (value != 0 && position < 7) Ring[++position][0] = value;
+        if (value != 0 && position < 7) Slot(++position, 0) = value;
     }
 }
 
-ColumnRating Solver::RateColumn(int c) const {
-    unsigned matches = IsGoalPair(Ring[7][c], Ring[1][c]) << 6;
-    for (int k = 1; k <= 6; ++k) matches |= IsGoalPair(Ring[k][c], Ring[k + 1][c]) << (k - 1);
+ColumnRating BottomRing::RateColumn(int c) const {
+    unsigned matches = IsGoalPair(At(7, c), At(1, c)) << 6;
+    for (int k = 1; k <= 6; ++k) matches |= IsGoalPair(At(k, c), At(k + 1, c)) << (k - 1);
     return Ratings.Of[matches];
 }
 
-RingRating Solver::RateRing(RateMode Mode) const {
+RingRating BottomRing::RateRing(RateMode Mode) const {
     const ColumnRating ring = RateColumn(0);
     if (Mode == RateMode::SolvedTest) return RingRating{static_cast<int16_t>(ring.BestRun == 7), 0};
 
@@ -89,14 +89,53 @@ RingRating Solver::RateRing(RateMode Mode) const {
                       static_cast<int16_t>(candidate.PairCount - ring.PairCount)};
 }
 
-void Solver::BuildCandidate(uint8_t Candidate) {
+void BottomRing::BuildCandidate(uint8_t Candidate) {
     const int from = Candidate % 7 + 1;
     const int to = Destination[Candidate];
-    for (int p = 1; p <= 7; ++p) Ring[p][1] = Ring[p][0];
+    for (int p = 1; p <= 7; ++p) Slot(p, 1) = At(p, 0);
     // The tiles between close the gap towards the place the moved tile left.
     if (to > from)
-        for (int p = from; p < to; ++p) Ring[p][1] = Ring[p + 1][0];
+        for (int p = from; p < to; ++p) Slot(p, 1) = At(p + 1, 0);
     else
-        for (int p = from; p > to; --p) Ring[p][1] = Ring[p - 1][0];
-    Ring[to][1] = Ring[from][0];
+        for (int p = from; p > to; --p) Slot(p, 1) = At(p - 1, 0);
+    Slot(to, 1) = At(from, 0);
+}
+
+bool BottomRing::TestSolved() {
+    RingRating& solvedTest = RingScores.At(1, 1);
+    solvedTest = RateRing(RateMode::SolvedTest);
+    return solvedTest.RunGain == 1;
+}
+
+void BottomRing::RateCandidates() {
+    for (int v = 1; v <= 7; ++v)
+        for (int k = 1; k <= 2; ++k) {
+            BuildCandidate(CandidateNumber(v, k));
+            RingScores.At(v, k) = RateRing(RateMode::Candidate);
+        }
+}
+
+// Row by row and column 1 before column 2; an equal value never replaces. The highest
+// lands in At(8, 1), the candidate that holds it in At(8, 2), both in the field of that gain.
+void ScoreTable::ScanFor(int16_t RingRating::*gain) {
+    RingRating& highest = At(8, 1);
+    RingRating& foundAt = At(8, 2);
+    for (int v = 1; v <= 7; ++v)
+        for (int k = 1; k <= 2; ++k)
+            if (At(v, k).*gain > highest.*gain) {
+                highest.*gain = At(v, k).*gain;
+                foundAt.*gain = CandidateNumber(v, k);
+            }
+}
+
+uint8_t ScoreTable::ChooseCandidate() {
+    RingRating& highest = At(8, 1);
+    RingRating& foundAt = At(8, 2);
+    highest = RingRating{-200, -200};
+    foundAt = RingRating{0, 0};
+
+    ScanFor(&RingRating::RunGain);
+    if (highest.RunGain > 0) return static_cast<uint8_t>(foundAt.RunGain);
+    ScanFor(&RingRating::PairGain);
+    return static_cast<uint8_t>(foundAt.PairGain);
 }

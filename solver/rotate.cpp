@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The two trials around the ring and the choice between them.
-#include "solver/solve.h"
+#include "solver/rotate.h"
 
 namespace {
 
@@ -82,13 +82,13 @@ bool RunTrial(History& history, int sense, RotateMode mode, uint8_t movingTile, 
 
 } // namespace
 
-bool Solver::RotateRing(History& history, uint8_t Candidate, RotateMode Mode) const {
+bool RotateRing(History& history, const BottomRing& ring, uint8_t Candidate, RotateMode Mode) {
     uint8_t movingTile = 0;
     uint8_t anchorTile = 0;
     if (Mode == RotateMode::CarryOut) {
         if (Candidate > 13) return false;
-        movingTile = Ring[MovingPosition[Candidate]][0];
-        anchorTile = Ring[AnchorPosition[Candidate]][0];
+        movingTile = ring.At(MovingPosition[Candidate], 0);
+        anchorTile = ring.At(AnchorPosition[Candidate], 0);
     }
 
     const int16_t startTurn = history.Turn();

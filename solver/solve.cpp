@@ -3,8 +3,13 @@
 #include "solver/solve.h"
 
 #include "core/solvability.h"
+#include "solver/rotate.h"
 
 namespace {
+
+// Most candidates one end game may carry out. Every solvable arrangement of rows 2
+// and 3 needs at most five; an arrangement that needs more can never be finished.
+constexpr uint8_t MaxEndGameCandidates = 16;
 
 // The home cell of the tile placed at step s (tile s + 1).
 constexpr CellPos Home(int s) {
@@ -36,10 +41,10 @@ bool Solver::PlaceRowEnd(History& history, int r) {
     if (history.Table(3, r, Turn) == tile) return true;
 
     Places[2] = MakePos(2, n);
-    if (!MoveTile(history, Places[1], Places[2])) return false;
+    if (!Carrier.MoveTile(history, Places[1], Places[2])) return false;
     Places[1] = MakePos(2, n);
     Places[2] = MakePos(0, n);
-    if (!MoveBlank(history, Places[2], Places[1])) return false;
+    if (!Carrier.MoveBlank(history, Places[2], Places[1])) return false;
 
     // Up into row r, along it, once around the block of columns 2 and 3, back and down.
     const CellPos moves[10] = {MakePos(0, r), MakePos(1, r), MakePos(2, r), MakePos(2, n),
@@ -57,9 +62,9 @@ bool Solver::PlaceFirstRows(History& history) {
 }
 
 void Solver::BuildFixed(uint8_t Step) {
-    Fixed.Count = 0;
-    for (int k = 0; k < Step; ++k)
-        if (!AddCell(Fixed, Home(k))) return;
+    PosList fixed{};
+    for (int k = 0; k < Step; ++k) AddCell(fixed, Home(k));
+    Carrier.SetFixed(fixed);
 }
 
 bool Solver::PlaceTile(History& history, uint8_t Step) {
@@ -68,7 +73,25 @@ bool Solver::PlaceTile(History& history, uint8_t Step) {
     Places[1] = history.FindTile(static_cast<uint8_t>(Step + 1), history.Turn());
     if (Step == 3 || Step == 7) return PlaceRowEnd(history, Step / 4);
     Places[2] = Home(Step);
-    return MoveTile(history, Places[1], Places[2]);
+    return Carrier.MoveTile(history, Places[1], Places[2]);
+}
+
+bool Solver::PlayEndGame(History& history) {
+    EndGameCandidates = 0;
+    for (;;) {
+        EndGameRing.ReadRing(history);
+        if (EndGameRing.TestSolved())
+            return RotateRing(history, EndGameRing, 0, RotateMode::FinalTurning);
+
+        // The ring is not the goal cycle; a board that has had its share of
+        // candidates cannot reach it.
+        if (EndGameCandidates == MaxEndGameCandidates) return false;
+
+        EndGameRing.RateCandidates();
+        if (!RotateRing(history, EndGameRing, EndGameRing.ChooseCandidate(), RotateMode::CarryOut))
+            return false;
+        ++EndGameCandidates;
+    }
 }
 
 bool Solver::Solve(History& history) {

@@ -1,16 +1,16 @@
 // SPDX-License-Identifier: MIT
 // The blank's walk and the tile's carriage, each along a way from FindWay.
-#include "solver/solve.h"
+#include "solver/transport.h"
 
-bool Solver::MoveBlank(History& history, CellPos target, CellPos avoid) {
+bool Transport::MoveBlank(History& history, CellPos target, CellPos avoid) {
     const CellPos blank = history.FindBlank(history.Turn());
     if (blank == target) return true;
 
     // With every cell fixed there is no room for `avoid`, and no way for the blank either.
-    PosList walls = Fixed;
+    PosList walls = FixedCells;
     if (!AddCell(walls, avoid)) return false;
 
-    const PosList way = FindWay(blank, target, walls);
+    const PosList way = Finder.FindWay(blank, target, walls);
     if (!WayEndsAt(way, target)) return false;
 
     // Each move slides the next tile of the way back into the blank.
@@ -19,11 +19,11 @@ bool Solver::MoveBlank(History& history, CellPos target, CellPos avoid) {
     return true;
 }
 
-bool Solver::MoveTile(History& history, CellPos from, CellPos to) {
+bool Transport::MoveTile(History& history, CellPos from, CellPos to) {
     CellPos current = from;
     if (current == to) return true;
 
-    const PosList way = FindWay(current, to, Fixed);
+    const PosList way = Finder.FindWay(current, to, FixedCells);
     if (!WayEndsAt(way, to)) return false;
 
     for (int i = 1; i <= way.Count; ++i) {

@@ -4,6 +4,7 @@
 // one order.
 #include "ui/game_window.h"
 
+#include "ui/clipboard_text.h"
 #include "ui/icon.h"
 #include "ui/render.h"
 #include "ui/shortest_worker.h"
@@ -23,6 +24,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <new>
 
 namespace {
 
@@ -159,7 +161,14 @@ void GameWindow::Redo() {
 }
 
 void GameWindow::PasteFromClipboard() {
-    const Pasted pasted = Rules.Paste(QApplication::clipboard()->text().toStdString());
+    Pasted pasted;
+    // Memory that runs out while the clipboard is read refuses the paste; the game goes on.
+    try {
+        const ClipboardText text = ReadClipboardText(PasteLimit);
+        pasted = text.Error.empty() ? Rules.Paste(text.Bytes) : Rules.PasteUnread(text.Error);
+    } catch (const std::bad_alloc&) {
+        pasted = Rules.PasteUnread("not enough memory to read the clipboard");
+    }
     if (!pasted.Message.empty())
         std::fprintf(stderr, "slide15: pasted text: %s\n", pasted.Message.c_str());
     Show(pasted.Shows);

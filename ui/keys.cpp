@@ -12,30 +12,53 @@ bool Plain(const QKeyEvent& event) {
     return (event.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
 }
 
-bool Is(const QKeyEvent& event, QKeyCombination combination) {
-    return event.keyCombination() == combination;
+// Qt names a letter key by its capital's code point. Under a Russian-only layout the key
+// marked with a Latin letter gives the Cyrillic one, and Ctrl does not bring the Latin back:
+// the game's keys are these keys whichever letter they type.
+int MarkedKey(int key) {
+    switch (key) {
+    case 0x042F: // Я
+        return Qt::Key_Z;
+    case 0x041D: // Н
+        return Qt::Key_Y;
+    case 0x0422: // Т
+        return Qt::Key_N;
+    case 0x041C: // М
+        return Qt::Key_V;
+    case 0x0421: // С
+        return Qt::Key_C;
+    case 0x0420: // Р
+        return Qt::Key_H;
+    default:
+        return key;
+    }
 }
 
-// Qt names a letter key by its capital's code point.
-constexpr int CyrillicEr = 0x0420;
+// The key pressed, by the key marked on it, with the modifiers that tell keys apart; the
+// keypad flag and the layout switch tell nothing, as for QKeyEvent::matches.
+QKeyCombination Pressed(const QKeyEvent& event) {
+    return QKeyCombination(event.modifiers() & ~(Qt::KeypadModifier | Qt::GroupSwitchModifier),
+                           static_cast<Qt::Key>(MarkedKey(event.key())));
+}
+
+bool Matches(QKeyCombination pressed, QKeySequence::StandardKey standard) {
+    return QKeySequence::keyBindings(standard).contains(QKeySequence(pressed));
+}
 
 } // namespace
 
 KeyAction ActionForKey(const QKeyEvent& event) {
+    const QKeyCombination pressed = Pressed(event);
     // Ctrl+Y is the other common redo key, missing from some platforms' standard list.
-    if (event.matches(QKeySequence::Redo) || Is(event, Qt::CTRL | Qt::Key_Y))
+    if (Matches(pressed, QKeySequence::Redo) || pressed == (Qt::CTRL | Qt::Key_Y))
         return KeyAction::Redo;
-    if (event.matches(QKeySequence::New)) return KeyAction::NewGame;
-    if (event.matches(QKeySequence::Undo)) return KeyAction::Back;
+    if (Matches(pressed, QKeySequence::New)) return KeyAction::NewGame;
+    if (Matches(pressed, QKeySequence::Undo)) return KeyAction::Back;
     // Linux's standard lists hold Shift+Insert and Ctrl+Insert beside Ctrl+V and Ctrl+C.
-    if (event.matches(QKeySequence::Paste)) return KeyAction::Paste;
-    if (event.matches(QKeySequence::Copy)) return KeyAction::Copy;
-    // The key marked H, also where a Cyrillic layout gives it the letter Р.
-    if (event.key() == Qt::Key_H || event.key() == CyrillicEr) {
-        if (Plain(event)) return KeyAction::Hint;
-        if ((event.modifiers() & ~Qt::KeypadModifier) == Qt::ShiftModifier)
-            return KeyAction::ShortestPlayback;
-    }
+    if (Matches(pressed, QKeySequence::Paste)) return KeyAction::Paste;
+    if (Matches(pressed, QKeySequence::Copy)) return KeyAction::Copy;
+    if (pressed == QKeyCombination(Qt::Key_H)) return KeyAction::Hint;
+    if (pressed == (Qt::SHIFT | Qt::Key_H)) return KeyAction::ShortestPlayback;
     if (!Plain(event)) return KeyAction::None;
     switch (event.key()) {
     case Qt::Key_Left:

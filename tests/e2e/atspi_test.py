@@ -12,16 +12,14 @@ pyatspi. Ends every process it starts, also when a check fails.
 """
 
 import os
-import select
-import signal
 import subprocess
 import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from window_test import (  # noqa: E402  (the shared helpers sit beside this file)
-    CAPTION, Failure, Game, cell_centre, check, neighbours, read_board,
-)
+import harness  # noqa: E402  (the shared helpers sit beside this file)
+from harness import check  # noqa: E402
+from window_test import CAPTION, Game, cell_centre, neighbours  # noqa: E402
 
 BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
 REGISTRY = "/usr/libexec/at-spi2-registryd"
@@ -37,19 +35,9 @@ COLOUR_OF.update({n: "white" for n in (10, 12, 14)})
 
 def start_session_bus(game, runtime):
     """A private session bus with the accessibility bus launcher on it; returns its address."""
-    read_end, write_end = os.pipe()
-    game.spawn(["dbus-daemon", "--session", "--nofork", "--print-address=%d" % write_end],
-               pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write_end)
-    address = b""
-    deadline = time.monotonic() + 10
-    while not address.endswith(b"\n"):
-        ready, _, _ = select.select([read_end], [], [], max(0.0, deadline - time.monotonic()))
-        chunk = os.read(read_end, 256) if ready else b""
-        check(chunk, "dbus-daemon did not report its address")
-        address += chunk
-    os.close(read_end)
-    address = address.decode().strip()
+    address = game.spawn_reporting(
+        lambda fd: ["dbus-daemon", "--session", "--nofork", "--print-address=%d" % fd],
+        "dbus-daemon did not report its address", timeout=10)
     env = dict(os.environ, DBUS_SESSION_BUS_ADDRESS=address, XDG_RUNTIME_DIR=runtime)
     env.pop("DISPLAY", None)
     game.spawn([BUS_LAUNCHER, "--launch-immediately"], env=env,
@@ -177,24 +165,10 @@ def arrow_for(blank):
     return "Right", blank - 1
 
 
-def main():
-    if len(sys.argv) not in (2, 3):
-        print(__doc__, file=sys.stderr)
-        return 2
-    program = os.path.abspath(sys.argv[1])
-    shot_dir = os.path.abspath(sys.argv[2] if len(sys.argv) == 3 else "e2e_atspi_shots")
-    os.makedirs(shot_dir, exist_ok=True)
-    for name in os.listdir(shot_dir):
-        if name.endswith(".ppm"):
-            os.remove(os.path.join(shot_dir, name))
+def checks(shot_dir, program):
     runtime = os.path.join(shot_dir, "runtime")
     os.makedirs(runtime, mode=0o700, exist_ok=True)
-    # ctest or a person may stop the test; cleaning up must still run.
-    for sig in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
-        signal.signal(sig, lambda number, frame: sys.exit("stopped by signal %d" % number))
-
-    game = Game(program, shot_dir)
-    try:
+    with Game(program, shot_dir) as game:
         # The game and this test find the buses through the environment.
         os.environ["DBUS_SESSION_BUS_ADDRESS"] = start_session_bus(game, runtime)
         os.environ["XDG_RUNTIME_DIR"] = runtime
@@ -213,9 +187,6 @@ def main():
         table, label = parts(frame, pyatspi)
         print("frame %r holds a table and a label" % frame.name, flush=True)
 
-        geometry = game.run(["xdotool", "getwindowgeometry", "--shell", game.window])
-        fields = dict(line.split("=", 1) for line in geometry.split())
-        game.origin = (int(fields["X"]), int(fields["Y"]))
         shot, board = game.wait_board(lambda b: True, "the first board", timeout=10)
         images = {}
         names = cell_names(table)
@@ -285,20 +256,7 @@ def main():
               "during the playback the board's description is %r" % table.description)
         game.key("Escape")
         print("checking the box announced the board's description %r" % PLAYING, flush=True)
-    except Failure as failure:
-        for name, picture in failure.shots.items():
-            if picture is not None:
-                picture.save(os.path.join(shot_dir, name + ".ppm"))
-        print("FAILED: %s" % failure, file=sys.stderr, flush=True)
-        return 1
-    except FileNotFoundError as missing:
-        print("FAILED: a tool is missing: %s" % missing, file=sys.stderr, flush=True)
-        return 1
-    finally:
-        game.stop()
-    print("all checks passed", flush=True)
-    return 0
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(harness.main(__doc__, 1, "e2e_atspi_shots", checks))

@@ -23,8 +23,10 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from atspi_test import (  # noqa: E402  (the shared helpers sit beside this file)
     enable_accessibility, find_frame, number_of, start_session_bus,
 )
+import harness  # noqa: E402
+from harness import check  # noqa: E402
 from paste_test import PasteGame, line_of  # noqa: E402
-from window_test import Failure, Game, check  # noqa: E402
+from window_test import Game  # noqa: E402
 
 # A position 16 moves from the goal, and no fewer.
 POSITION = [1, 2, 4, 8, 5, 6, 7, 0, 9, 11, 15, 3, 13, 10, 12, 14]
@@ -171,9 +173,6 @@ def check_unsafe_folder(program, shot_dir):
     try:
         game.start()
         game.run(["xdotool", "windowfocus", "--sync", game.window])
-        geometry = game.run(["xdotool", "getwindowgeometry", "--shell", game.window])
-        fields = dict(line.split("=", 1) for line in geometry.split())
-        game.origin = (int(fields["X"]), int(fields["Y"]))
         shot, _ = game.wait_board(lambda b: True, "the first board", timeout=10)
         game.key("h")
         deadline = time.monotonic() + 10
@@ -189,22 +188,11 @@ def check_unsafe_folder(program, shot_dir):
         game.stop()
 
 
-def main():
-    if len(sys.argv) not in (3, 4):
-        print(__doc__, file=sys.stderr)
-        return 2
-    program = os.path.abspath(sys.argv[1])
-    tables = os.path.abspath(sys.argv[2])
-    shot_dir = os.path.abspath(sys.argv[3] if len(sys.argv) == 4 else "e2e_hint_shots")
-    os.makedirs(shot_dir, exist_ok=True)
+def checks(shot_dir, program, tables):
     runtime = os.path.join(shot_dir, "runtime")
     os.makedirs(runtime, mode=0o700, exist_ok=True)
-    for sig in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
-        signal.signal(sig, lambda number, frame: sys.exit("stopped by signal %d" % number))
-
     os.environ["XDG_CACHE_HOME"] = cache_with_tables(shot_dir, tables)
-    game = PasteGame(program, shot_dir)
-    try:
+    with PasteGame(program, shot_dir) as game:
         os.environ["DBUS_SESSION_BUS_ADDRESS"] = start_session_bus(game, runtime)
         os.environ["XDG_RUNTIME_DIR"] = runtime
         enable_accessibility(game)
@@ -214,20 +202,9 @@ def main():
         reader = Reader(pyatspi, find_frame(pyatspi, game.game.pid))
         game.run(["xdotool", "windowfocus", "--sync", game.window])
         check_keys(game, reader)
-    except Failure as failure:
-        print("FAILED: %s" % failure, file=sys.stderr, flush=True)
-        return 1
-    finally:
-        game.stop()
-    try:
-        check_unsafe_folder(program, shot_dir)
-        check_close_during_build(program, shot_dir)
-    except Failure as failure:
-        print("FAILED: %s" % failure, file=sys.stderr, flush=True)
-        return 1
-    print("all checks passed", flush=True)
-    return 0
+    check_unsafe_folder(program, shot_dir)
+    check_close_during_build(program, shot_dir)
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(harness.main(__doc__, 2, "e2e_hint_shots", checks))

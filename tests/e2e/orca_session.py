@@ -29,7 +29,8 @@ import tty
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from atspi_test import enable_accessibility, start_session_bus  # noqa: E402
-from window_test import Failure, Game, check  # noqa: E402
+from harness import Failure, check  # noqa: E402
+from window_test import Game  # noqa: E402
 
 # "12:34:56.789012 - SPEECH OUTPUT: 'text'{voice}", with " voice=name" before the voice when
 # it is not the default one; a key's echo has a space before its voice.
@@ -62,7 +63,8 @@ def spoken(text):
 
 
 class OrcaSession:
-    """The game with Orca reading it; every process ends with stop()."""
+    """The game with Orca reading it; every process ends with stop(), or when the session
+    is used as a context, when the context ends."""
 
     def __init__(self, program, work_dir):
         self.work_dir = work_dir
@@ -77,6 +79,12 @@ class OrcaSession:
         # What Orca printed itself, such as why it would not start.
         self.console = ""
         self.console_reader = None
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exception):
+        self.stop()
 
     # --- start and stop ----------------------------------------------------------------
 

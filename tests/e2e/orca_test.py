@@ -14,14 +14,13 @@ Needs what orca_session.py needs. Ends every process it starts, also when a chec
 
 import os
 import re
-import shutil
-import signal
 import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import harness  # noqa: E402
+from harness import check  # noqa: E402
 from orca_session import OrcaSession, spoken  # noqa: E402
-from window_test import Failure, check  # noqa: E402
 
 # A playback runs for at least this long before the test stops it: long enough for a few
 # moves, which Orca must not speak one by one.
@@ -148,40 +147,15 @@ def check_board_by_tab(session, last):
     hear(session, "F2", "Новая игра. Ход 0", "New game")
 
 
-def main():
-    if len(sys.argv) not in (2, 3):
-        print(__doc__, file=sys.stderr)
-        return 2
-    program = os.path.abspath(sys.argv[1])
-    work_dir = os.path.abspath(sys.argv[2] if len(sys.argv) == 3 else "e2e_orca")
-    shutil.rmtree(work_dir, ignore_errors=True)
-    os.makedirs(work_dir)
-    # ctest or a person may stop the test; cleaning up must still run.
-    for sig in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
-        signal.signal(sig, lambda number, frame: sys.exit("stopped by signal %d" % number))
-
-    session = OrcaSession(program, work_dir)
-    try:
+def checks(work_dir, program):
+    with OrcaSession(program, work_dir) as session:
         session.start()
         print("Orca is up and spoke the game's window: %s" % session.said_since(0), flush=True)
         turn, last = check_stopped_playback(session, check_moves_and_refusals(session))
         check_redo_to_the_goal(session, turn, last)
         check_board_by_tab(session, last)
-    except Failure as failure:
-        for name, picture in failure.shots.items():
-            if picture is not None:
-                picture.save(os.path.join(work_dir, name + ".ppm"))
-        print("FAILED: %s\nOrca's debug output: %s" % (failure, session.log_path),
-              file=sys.stderr, flush=True)
-        return 1
-    except FileNotFoundError as missing:
-        print("FAILED: a tool is missing: %s" % missing, file=sys.stderr, flush=True)
-        return 1
-    finally:
-        session.stop()
-    print("all checks passed", flush=True)
-    return 0
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    # Orca's debug output tells what it said and heard.
+    sys.exit(harness.main(__doc__, 1, "e2e_orca", checks, fresh=True, see="orca-debug.log"))

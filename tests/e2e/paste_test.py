@@ -12,15 +12,14 @@ check fails or the test is interrupted.
 """
 
 import os
-import signal
 import subprocess
 import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from window_test import (  # noqa: E402  (the shared helpers sit beside this file)
-    CHECK_BOX, COUNTER, GOAL, Failure, Game, check, neighbours, read_board, rect_centre,
-)
+import harness  # noqa: E402  (the shared helpers sit beside this file)
+from harness import check  # noqa: E402
+from window_test import CHECK_BOX, COUNTER, GOAL, Game, neighbours, rect_centre  # noqa: E402
 from atspi_test import COLOUR_OF  # noqa: E402
 
 # One move from the goal: Left slides tile 15 into the blank.
@@ -129,14 +128,18 @@ def check_refusals(game, shot):
         ("1 2 3 4 5 6 7 8\n9 10 11 12 13 14 15 0",
          "slide15: pasted text: expected one line or four lines, found 2\n"),
         # The goal is a position, but there would be nothing to play.
-        (line_of(list(range(1, 16)) + [0]), ""),
+        (line_of(list(range(1, 16)) + [0]), "slide15: pasted text: the position is solved "
+         "already\n"),
+        # Longer than any position: in one piece, and in the many chunks of a huge text.
+        ("1 " * 3000, "slide15: pasted text: the text is longer than 4096 bytes\n"),
+        ("9" * 20_000_000, "slide15: pasted text: the text is longer than 4096 bytes\n"),
     ]
     for text, message in cases:
         start = game.errors_end()
         paste(game, text)
         game.assert_unchanged(shot, "pasting %r" % text)
         said = game.errors_since(start)
-        check(said == message, "pasting %r wrote %r to standard error" % (text, said))
+        check(said == message, "pasting %r wrote %r to standard error" % (text[:80], said))
     print("%d faulty pastes changed nothing and told why on standard error" % len(cases),
           flush=True)
 
@@ -193,27 +196,45 @@ def check_playback(game, tiles, cells):
           flush=True)
 
 
-def main():
-    if len(sys.argv) not in (3, 4):
-        print(__doc__, file=sys.stderr)
-        return 2
-    program = os.path.abspath(sys.argv[1])
-    solver = os.path.abspath(sys.argv[2])
-    shot_dir = os.path.abspath(sys.argv[3] if len(sys.argv) == 4 else "e2e_paste_shots")
-    os.makedirs(shot_dir, exist_ok=True)
-    for name in os.listdir(shot_dir):
-        if name.endswith(".ppm"):
-            os.remove(os.path.join(shot_dir, name))
-    # ctest or a person may stop the test; cleaning up must still run.
-    for sig in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
-        signal.signal(sig, lambda number, frame: sys.exit("stopped by signal %d" % number))
+def check_russian_layout(game, tiles):
+    """Under a Russian-only layout the Ctrl keys work by the keys marked with their letters,
+    which type Я, Н, Т, М and С there, and the Insert forms as ever."""
+    game.run(["setxkbmap", "ru"])
+    near = colours_of(NEAR_GOAL)
+    game.put(line_of(NEAR_GOAL))
+    steps = [
+        ("ctrl+Cyrillic_em", near, "Ctrl+V"),
+        ("Left", GOAL, "the move"),
+        ("ctrl+Cyrillic_ya", near, "Ctrl+Z"),
+        ("ctrl+Cyrillic_en", GOAL, "Ctrl+Y"),
+        ("ctrl+Cyrillic_ya", near, "Ctrl+Z"),
+        ("ctrl+shift+Cyrillic_ya", GOAL, "Ctrl+Shift+Z"),
+        ("ctrl+Cyrillic_te", None, "Ctrl+N"),
+    ]
+    for key, colours, what in steps:
+        game.key(key)
+        game.wait_board(lambda b: b.colours == colours if colours else b.colours != GOAL,
+                        "%s by %s under the Russian layout" % (what, key))
+    _, board = game.wait_board(lambda b: True, "the new game")
+    dealt = tiles.cells(board)
+    for key, cells in (("ctrl+Cyrillic_es", dealt), ("ctrl+Insert", dealt)):
+        game.put("")
+        game.key(key)
+        deadline = time.monotonic() + 5
+        while game.clipboard() != line_of(cells):
+            check(time.monotonic() < deadline, "%s under the Russian layout copied %r" %
+                  (key, game.clipboard()))
+            time.sleep(0.05)
+    game.put(line_of(NEAR_GOAL))
+    game.key("shift+Insert")
+    game.wait_board(lambda b: b.colours == near, "Shift+Insert under the Russian layout")
+    print("under a Russian-only layout Ctrl+Я, Ctrl+Н, Ctrl+Shift+Я, Ctrl+Т, Ctrl+М, Ctrl+С "
+          "and the Insert forms worked by their keys", flush=True)
 
-    game = PasteGame(program, shot_dir)
-    try:
+
+def checks(shot_dir, program, solver):
+    with PasteGame(program, shot_dir) as game:
         game.start()
-        geometry = game.run(["xdotool", "getwindowgeometry", "--shell", game.window])
-        fields = dict(line.split("=", 1) for line in geometry.split())
-        game.origin = (int(fields["X"]), int(fields["Y"]))
         first, _ = game.wait_board(lambda b: True, "the first board", timeout=10)
         zero = first.block(COUNTER)
         game.run(["xdotool", "windowfocus", "--sync", game.window])
@@ -248,20 +269,8 @@ def main():
               flush=True)
 
         check_playback(game, tiles, moved)
-    except Failure as failure:
-        for name, shot in failure.shots.items():
-            if shot is not None:
-                shot.save(os.path.join(shot_dir, name + ".ppm"))
-        print("FAILED: %s" % failure, file=sys.stderr, flush=True)
-        return 1
-    except FileNotFoundError as missing:
-        print("FAILED: a tool is missing: %s" % missing, file=sys.stderr, flush=True)
-        return 1
-    finally:
-        game.stop()
-    print("all checks passed", flush=True)
-    return 0
+        check_russian_layout(game, tiles)
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(harness.main(__doc__, 2, "e2e_paste_shots", checks))

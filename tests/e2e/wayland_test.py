@@ -17,8 +17,10 @@ import sys
 import tempfile
 import time
 
+import harness
 import window_test
-from window_test import SIDE, OUTER, Failure, check
+from harness import Failure, check
+from window_test import SIDE, OUTER
 
 SOCKET = "slide15-e2e"
 
@@ -93,16 +95,7 @@ def check_game(program, folder, env):
             game.wait()
 
 
-def main():
-    if len(sys.argv) not in (2, 3):
-        print(__doc__, file=sys.stderr)
-        return 2
-    program = os.path.abspath(sys.argv[1])
-    folder = os.path.abspath(sys.argv[2] if len(sys.argv) == 3 else "e2e_wayland_shots")
-    os.makedirs(folder, exist_ok=True)
-    for sig in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
-        signal.signal(sig, lambda number, frame: sys.exit("stopped by signal %d" % number))
-
+def checks(folder, program):
     runtime = tempfile.mkdtemp(prefix="slide15-wayland-")
     env = {k: v for k, v in os.environ.items()
            if not k.startswith("QT_") and k not in ("DISPLAY", "WAYLAND_DISPLAY")}
@@ -119,12 +112,6 @@ def main():
             check(time.monotonic() < deadline, "weston did not open its socket")
             time.sleep(0.1)
         check_game(program, folder, env)
-    except Failure as failure:
-        print("FAILED:", failure, "(see %s)" % folder, file=sys.stderr, flush=True)
-        return 1
-    except FileNotFoundError as missing:
-        print("FAILED: a tool is missing: %s" % missing, file=sys.stderr, flush=True)
-        return 1
     finally:
         # Weston alone first, so that it ends its own helper clients and reaps them; then
         # whatever of its process group is left.
@@ -141,9 +128,7 @@ def main():
             pass
         log.close()
         subprocess.run(["rm", "-rf", runtime])
-    print("all checks passed", flush=True)
-    return 0
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(harness.main(__doc__, 1, "e2e_wayland_shots", checks, see="weston.log"))

@@ -17,6 +17,9 @@ import subprocess
 import sys
 import time
 
+import harness
+from harness import Failure, check
+
 CAPTION = "Сдвигайка"
 SIDE = 273  # client area in pixels: 4095 twips at 15 twips a pixel
 
@@ -52,19 +55,6 @@ REST_SPOT = (10, 150)
 
 PLAYBACK_LIMIT = 150.0  # seconds a whole automatic solution may take
 STILL_LIMIT = 3.0  # seconds the playback may stand still before it counts as stuck
-
-
-class Failure(Exception):
-    """A check failed; shots are the pictures that show it."""
-
-    def __init__(self, message, **shots):
-        super().__init__(message)
-        self.shots = shots
-
-
-def check(condition, message, **shots):
-    if not condition:
-        raise Failure(message, **shots)
 
 
 def box_rect(cell):
@@ -218,15 +208,23 @@ def has_text(shot, rect):
 
 
 class Game:
-    """Xvfb with the game in it, and the ways a person uses them."""
+    """Xvfb with the game in it, and the ways a person uses them. As a context, it ends
+    every process it started when the context ends."""
 
     def __init__(self, program, shot_dir):
         self.program = program
         self.shot_dir = shot_dir
         self.processes = []
         self.window = None
-        self.origin = (0, 0)
+        self.origin = (0, 0)  # the client area's top-left corner on the screen
+        self.size = None  # the client area's width and height
         self.env = None
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exception):
+        self.stop()
 
     # --- processes -----------------------------------------------------------------
 
@@ -241,24 +239,30 @@ class Game:
         self.processes.append(process)
         return process
 
+    def spawn_reporting(self, args_with_fd, silence, timeout):
+        """Starts a quiet process that writes one line to a pipe when it is ready, and
+        returns that line. args_with_fd(fd) is its command line, given the pipe's end; fails
+        with the message silence when no whole line comes within timeout seconds."""
+        read_end, write_end = os.pipe()
+        self.spawn(args_with_fd(write_end), pass_fds=(write_end,), stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        line = b""
+        deadline = time.monotonic() + timeout
+        while not line.endswith(b"\n"):
+            ready, _, _ = select.select([read_end], [], [], max(0.0, deadline - time.monotonic()))
+            chunk = os.read(read_end, 256) if ready else b""
+            check(chunk, silence)
+            line += chunk
+        os.close(read_end)
+        return line.decode().strip()
+
     def start(self):
         # Xvfb picks a free display number itself and writes it to the pipe when ready.
-        read_end, write_end = os.pipe()
-        self.spawn(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-dpi", "96",
-             "-noreset", "-nolisten", "tcp"],
-            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-        )
-        os.close(write_end)
-        number = b""
-        deadline = time.monotonic() + 15
-        while not number.endswith(b"\n"):
-            ready, _, _ = select.select([read_end], [], [], max(0.0, deadline - time.monotonic()))
-            chunk = os.read(read_end, 16) if ready else b""
-            check(chunk, "Xvfb did not report a display number")
-            number += chunk
-        os.close(read_end)
-        display = ":" + number.decode().strip()
+        display = ":" + self.spawn_reporting(
+            lambda fd: ["Xvfb", "-displayfd", str(fd), "-screen", "0", "1024x768x24", "-dpi",
+                        "96", "-noreset", "-nolisten", "tcp"],
+            "Xvfb did not report a display number", timeout=15)
         print("Xvfb on display", display, flush=True)
 
         self.env = {k: v for k, v in os.environ.items() if not k.startswith("QT_")}
@@ -282,6 +286,10 @@ class Game:
                 self.window = found[0]
             else:
                 time.sleep(0.1)
+        geometry = dict(line.split("=", 1) for line in
+                        self.run(["xdotool", "getwindowgeometry", "--shell", self.window]).split())
+        self.origin = (int(geometry["X"]), int(geometry["Y"]))
+        self.size = (int(geometry["WIDTH"]), int(geometry["HEIGHT"]))
 
     def stop(self):
         # The game first, then the server, each by its own process group.
@@ -352,12 +360,7 @@ class Game:
 
 
 def check_window(game):
-    geometry = dict(
-        line.split("=", 1) for line in
-        game.run(["xdotool", "getwindowgeometry", "--shell", game.window]).split()
-    )
-    game.origin = (int(geometry["X"]), int(geometry["Y"]))
-    size = (int(geometry["WIDTH"]), int(geometry["HEIGHT"]))
+    size = game.size
     check(size == (SIDE, SIDE), "client area is %dx%d" % size)
 
     # The caption as UTF-8 bytes, whatever the locale.
@@ -595,23 +598,8 @@ def check_playback(game, dealt, board):
     print("the solved board ignores clicks", flush=True)
 
 
-def main():
-    if len(sys.argv) not in (2, 3):
-        print(__doc__, file=sys.stderr)
-        return 2
-    program = os.path.abspath(sys.argv[1])
-    shot_dir = os.path.abspath(sys.argv[2] if len(sys.argv) == 3 else "e2e_window_shots")
-    os.makedirs(shot_dir, exist_ok=True)
-    # Shots of an earlier failure would mislead.
-    for name in os.listdir(shot_dir):
-        if name.endswith(".ppm"):
-            os.remove(os.path.join(shot_dir, name))
-    # ctest or a person may stop the test; cleaning up must still run.
-    for sig in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
-        signal.signal(sig, lambda number, frame: sys.exit("stopped by signal %d" % number))
-
-    game = Game(program, shot_dir)
-    try:
+def checks(shot_dir, program):
+    with Game(program, shot_dir) as game:
         game.start()
         check_window(game)
         start, start_board = check_start(game)
@@ -622,22 +610,7 @@ def main():
         check_back(game, dealt, board)
         dealt, board = check_button_new_game(game, dealt, board)
         check_playback(game, dealt, board)
-    except Failure as failure:
-        for name, shot in failure.shots.items():
-            if shot is not None:
-                shot.save(os.path.join(shot_dir, name + ".ppm"))
-        saved = ", ".join(sorted(failure.shots))
-        print("FAILED: %s%s" % (failure, " (shots %s in %s)" % (saved, shot_dir) if saved else ""),
-              file=sys.stderr, flush=True)
-        return 1
-    except FileNotFoundError as missing:
-        print("FAILED: a tool is missing: %s" % missing, file=sys.stderr, flush=True)
-        return 1
-    finally:
-        game.stop()
-    print("all checks passed", flush=True)
-    return 0
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(harness.main(__doc__, 1, "e2e_window_shots", checks))

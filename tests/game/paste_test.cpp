@@ -37,11 +37,15 @@ protected:
     // A paste refused with refusal and message changes neither the history nor the mode,
     // and asks the window for nothing.
     void ExpectRefused(const std::string& text, Refusal refusal, const std::string& message) {
-        SCOPED_TRACE(text);
+        SCOPED_TRACE(text.substr(0, 80));
+        ExpectRefusedBy([&] { return game->Paste(text); }, refusal, message);
+    }
+    template <typename Paste>
+    void ExpectRefusedBy(Paste paste, Refusal refusal, const std::string& message) {
         const WindowMode mode = game->Mode();
         const int16_t turn = game->Boards().Turn();
         const BoardCells start = game->Boards().CellsOf(0);
-        const Pasted pasted = game->Paste(text);
+        const Pasted pasted = paste();
         EXPECT_EQ(WhyRefused(pasted), refusal);
         EXPECT_EQ(pasted.Message, message);
         EXPECT_FALSE(pasted.Shows.Draw || pasted.Shows.StopSlide);
@@ -89,7 +93,7 @@ TEST_F(PasteTest, ReadsTheSolversLinesAlike) {
     for (const Accepted& c : AcceptedLines) {
         SCOPED_TRACE(c.Line);
         if (c.Cells == GoalCells) {
-            ExpectRefused(c.Line, Refusal::GoalPasted, "");
+            ExpectRefused(c.Line, Refusal::GoalPasted, "the position is solved already");
             continue;
         }
         EXPECT_EQ(WhyRefused(game->Paste(c.Line)), Refusal::None);
@@ -137,12 +141,32 @@ TEST_F(PasteTest, JoinsFourLinesAndIgnoresTheWhiteSpaceAround) {
                   UnsolvableMessage);
 }
 
+TEST_F(PasteTest, RefusesALongerTextThanTheLimitUnread) {
+    // A position with white space up to the limit is read; one byte more, and it is not.
+    const std::string position = "1 2 3 4 5 6 7 8 9 10 11 12 13 14 0 15";
+    const std::string padded = position + std::string(PasteLimit - position.size(), ' ');
+    ExpectRefused(padded + "\n", Refusal::NotAPosition, "the text is longer than 4096 bytes");
+    ExpectRefused(std::string(PasteLimit + 1, '1'), Refusal::NotAPosition,
+                  "the text is longer than 4096 bytes");
+    EXPECT_EQ(WhyRefused(game->Paste(padded)), Refusal::None);
+    EXPECT_EQ(game->Boards().CellsOf(0), BlankLeft);
+}
+
+TEST_F(PasteTest, AClipboardThatCouldNotBeReadIsRefusedForItsReason) {
+    ExpectRefusedBy([&] { return game->PasteUnread("the clipboard's owner did not answer"); },
+                    Refusal::NotAPosition, "the clipboard's owner did not answer");
+    EXPECT_TRUE(game->Redo().Draw);
+}
+
 TEST_F(PasteTest, RefusedDuringThePlayback) {
     ASSERT_TRUE(game->CheckAuto(true).StartAutoPlay);
     ASSERT_TRUE(game->AutoPlayTick().Draw);
     const int16_t shownTurn = game->ShownTurn();
     ExpectRefused("1 2 3 4 5 6 7 8 9 10 11 12 13 14 0 15", Refusal::SolutionPlaying, "");
     ExpectRefused("not a position", Refusal::SolutionPlaying, "");
+    ExpectRefused(std::string(PasteLimit + 1, ' '), Refusal::SolutionPlaying, "");
+    ExpectRefusedBy([&] { return game->PasteUnread("not enough memory"); },
+                    Refusal::SolutionPlaying, "");
     EXPECT_EQ(game->ShownTurn(), shownTurn);
     EXPECT_EQ(game->Mode(), WindowMode::Playback);
 }

@@ -9,17 +9,20 @@
 #include "board_helpers.h"
 #include "core/solvability.h"
 #include "fixture.h"
-#include "solver/solve.h"
+#include "solver/ring.h"
 
 namespace {
 
-class EndGameTest : public StartStateTest {};
+class EndGameTest : public StartStateTest {
+protected:
+    BottomRing ring;
+};
 
-// The ratings of RingScores rows 1 to 7, indexed by Candidate.
-std::array<RingRating, 14> ScoresByCandidate(const Solver& solver) {
+// The ratings of rows 1 to 7, indexed by Candidate.
+std::array<RingRating, 14> ScoresByCandidate(const ScoreTable& table) {
     std::array<RingRating, 14> scores{};
     for (int v = 1; v <= 7; ++v)
-        for (int k = 1; k <= 2; ++k) scores[CandidateNumber(v, k)] = solver.RingScores[v][k];
+        for (int k = 1; k <= 2; ++k) scores[CandidateNumber(v, k)] = table.At(v, k);
     return scores;
 }
 
@@ -27,34 +30,34 @@ TEST_F(EndGameTest, GoalRowsNeedNoMove) {
     StartAt(history, 0, GoalCells);
     ASSERT_TRUE(solver.PlayEndGame(history));
     EXPECT_EQ(history.Turn(), 0);
-    EXPECT_EQ(solver.EndGameCandidates, 0);
+    EXPECT_EQ(solver.CandidatesCarriedOut(), 0);
 }
 
 TEST_F(EndGameTest, OnlyPositiveRunGainIsChosen) {
     StartAt(history, 0, WithBottomRows({9, 10, 0, 12, 13, 14, 11, 15}));
-    solver.ReadRing(history);
-    solver.RateCandidates();
-    const auto scores = ScoresByCandidate(solver);
+    ring.ReadRing(history);
+    ring.RateCandidates();
+    const auto scores = ScoresByCandidate(ring.Scores());
     for (int candidate = 0; candidate < 14; ++candidate) {
         if (candidate == 4) continue;
         EXPECT_LE(scores[candidate].RunGain, 0) << candidate;
     }
     EXPECT_EQ(scores[4].RunGain, 4);
     EXPECT_EQ(scores[4].PairGain, 3);
-    EXPECT_EQ(solver.ChooseCandidate(), 4);
+    EXPECT_EQ(ring.ChooseCandidate(), 4);
 
     // Tile 11 up into the blank, then the final turning slides 15 left: two moves.
     ASSERT_TRUE(solver.PlayEndGame(history));
     EXPECT_EQ(MovedCells(history, 0, history.Turn()), CellList({{2, 3}, {3, 3}}));
-    EXPECT_EQ(solver.EndGameCandidates, 1);
+    EXPECT_EQ(solver.CandidatesCarriedOut(), 1);
     EXPECT_TRUE(history.IsSolved(history.Turn()));
 }
 
 TEST_F(EndGameTest, TieInPairGainGoesToTheFirstScanned) {
     StartAt(history, 0, WithBottomRows({15, 13, 11, 12, 9, 0, 10, 14}));
-    solver.ReadRing(history);
-    solver.RateCandidates();
-    const auto scores = ScoresByCandidate(solver);
+    ring.ReadRing(history);
+    ring.RateCandidates();
+    const auto scores = ScoresByCandidate(ring.Scores());
     int highestRun = -8;
     int highestPair = -8;
     for (const RingRating& rating : scores) {
@@ -66,7 +69,7 @@ TEST_F(EndGameTest, TieInPairGainGoesToTheFirstScanned) {
     for (int candidate = 0; candidate < 14; ++candidate)
         EXPECT_EQ(scores[candidate].PairGain == 1, candidate == 8 || candidate == 13) << candidate;
     // Candidate 13 is scanned last, after 8.
-    EXPECT_EQ(solver.ChooseCandidate(), 8);
+    EXPECT_EQ(ring.ChooseCandidate(), 8);
 }
 
 struct ChoiceCase {
@@ -94,12 +97,13 @@ TEST_F(EndGameTest, ChoiceFollowsTheScanOrder) {
     for (auto& score : cases[2].scores) score = {-1, -3};
     cases[2].scores[3] = {-1, -1};
     cases[2].scores[6] = {-1, -1};
+    ScoreTable table;
     for (const ChoiceCase& c : cases) {
         for (int candidate = 0; candidate < 14; ++candidate)
-            solver.RingScores[candidate % 7 + 1][candidate / 7 + 1] =
+            table.At(candidate % 7 + 1, candidate / 7 + 1) =
                 RingRating{static_cast<int16_t>(c.scores[candidate].first),
                            static_cast<int16_t>(c.scores[candidate].second)};
-        EXPECT_EQ(solver.ChooseCandidate(), c.chosen) << c.name;
+        EXPECT_EQ(table.ChooseCandidate(), c.chosen) << c.name;
     }
 }
 
@@ -116,7 +120,7 @@ TEST_F(EndGameTest, EveryArrangementOfTheBottomRows) {
             ASSERT_TRUE(history.IsSolved(history.Turn())) << ::testing::PrintToString(rows);
             for (int t = 0; t < history.Turn(); ++t) ASSERT_TRUE(IsSingleMove(history, t));
             mostMoves = std::max<int>(mostMoves, history.Turn());
-            mostCandidates = std::max<int>(mostCandidates, solver.EndGameCandidates);
+            mostCandidates = std::max<int>(mostCandidates, solver.CandidatesCarriedOut());
         } else {
             // Rows that can never be finished end all the same.
             ASSERT_FALSE(solver.PlayEndGame(history)) << ::testing::PrintToString(rows);

@@ -8,31 +8,39 @@
 
 #include "board_helpers.h"
 #include "fixture.h"
-#include "solver/solve.h"
 
 namespace {
 
 using Column = std::array<int, 7>;
 
-void WriteColumn(Solver& solver, int c, const Column& tiles) {
-    for (int p = 1; p <= 7; ++p) solver.Ring[p][c] = static_cast<uint8_t>(tiles[p - 1]);
-}
-
-Column ReadColumn(const Solver& solver, int c) {
+Column ReadColumn(const BottomRing& ring, int c) {
     Column tiles{};
-    for (int p = 1; p <= 7; ++p) tiles[p - 1] = solver.Ring[p][c];
+    for (int p = 1; p <= 7; ++p) tiles[p - 1] = ring.At(p, c);
     return tiles;
 }
 
-class RingTest : public StartStateTest {};
+class RingTest : public StartStateTest {
+protected:
+    // Reads `tiles` into column 0 from a board whose ring holds them at places 1 to 7,
+    // the blank at place 8.
+    void WriteColumn(const Column& tiles) {
+        StartAt(history, 0,
+                WithBottomRows(
+                    {tiles[0], tiles[1], tiles[2], tiles[3], 0, tiles[6], tiles[5], tiles[4]}));
+        ring.ReadRing(history);
+        ASSERT_EQ(ReadColumn(ring, 0), tiles);
+    }
+
+    BottomRing ring;
+};
 
 TEST_F(RingTest, ReadsRowsTwoAndThreeInRingOrder) {
     StartAt(history, 0, WithBottomRows({9, 10, 0, 12, 13, 14, 11, 15}));
-    solver.ReadRing(history);
-    EXPECT_EQ(ReadColumn(solver, 0), (Column{9, 10, 12, 15, 11, 14, 13}));
+    ring.ReadRing(history);
+    EXPECT_EQ(ReadColumn(ring, 0), (Column{9, 10, 12, 15, 11, 14, 13}));
     StartAt(history, 0, WithBottomRows({0, 15, 14, 13, 12, 11, 10, 9}));
-    solver.ReadRing(history);
-    EXPECT_EQ(ReadColumn(solver, 0), (Column{15, 14, 13, 9, 10, 11, 12}));
+    ring.ReadRing(history);
+    EXPECT_EQ(ReadColumn(ring, 0), (Column{15, 14, 13, 9, 10, 11, 12}));
 }
 
 struct ColumnCase {
@@ -54,8 +62,8 @@ TEST_F(RingTest, RatesColumns) {
         {{10, 11, 13, 15, 14, 12, 9}, 2, 3},
     };
     for (const ColumnCase& c : cases) {
-        WriteColumn(solver, 0, c.tiles);
-        const ColumnRating rating = solver.RateColumn(0);
+        WriteColumn(c.tiles);
+        const ColumnRating rating = ring.RateColumn(0);
         EXPECT_EQ(rating.BestRun, c.bestRun) << ::testing::PrintToString(c.tiles);
         EXPECT_EQ(rating.PairCount, c.pairCount) << ::testing::PrintToString(c.tiles);
     }
@@ -80,21 +88,27 @@ int LongestCyclicRun(const Column& tiles) {
 TEST_F(RingTest, BestRunIsTheLongestCyclicRunForEveryColumn) {
     Column tiles = {9, 10, 11, 12, 13, 14, 15};
     do {
-        WriteColumn(solver, 1, tiles);
-        ASSERT_EQ(solver.RateColumn(1).BestRun, LongestCyclicRun(tiles))
+        WriteColumn(tiles);
+        ASSERT_EQ(ring.RateColumn(0).BestRun, LongestCyclicRun(tiles))
+            << ::testing::PrintToString(tiles);
+        // Column 1 is rated the same way; a candidate of this column is another column.
+        ring.BuildCandidate(0);
+        ASSERT_EQ(ring.RateColumn(1).BestRun, LongestCyclicRun(ReadColumn(ring, 1)))
             << ::testing::PrintToString(tiles);
     } while (std::next_permutation(tiles.begin(), tiles.end()));
 }
 
 TEST_F(RingTest, SolvedTestFindsTurningsOfTheGoalCycle) {
-    WriteColumn(solver, 0, {12, 15, 14, 13, 9, 10, 11});
-    RingRating rating = solver.RateRing(RateMode::SolvedTest);
+    WriteColumn({12, 15, 14, 13, 9, 10, 11});
+    RingRating rating = ring.RateRing(RateMode::SolvedTest);
     EXPECT_EQ(rating.RunGain, 1);
     EXPECT_EQ(rating.PairGain, 0);
-    WriteColumn(solver, 0, {9, 10, 11, 12, 15, 13, 14});
-    rating = solver.RateRing(RateMode::SolvedTest);
+    EXPECT_TRUE(ring.TestSolved());
+    WriteColumn({9, 10, 11, 12, 15, 13, 14});
+    rating = ring.RateRing(RateMode::SolvedTest);
     EXPECT_EQ(rating.RunGain, 0);
     EXPECT_EQ(rating.PairGain, 0);
+    EXPECT_FALSE(ring.TestSolved());
 }
 
 TEST_F(RingTest, BuildsEveryCandidate) {
@@ -107,18 +121,18 @@ TEST_F(RingTest, BuildsEveryCandidate) {
         {9, 14, 10, 11, 12, 13, 15}, {9, 10, 15, 11, 12, 13, 14}};
     const Column start = {9, 10, 11, 12, 13, 14, 15};
     for (uint8_t candidate = 0; candidate < 14; ++candidate) {
-        WriteColumn(solver, 0, start);
-        solver.BuildCandidate(candidate);
-        EXPECT_EQ(ReadColumn(solver, 1), expected[candidate]) << int(candidate);
-        EXPECT_EQ(ReadColumn(solver, 0), start);
+        WriteColumn(start);
+        ring.BuildCandidate(candidate);
+        EXPECT_EQ(ReadColumn(ring, 1), expected[candidate]) << int(candidate);
+        EXPECT_EQ(ReadColumn(ring, 0), start);
     }
 }
 
 TEST_F(RingTest, RatesACandidateAgainstTheRing) {
-    WriteColumn(solver, 0, {9, 10, 12, 15, 11, 14, 13});
-    solver.BuildCandidate(4);
-    EXPECT_EQ(ReadColumn(solver, 1), (Column{9, 10, 11, 12, 15, 14, 13}));
-    const RingRating rating = solver.RateRing(RateMode::Candidate);
+    WriteColumn({9, 10, 12, 15, 11, 14, 13});
+    ring.BuildCandidate(4);
+    EXPECT_EQ(ReadColumn(ring, 1), (Column{9, 10, 11, 12, 15, 14, 13}));
+    const RingRating rating = ring.RateRing(RateMode::Candidate);
     EXPECT_EQ(rating.RunGain, 4);
     EXPECT_EQ(rating.PairGain, 3);
 }

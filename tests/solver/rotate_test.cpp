@@ -7,7 +7,6 @@
 #include "board_helpers.h"
 #include "fixture.h"
 #include "solver/ring.h"
-#include "solver/solve.h"
 
 namespace {
 
@@ -38,14 +37,17 @@ struct RotateCase {
     friend void PrintTo(const RotateCase& c, std::ostream* out) { *out << c.name; }
 };
 
-class RotateRingTest : public StartStateTest, public ::testing::WithParamInterface<RotateCase> {};
+class RotateRingTest : public StartStateTest, public ::testing::WithParamInterface<RotateCase> {
+protected:
+    BottomRing ring;
+};
 
 TEST_P(RotateRingTest, KeepsTheShorterTrial) {
     const RotateCase& c = GetParam();
     const int start = 10;
     StartAt(history, start, WithBottomRows(c.rows));
-    solver.ReadRing(history);
-    ASSERT_TRUE(solver.RotateRing(history, c.candidate, c.mode));
+    ring.ReadRing(history);
+    ASSERT_TRUE(RotateRing(history, ring, c.candidate, c.mode));
     EXPECT_EQ(MovedCells(history, start, history.Turn()), c.kept);
     EXPECT_EQ(HighestWrittenBoard(history, start), start + c.trialBoards);
     EXPECT_EQ(ReadBoard(history, history.Turn()), WithBottomRows(c.after));
@@ -111,8 +113,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, RotateRingTest,
 
 TEST_F(RotateRingTest, ForwardTrialBoardsStayAboveTheKeptOnes) {
     StartAt(history, 0, WithBottomRows({15, 0, 11, 12, 9, 13, 10, 14}));
-    solver.ReadRing(history);
-    ASSERT_TRUE(solver.RotateRing(history, 0, RotateMode::CarryOut));
+    ring.ReadRing(history);
+    ASSERT_TRUE(RotateRing(history, ring, 0, RotateMode::CarryOut));
     ASSERT_EQ(history.Turn(), 13);
     // Boards 14 to 17 are the end of the forward trial: ring steps, then the end move
     // that slides tile 15 vertically in column 1 or 2.
@@ -126,24 +128,30 @@ TEST_F(RotateRingTest, ForwardTrialBoardsStayAboveTheKeptOnes) {
 
 TEST_F(RotateRingTest, NeverReadyTrialEnds) {
     const Cells board = WithBottomRows({9, 10, 11, 12, 13, 14, 15, 0});
+    // Column 0 read from another board: 9, 11, 10, 12, 13, 14, 15. Candidate 0 moves 9
+    // behind 10, which it already directly precedes on the board: at that distance no end
+    // move can close, so no position is ever Ready.
+    StartAt(history, 3, WithBottomRows({9, 11, 10, 12, 0, 15, 14, 13}));
+    ring.ReadRing(history);
+    ASSERT_EQ(ring.At(1, 0), 9);
+    ASSERT_EQ(ring.At(3, 0), 10);
     StartAt(history, 3, board);
-    // Candidate 0 moves 9 behind 10, which it already directly precedes on the board:
-    // at that distance no end move can close, so no position is ever Ready.
-    const uint8_t column[8] = {0, 9, 11, 10, 12, 13, 14, 15};
-    for (int p = 1; p <= 7; ++p) solver.Ring[p][0] = column[p];
-    EXPECT_FALSE(solver.RotateRing(history, 0, RotateMode::CarryOut));
+    EXPECT_FALSE(RotateRing(history, ring, 0, RotateMode::CarryOut));
     EXPECT_EQ(history.Turn(), 3);
     EXPECT_EQ(ReadBoard(history, 3), board);
     // Tiles that are not on the board at all.
-    for (int p = 1; p <= 7; ++p) solver.Ring[p][0] = 1;
-    EXPECT_FALSE(solver.RotateRing(history, 0, RotateMode::CarryOut));
+    StartAt(history, 3, WithBottomRows({1, 1, 1, 1, 1, 1, 1, 0}));
+    ring.ReadRing(history);
+    for (int p = 1; p <= 7; ++p) ASSERT_EQ(ring.At(p, 0), 1);
+    StartAt(history, 3, board);
+    EXPECT_FALSE(RotateRing(history, ring, 0, RotateMode::CarryOut));
     EXPECT_EQ(history.Turn(), 3);
 }
 
 TEST_F(RotateRingTest, RefusedTrialMoveReportsFailure) {
     const Cells board = WithBottomRows({0, 15, 14, 13, 12, 11, 10, 9});
     StartAt(history, MaxTurn - 10, board);
-    EXPECT_FALSE(solver.RotateRing(history, 0, RotateMode::FinalTurning));
+    EXPECT_FALSE(RotateRing(history, ring, 0, RotateMode::FinalTurning));
     EXPECT_EQ(history.Turn(), MaxTurn - 10);
     EXPECT_EQ(ReadBoard(history, history.Turn()), board);
 }

@@ -8,7 +8,6 @@
 #include "core/shuffle.h"
 #include "draws.h"
 #include "fixture.h"
-#include "solver/solve.h"
 
 namespace {
 
@@ -75,14 +74,18 @@ TEST_F(SolveTest, RowEndCarriesTheTileAndTheBlankFirst) {
 }
 
 TEST_F(SolveTest, FixedHoldsTheHomesOfThePlacedTiles) {
-    solver.BuildFixed(3);
-    EXPECT_EQ(std::vector<CellPos>(solver.Fixed.Items, solver.Fixed.Items + solver.Fixed.Count),
+    // On the goal board every step finds its tile home and moves nothing.
+    StartAt(history, 0, GoalCells);
+    const PosList& fixed = solver.Fixed();
+    ASSERT_TRUE(solver.PlaceTile(history, 3));
+    EXPECT_EQ(std::vector<CellPos>(fixed.Items, fixed.Items + fixed.Count),
               CellList({{0, 0}, {1, 0}, {2, 0}}));
-    solver.BuildFixed(7);
-    EXPECT_EQ(std::vector<CellPos>(solver.Fixed.Items, solver.Fixed.Items + solver.Fixed.Count),
+    ASSERT_TRUE(solver.PlaceTile(history, 7));
+    EXPECT_EQ(std::vector<CellPos>(fixed.Items, fixed.Items + fixed.Count),
               CellList({{0, 0}, {1, 0}, {2, 0}, {3, 0}, {0, 1}, {1, 1}, {2, 1}}));
-    solver.BuildFixed(0);
-    EXPECT_EQ(solver.Fixed.Count, 0);
+    ASSERT_TRUE(solver.PlaceTile(history, 0));
+    EXPECT_EQ(fixed.Count, 0);
+    EXPECT_EQ(history.Turn(), 0);
 }
 
 TEST_F(SolveTest, SolvedBoardNeedsNoMove) {
@@ -151,7 +154,7 @@ TEST_F(SolveTest, TransportNeverDisturbsFixedTiles) {
                 rowEnd && history.Turn() - before >= 10 ? history.Turn() - 10 : history.Turn();
             for (int t = before; t <= transportEnd; ++t)
                 for (int k = 1; k <= step; ++k)
-                    ASSERT_EQ(history.Table(solver.Fixed.Items[k - 1], t), k)
+                    ASSERT_EQ(history.Table(solver.Fixed().Items[k - 1], t), k)
                         << "deal " << deal << " step " << int(step) << " turn " << t;
             ASSERT_EQ(history.Table(step % 4, step / 4, history.Turn()), step + 1);
         }

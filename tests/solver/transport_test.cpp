@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: MIT
 // Tile and blank transport: the exact moves, a full Fixed and refused moves.
-#include "solver/solve.h"
+#include "solver/transport.h"
 
 #include <gtest/gtest.h>
 
 #include "board_helpers.h"
 #include "fixture.h"
-#include "solver/solve.h"
 
 namespace {
 
@@ -20,15 +19,18 @@ protected:
     }
 
     void SetFixed(const std::vector<CellPos>& cells) {
-        solver.Fixed.Count = 0;
-        for (const CellPos cell : cells) ASSERT_TRUE(AddCell(solver.Fixed, cell));
+        PosList fixed{};
+        for (const CellPos cell : cells) ASSERT_TRUE(AddCell(fixed, cell));
+        transport.SetFixed(fixed);
     }
+
+    Transport transport;
 };
 
 TEST_F(TransportTest, CarriesATileAlongTheStaircase) {
     // Tile 1 from (0, 0) to (2, 2), the blank at (3, 3): fifteen turns.
     StartWithBlankAt(3, 3);
-    ASSERT_TRUE(solver.MoveTile(history, MakePos(0, 0), MakePos(2, 2)));
+    ASSERT_TRUE(transport.MoveTile(history, MakePos(0, 0), MakePos(2, 2)));
     EXPECT_EQ(MovedCells(history, 0, history.Turn()), CellList({{3, 2},
                                                                 {2, 2},
                                                                 {2, 1},
@@ -71,8 +73,8 @@ TEST_P(TransportCases, MakesExactlyTheseMoves) {
     SetFixed(c.fixed);
     const Cells before = ReadBoard(history, 0);
     const bool tile = c.carried == Carried::Tile;
-    ASSERT_TRUE(tile ? solver.MoveTile(history, c.first, c.second)
-                     : solver.MoveBlank(history, c.first, c.second));
+    ASSERT_TRUE(tile ? transport.MoveTile(history, c.first, c.second)
+                     : transport.MoveBlank(history, c.first, c.second));
     EXPECT_EQ(MovedCells(history, 0, history.Turn()), c.moves);
     if (tile) {
         EXPECT_EQ(history.Table(c.second, history.Turn()), before[c.first.Y * 4 + c.first.X]);
@@ -117,11 +119,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(TransportTest, EachMoveBlankUsesOnlyItsOwnAvoidCell) {
     StartWithBlankAt(0, 0);
     // Kept off (1, 0), the blank goes round below it.
-    ASSERT_TRUE(solver.MoveBlank(history, MakePos(2, 0), MakePos(1, 0)));
+    ASSERT_TRUE(transport.MoveBlank(history, MakePos(2, 0), MakePos(1, 0)));
     EXPECT_EQ(MovedCells(history, 0, history.Turn()), CellList({{0, 1}, {1, 1}, {2, 1}, {2, 0}}));
     // Kept off (1, 1) only, the way back runs straight through (1, 0).
     const int16_t middle = history.Turn();
-    ASSERT_TRUE(solver.MoveBlank(history, MakePos(0, 0), MakePos(1, 1)));
+    ASSERT_TRUE(transport.MoveBlank(history, MakePos(0, 0), MakePos(1, 1)));
     EXPECT_EQ(MovedCells(history, middle, history.Turn()), CellList({{1, 0}, {0, 0}}));
 }
 
@@ -129,8 +131,8 @@ TEST_F(TransportTest, UnreachableTargetsMakeNoMove) {
     // (0, 0) is shut in by the fixed cells (1, 0) and (0, 1).
     StartWithBlankAt(3, 3);
     SetFixed(CellList({{1, 0}, {0, 1}}));
-    EXPECT_FALSE(solver.MoveBlank(history, MakePos(0, 0), MakePos(2, 2)));
-    EXPECT_FALSE(solver.MoveTile(history, MakePos(2, 2), MakePos(0, 0)));
+    EXPECT_FALSE(transport.MoveBlank(history, MakePos(0, 0), MakePos(2, 2)));
+    EXPECT_FALSE(transport.MoveTile(history, MakePos(2, 2), MakePos(0, 0)));
     EXPECT_EQ(history.Turn(), 0);
 }
 
@@ -159,7 +161,7 @@ TEST_F(TransportTest, FixedFillingTheBoard) {
         SCOPED_TRACE(c.Name);
         StartWithBlankAt(3, 3);
         SetFixed(AllCellsBut(c.FreeCells));
-        EXPECT_EQ(solver.MoveBlank(history, c.Target, MakePos(1, 1)), c.Moved);
+        EXPECT_EQ(transport.MoveBlank(history, c.Target, MakePos(1, 1)), c.Moved);
         EXPECT_EQ(history.Turn(), c.Moved ? 1 : 0);
         EXPECT_EQ(history.FindBlank(history.Turn()), c.Moved ? c.Target : MakePos(3, 3));
     }
@@ -177,7 +179,7 @@ TEST_F(TransportTest, RefusedMoveAtTheEndOfTheHistoryReportsFailure) {
     StartWithBlankAt(3, 3);
     Cells cells = ReadBoard(history, 0);
     StartAt(history, MaxTurn - 2, cells);
-    EXPECT_FALSE(solver.MoveBlank(history, MakePos(0, 3), MakePos(0, 0)));
+    EXPECT_FALSE(transport.MoveBlank(history, MakePos(0, 3), MakePos(0, 0)));
     EXPECT_EQ(history.Turn(), MaxTurn);
 }
 

@@ -8,12 +8,13 @@
 
 #include "board_helpers.h"
 #include "draws.h"
-#include "fixture.h"
-#include "solver/solve.h"
 
 namespace {
 
-class WaveTest : public StartStateTest {};
+class WaveTest : public ::testing::Test {
+protected:
+    WaveFinder finder;
+};
 
 PosList Walls(const std::vector<CellPos>& cells) {
     PosList list{};
@@ -34,11 +35,11 @@ struct WayCase {
     friend void PrintTo(const WayCase& c, std::ostream* out) { *out << c.name; }
 };
 
-class FindWayTest : public StartStateTest, public ::testing::WithParamInterface<WayCase> {};
+class FindWayTest : public WaveTest, public ::testing::WithParamInterface<WayCase> {};
 
 TEST_P(FindWayTest, FindsTheWay) {
     const WayCase& c = GetParam();
-    const PosList way = solver.FindWay(c.from, c.to, Walls(c.walls));
+    const PosList way = finder.FindWay(c.from, c.to, Walls(c.walls));
     EXPECT_EQ(way.Count, c.way.size() - 1);
     EXPECT_EQ(WayCells(way), c.way);
     EXPECT_TRUE(WayEndsAt(way, c.to));
@@ -79,64 +80,65 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(WaveTest, RepeatedCallGivesTheSameWay) {
     const PosList walls = Walls(CellList({{1, 0}, {1, 1}, {1, 2}}));
-    const PosList first = solver.FindWay(MakePos(0, 1), MakePos(2, 1), walls);
+    const PosList first = finder.FindWay(MakePos(0, 1), MakePos(2, 1), walls);
     // A different flood in between must leave nothing behind.
-    solver.FindWay(MakePos(3, 3), MakePos(0, 0), Walls({}));
-    const PosList second = solver.FindWay(MakePos(0, 1), MakePos(2, 1), walls);
+    finder.FindWay(MakePos(3, 3), MakePos(0, 0), Walls({}));
+    const PosList second = finder.FindWay(MakePos(0, 1), MakePos(2, 1), walls);
     EXPECT_EQ(WayCells(first), WayCells(second));
 }
 
 TEST_F(WaveTest, UnreachableCellGivesNoWay) {
     // (0, 0) is shut in by its two neighbours.
     const PosList walls = Walls(CellList({{1, 0}, {0, 1}}));
-    const PosList way = solver.FindWay(MakePos(3, 3), MakePos(0, 0), walls);
+    const PosList way = finder.FindWay(MakePos(3, 3), MakePos(0, 0), walls);
     EXPECT_EQ(way.Count, 0);
     EXPECT_EQ(way.Items[0], MakePos(3, 3));
     EXPECT_FALSE(WayEndsAt(way, MakePos(0, 0)));
 
     // A wall as the target is unreachable as well.
-    const PosList toWall = solver.FindWay(MakePos(3, 3), MakePos(1, 0), walls);
+    const PosList toWall = finder.FindWay(MakePos(3, 3), MakePos(1, 0), walls);
     EXPECT_FALSE(WayEndsAt(toWall, MakePos(1, 0)));
 
     // So is a cell off the board, and no way starts off the board.
-    EXPECT_FALSE(WayEndsAt(solver.FindWay(MakePos(3, 3), MakePos(4, 3), walls), MakePos(4, 3)));
-    EXPECT_FALSE(WayEndsAt(solver.FindWay(MakePos(-1, -1), MakePos(3, 3), walls), MakePos(3, 3)));
+    EXPECT_FALSE(WayEndsAt(finder.FindWay(MakePos(3, 3), MakePos(4, 3), walls), MakePos(4, 3)));
+    EXPECT_FALSE(WayEndsAt(finder.FindWay(MakePos(-1, -1), MakePos(3, 3), walls), MakePos(3, 3)));
 }
 
 TEST_F(WaveTest, LabelsTheDistances) {
-    solver.FindWay(MakePos(0, 0), MakePos(3, 3), Walls({}));
+    finder.FindWay(MakePos(0, 0), MakePos(3, 3), Walls({}));
     // (3, 3) is the farthest cell, so every board cell is labelled with its true
     // distance; the border stays unreached.
     for (int y = -1; y <= 4; ++y)
         for (int x = -1; x <= 4; ++x) {
             const bool board = x >= 0 && x <= 3 && y >= 0 && y <= 3;
-            EXPECT_EQ(solver.Wave(x, y).Dist, board ? x + y : Unreached) << x << "," << y;
+            EXPECT_EQ(finder.Grid().At(x, y).Dist, board ? x + y : Unreached) << x << "," << y;
         }
 }
 
-TEST_F(WaveTest, LargestBendsFirstAmongTheNearest) {
+TEST(WaveGridTest, LargestBendsFirstAmongTheNearest) {
+    WaveGrid grid;
     for (int y = -1; y <= 4; ++y)
-        for (int x = -1; x <= 4; ++x) solver.Wave(x, y).Dist = Unreached;
+        for (int x = -1; x <= 4; ++x) grid.At(x, y).Dist = Unreached;
     // The four candidates around (1, 1): right and left are nearest with equal bends,
     // up is farther, down is unreached.
     PosList candidates{};
     for (int d = DirRight; d <= DirDown; ++d) AddCell(candidates, Neighbour(MakePos(1, 1), d));
-    solver.Wave(2, 1) = WaveCell{true, 3, 1, 3, false};
-    solver.Wave(1, 0) = WaveCell{true, 4, 5, 3, false};
-    solver.Wave(0, 1) = WaveCell{true, 3, 1, 2, false};
+    grid.At(2, 1) = WaveCell{true, 3, 1, 3, false};
+    grid.At(1, 0) = WaveCell{true, 4, 5, 3, false};
+    grid.At(0, 1) = WaveCell{true, 3, 1, 2, false};
 
-    const PosList nearest = solver.PickNeighbour(candidates, true);
+    const PosList nearest = grid.PickNeighbour(candidates, true);
     ASSERT_EQ(nearest.Count, 2);
     EXPECT_EQ(nearest.Items[0], MakePos(2, 1));
     EXPECT_EQ(nearest.Items[1], MakePos(0, 1));
     // Equal bends: the first in direction order stays.
-    PosList chosen = solver.PickNeighbour(nearest, false);
+    PosList chosen = grid.PickNeighbour(nearest, false);
     ASSERT_EQ(chosen.Count, 1);
     EXPECT_EQ(chosen.Items[0], MakePos(2, 1));
 
     // More bends win over direction order.
-    solver.Wave(1, 2) = WaveCell{true, 3, 2, 2, false};
-    chosen = solver.PickNeighbour(solver.PickNeighbour(candidates, true), false);
+    grid.At(1, 2) = WaveCell{true, 3, 2, 2, false};
+    chosen = grid.PickNeighbour(grid.PickNeighbour(candidates, true), false);
     EXPECT_EQ(chosen.Items[0], MakePos(1, 2));
 }
 
@@ -216,7 +218,7 @@ TEST_F(WaveTest, MatchesThePlainSweepForAnyWalls) {
                 const CellPos from = CellOfIndex(f);
                 const CellPos to = CellOfIndex(t);
                 const std::vector<CellPos> expected = plain.Way(from, to, wallCells);
-                const PosList way = solver.FindWay(from, to, walls);
+                const PosList way = finder.FindWay(from, to, walls);
                 if (expected.empty()) {
                     ASSERT_FALSE(WayEndsAt(way, to));
                     ASSERT_EQ(way.Count, 0);

@@ -45,9 +45,15 @@ TEST_F(ClipboardTest, PasteStartsAGameOrTellsWhyNot) {
     EXPECT_EQ(Moves().Turn(), 1);
     EXPECT_EQ(window->CounterText(), QStringLiteral("Ход 1"));
 
-    Paste(QStringLiteral("0 1 2 3 4 5 6 7 8 9 10 11 12 13 15 14\n"));
+    // A text far longer than any position is refused too.
+    Paste(QString(1 << 20, QLatin1Char('1')));
     ASSERT_EQ(told.count(), 2);
-    EXPECT_EQ(told.at(1), QStringLiteral("Новая игра. Ход 0"));
+    EXPECT_EQ(told.at(1), told.at(0));
+    EXPECT_EQ(Moves().Turn(), 1);
+
+    Paste(QStringLiteral("0 1 2 3 4 5 6 7 8 9 10 11 12 13 15 14\n"));
+    ASSERT_EQ(told.count(), 3);
+    EXPECT_EQ(told.at(2), QStringLiteral("Новая игра. Ход 0"));
     EXPECT_EQ(Moves().Turn(), 0);
     EXPECT_EQ(PositionText(window->ShownBoard()), "0 1 2 3 4 5 6 7 8 9 10 11 12 13 15 14");
     EXPECT_EQ(window->CounterText(), QStringLiteral("Ход 0"));

@@ -63,6 +63,16 @@ TEST(KeyMap, EachKeyAsksForItsAction) {
         {Qt::Key_H, Qt::ShiftModifier, false, KeyAction::ShortestPlayback},
         {0x0420, Qt::ShiftModifier, false, KeyAction::ShortestPlayback},
         {Qt::Key_H, Qt::ControlModifier, false, KeyAction::None},
+        // The Ctrl keys by the keys marked Z, Y, N, V and C, as they type Я, Н, Т, М and С
+        // under a Russian-only layout.
+        {0x042F, Qt::ControlModifier, false, KeyAction::Back},
+        {0x042F, Qt::ControlModifier | Qt::ShiftModifier, false, KeyAction::Redo},
+        {0x041D, Qt::ControlModifier, false, KeyAction::Redo},
+        {0x0422, Qt::ControlModifier, false, KeyAction::NewGame},
+        {0x041C, Qt::ControlModifier, false, KeyAction::Paste},
+        {0x0421, Qt::ControlModifier, false, KeyAction::Copy},
+        {0x042F, Qt::NoModifier, false, KeyAction::None},
+        {0x0421, Qt::ControlModifier | Qt::AltModifier, false, KeyAction::None},
     };
     for (const KeyCase& c : cases) {
         const QKeyEvent event(QEvent::KeyPress, c.key, c.modifiers, QString(), c.autoRepeat);
