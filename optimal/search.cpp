@@ -2,11 +2,15 @@
 #include "optimal/search.h"
 
 #include "core/moves.h"
+#include "optimal/parallel.h"
 #include "optimal/pattern.h"
 #include "optimal/pattern_table.h"
 #include "optimal/quick_tables.h"
 
+#include <algorithm>
 #include <atomic>
+#include <new>
+#include <vector>
 
 namespace {
 
@@ -79,6 +83,8 @@ template <const auto& Set> struct Search {
     uint64_t Nodes;
     const std::atomic<bool>* Stop; // null when the search runs to its end
     bool Stopped;
+    PieceQueue* Queue;                // the pieces shared with other threads, or null
+    std::size_t Piece;                // the piece of Queue being searched
     int8_t Path[MaxOptimalMoves + 1]; // the blank's cell after each move
 
     // The tile in a cell of one board: the board itself or its reflection.
@@ -125,21 +131,22 @@ template <const auto& Set> struct Search {
         }
     }
 
-    // True when a solution is found below node, or when the search is stopped (then
-    // Stopped is set).
-    bool Explore(int depth, int blank, const Node& node, const Moves& moves) {
-        // Looking at the stop flag once in StopCheckNodes nodes costs nothing measurable.
-        if ((++Nodes & (StopCheckNodes - 1)) == 0 && Stop &&
-            Stop->load(std::memory_order_relaxed)) {
-            Stopped = true;
-            return true;
-        }
-        // First every child within the bound and its own moves, then the search
-        // below each: the table words a child reads are asked for while its
-        // siblings are worked out, so their memory latencies overlap.
-        Node children[4];
-        Moves childMoves[4];
-        int8_t childBlanks[4];
+    // The search looks for solutions, or has been told to stop: by the caller, or because
+    // a piece before its own holds one.
+    bool Interrupted() const {
+        return (Stop && Stop->load(std::memory_order_relaxed)) ||
+               (Queue && Queue->Lowest() < Piece);
+    }
+
+    // The children of node, at depth, within the bound, each with its own moves, in the
+    // order of moves; lowers NextBound by those beyond it. -1 when a child is the goal:
+    // then Path and Length hold the solution.
+    // First every child and its own moves, then the search below each: the table words
+    // a child reads are asked for while its siblings are worked out, so their memory
+    // latencies overlap.
+    __attribute__((always_inline)) inline int Expand(int depth, int blank, const Node& node,
+                                                     const Moves& moves, Node* children,
+                                                     Moves* childMoves, int8_t* childBlanks) {
         int kept = 0;
         for (int i = 0; i < moves.Count; ++i) {
             const Step& step = moves.Steps[i];
@@ -164,7 +171,7 @@ template <const auto& Set> struct Search {
             if (estimate == 0) {
                 Path[depth] = step.From;
                 Length = depth + 1;
-                return true;
+                return -1;
             }
             child.Board[blank] = child.Board[step.From];
             child.Board[step.From] = 0;
@@ -178,6 +185,22 @@ template <const auto& Set> struct Search {
             FindMoves(child, step.From, blank, childMoves[kept]);
             childBlanks[kept++] = step.From;
         }
+        return kept;
+    }
+
+    // True when a solution is found below node, or when the search is interrupted (then
+    // Stopped is set).
+    bool Explore(int depth, int blank, const Node& node, const Moves& moves) {
+        // Looking at the flags once in StopCheckNodes nodes costs nothing measurable.
+        if ((++Nodes & (StopCheckNodes - 1)) == 0 && Interrupted()) {
+            Stopped = true;
+            return true;
+        }
+        Node children[4];
+        Moves childMoves[4];
+        int8_t childBlanks[4];
+        const int kept = Expand(depth, blank, node, moves, children, childMoves, childBlanks);
+        if (kept < 0) return true;
         for (int k = 0; k < kept; ++k) {
             Path[depth] = childBlanks[k];
             if (Explore(depth + 1, childBlanks[k], children[k], childMoves[k])) return true;
@@ -186,11 +209,158 @@ template <const auto& Set> struct Search {
     }
 };
 
+// Threads search an iteration together when the one before took this many nodes at
+// least: the next takes several times as many, some milliseconds, much longer than
+// starting the threads.
+constexpr uint64_t ParallelNodes = 20000;
+
+// Pieces an iteration is cut into per thread, so that the threads end close together
+// however unevenly the nodes fall among the pieces.
+constexpr std::size_t PiecesPerThread = 256;
+
+// The deepest cut of the tree into pieces.
+constexpr int MaxCutDepth = 24;
+
+// A node where one thread's part of an iteration starts, and the moves that lead to it.
+template <std::size_t Count> struct Piece {
+    Node<Count> Start;
+    Moves Next;
+    int8_t Blank;
+    int8_t Path[MaxCutDepth]; // the blank's cell after each move from the root
+    // Nodes one thread expands after the search below the piece before, and before this one.
+    uint64_t NodesBefore;
+};
+
+// The nodes of the tree at one depth within the bound, in the order one thread reaches
+// them, so many that each thread gets PiecesPerThread or the cut reaches MaxCutDepth or
+// the bound. False when a node above them is the goal (s.Path, s.Length hold it).
+template <const auto& Set>
+bool CutIntoPieces(Search<Set>& s, int blank, const typename Search<Set>::Node& root,
+                   const Moves& moves, std::size_t wanted,
+                   std::vector<Piece<Search<Set>::Count>>& pieces, int& depth,
+                   uint64_t& nodesAfter) {
+    using Node = typename Search<Set>::Node;
+    pieces.assign(1, {root, moves, static_cast<int8_t>(blank), {}, 0});
+    depth = 0;
+    nodesAfter = 0;
+    std::vector<Piece<Search<Set>::Count>> next;
+    while (pieces.size() < wanted && depth + 1 < s.Bound && depth < MaxCutDepth) {
+        next.clear();
+        next.reserve(pieces.size() * 3);
+        uint64_t before = 0;
+        for (const auto& piece : pieces) {
+            before += piece.NodesBefore + 1;
+            Node children[4];
+            Moves childMoves[4];
+            int8_t childBlanks[4];
+            std::copy(piece.Path, piece.Path + depth, s.Path);
+            const int kept = s.Expand(depth, piece.Blank, piece.Start, piece.Next, children,
+                                      childMoves, childBlanks);
+            if (kept < 0) return false;
+            for (int k = 0; k < kept; ++k) {
+                auto& child = next.emplace_back();
+                child.Start = children[k];
+                child.Next = childMoves[k];
+                child.Blank = childBlanks[k];
+                std::copy(piece.Path, piece.Path + depth, child.Path);
+                child.Path[depth] = childBlanks[k];
+                child.NodesBefore = before;
+                before = 0;
+            }
+        }
+        // The nodes after the last piece come after every piece below it too.
+        nodesAfter += before;
+        pieces.swap(next);
+        ++depth;
+    }
+    return true;
+}
+
+// Searches the pieces worker claims from queue at depth, setting the nodes of each;
+// returns the piece it found a solution in (worker.Path, worker.Length), or the count of
+// pieces when none or when stopped (worker.Stopped).
+template <const auto& Set>
+std::size_t SearchPieces(Search<Set>& worker, PieceQueue& queue,
+                         const std::vector<Piece<Search<Set>::Count>>& pieces, int depth,
+                         std::vector<uint64_t>& pieceNodes) {
+    for (std::size_t i; (i = queue.Claim()) < pieces.size();) {
+        const auto& piece = pieces[i];
+        worker.Piece = i;
+        std::copy(piece.Path, piece.Path + depth, worker.Path);
+        const uint64_t before = worker.Nodes;
+        const bool ended = worker.Explore(depth, piece.Blank, piece.Start, piece.Next);
+        pieceNodes[i] = worker.Nodes - before;
+        if (!ended) continue;
+        if (!worker.Stopped) {
+            queue.Solved(i);
+            return i;
+        }
+        if (worker.Stop && worker.Stop->load()) break;
+        // A piece before this one holds a solution: this one's does not count.
+        worker.Stopped = false;
+    }
+    return pieces.size();
+}
+
+// One iteration at s.Bound on up to `threads` threads, each taking the next piece of the
+// tree in turn; true when a solution is found (s.Path, s.Length) or the search is
+// stopped (s.Stopped). The solution is the one a single thread finds, the first in the
+// order of moves, and the nodes added to s.Nodes those it expands.
+template <const auto& Set>
+bool ExploreOnThreads(Search<Set>& s, int blank, const typename Search<Set>::Node& root,
+                      const Moves& moves, int threads, const ThreadStarter& start) {
+    std::vector<Piece<Search<Set>::Count>> pieces;
+    std::vector<Search<Set>> workers;
+    std::vector<uint64_t> pieceNodes;
+    std::vector<std::size_t> solvedPiece;
+    int depth = 0;
+    uint64_t nodesAfter = 0;
+    try {
+        if (!CutIntoPieces(s, blank, root, moves,
+                           PiecesPerThread * static_cast<std::size_t>(threads), pieces, depth,
+                           nodesAfter))
+            return s.Explore(0, blank, root, moves);
+        workers.assign(static_cast<std::size_t>(threads), s);
+        pieceNodes.assign(pieces.size(), 0);
+        solvedPiece.assign(static_cast<std::size_t>(threads), pieces.size());
+    } catch (const std::bad_alloc&) {
+        return s.Explore(0, blank, root, moves);
+    }
+    PieceQueue queue(pieces.size());
+    RunOnThreads(
+        threads,
+        [&](int thread) {
+            // Each thread's own copy on its own stack, so that the counters of two
+            // threads never share a cache line.
+            Search<Set> worker = s;
+            worker.Queue = &queue;
+            solvedPiece[static_cast<std::size_t>(thread)] =
+                SearchPieces(worker, queue, pieces, depth, pieceNodes);
+            workers[static_cast<std::size_t>(thread)] = worker;
+        },
+        start);
+
+    const std::size_t solved = queue.Lowest();
+    const std::size_t counted = solved < pieces.size() ? solved + 1 : pieces.size();
+    for (std::size_t i = 0; i < counted; ++i) s.Nodes += pieces[i].NodesBefore + pieceNodes[i];
+    if (solved == pieces.size()) s.Nodes += nodesAfter;
+    for (std::size_t thread = 0; thread < workers.size(); ++thread) {
+        const Search<Set>& worker = workers[thread];
+        if (worker.NextBound < s.NextBound) s.NextBound = worker.NextBound;
+        if (worker.Stopped) s.Stopped = true;
+        if (solvedPiece[thread] == solved && solved < pieces.size()) {
+            std::copy(worker.Path, worker.Path + worker.Length, s.Path);
+            s.Length = worker.Length;
+        }
+    }
+    return s.Stopped || solved < pieces.size();
+}
+
 // Iterative deepening from cells with the tables of Set's patterns (null when not held).
 template <const auto& Set>
 bool SolveWith(const uint64_t* const (&tables)[Search<Set>::Count],
                const std::array<uint8_t, 16>& cells, std::string& letters, uint64_t* nodes,
-               const std::atomic<bool>* stop) {
+               const std::atomic<bool>* stop, int threads, const ThreadStarter& start) {
     constexpr std::size_t Count = Search<Set>::Count;
     letters.clear();
     Search<Set> s{};
@@ -230,9 +400,14 @@ bool SolveWith(const uint64_t* const (&tables)[Search<Set>::Count],
     Moves moves;
     s.FindMoves(root, blank, -1, moves);
     bool found = root.Estimate() == 0;
+    uint64_t lastNodes = 0;
     for (s.Bound = root.Estimate(); !found && s.Bound <= MaxOptimalMoves; s.Bound = s.NextBound) {
         s.NextBound = MaxOptimalMoves + 1;
-        found = s.Explore(0, blank, root, moves);
+        const uint64_t before = s.Nodes;
+        found = threads > 1 && lastNodes >= ParallelNodes
+                    ? ExploreOnThreads(s, blank, root, moves, threads, start)
+                    : s.Explore(0, blank, root, moves);
+        lastNodes = s.Nodes - before;
     }
     if (nodes) *nodes += s.Nodes;
     if (!found || s.Stopped) return false;
@@ -247,13 +422,15 @@ bool SolveWith(const uint64_t* const (&tables)[Search<Set>::Count],
 } // namespace
 
 bool SolveOptimal(const SolverTables& tables, const std::array<uint8_t, 16>& cells,
-                  std::string& letters, uint64_t* nodes, const std::atomic<bool>* stop) {
+                  std::string& letters, uint64_t* nodes, const std::atomic<bool>* stop, int threads,
+                  const ThreadStarter& start) {
     const uint64_t* const words[] = {tables.LowTiles(), tables.HighTiles()};
-    return SolveWith<SolverPatterns>(words, cells, letters, nodes, stop);
+    return SolveWith<SolverPatterns>(words, cells, letters, nodes, stop, threads, start);
 }
 
 bool SolveOptimal(const QuickTables& tables, const std::array<uint8_t, 16>& cells,
-                  std::string& letters, uint64_t* nodes, const std::atomic<bool>* stop) {
+                  std::string& letters, uint64_t* nodes, const std::atomic<bool>* stop, int threads,
+                  const ThreadStarter& start) {
     const uint64_t* const words[] = {tables.Table(0), tables.Table(1), tables.Table(2)};
-    return SolveWith<QuickPatterns>(words, cells, letters, nodes, stop);
+    return SolveWith<QuickPatterns>(words, cells, letters, nodes, stop, threads, start);
 }

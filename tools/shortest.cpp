@@ -23,10 +23,10 @@ public:
         : Tables(tables), Totals(totals) {}
 
     bool Solve(const BoardCells& cells, std::string& letters) override {
-        if (!Totals) return SolveOptimal(Tables, cells, letters);
+        if (!Totals) return SolveOptimal(Tables, cells, letters, nullptr, nullptr, Threads);
         const auto start = std::chrono::steady_clock::now();
         Nodes = 0;
-        const bool solved = SolveOptimal(Tables, cells, letters, &Nodes);
+        const bool solved = SolveOptimal(Tables, cells, letters, &Nodes, nullptr, Threads);
         Nanoseconds = static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
                                                 std::chrono::steady_clock::now() - start)
                                                 .count());
@@ -36,6 +36,8 @@ public:
         return solved;
     }
 
+    void OfferThreads(int threads) override { Threads = threads; }
+
     std::string Cost() const override { return Totals ? CostText(Nodes, Nanoseconds) : ""; }
 
 private:
@@ -43,6 +45,7 @@ private:
     SearchTotals* Totals;
     uint64_t Nodes = 0;
     uint64_t Nanoseconds = 0;
+    int Threads = 1;
 };
 
 // Width of a build's bar, in characters.

@@ -236,6 +236,8 @@ void Batch::Work() {
         if (count == 0) return;
         // The items are this worker's alone until they are marked done.
         ++Busy;
+        // The jobs no other board waits for help with these.
+        solver->OfferThreads(static_cast<int>(std::max<long>(1, Options.Jobs / (Busy + Waiting))));
         lock.unlock();
         for (long i = 0; i < count; ++i) SolveItem(*solver, *claimed[i]);
         lock.lock();

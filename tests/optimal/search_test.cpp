@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -97,21 +98,59 @@ TEST_F(OptimalSearch, ThreadsSolveAtOnce) {
         EXPECT_EQ(lengths[i], positions[i].Length) << "position " << positions[i].Number;
 }
 
+// One search shared by threads finds the letters one thread finds and counts the same
+// nodes, also when the system refuses some threads or all.
+TEST_F(OptimalSearch, ThreadsSharingASearchFindWhatOneThreadFinds) {
+    std::vector<Position> positions = ReadPositions(SLIDE15_KORF100);
+    positions.push_back(ReadPositions(SLIDE15_DEPTH80).at(3));
+    int started = 0;
+    const ThreadStarter everySecond = [&started](std::function<void()> work) {
+        if (++started % 2 == 0) throw std::system_error(EAGAIN, std::generic_category());
+        return std::thread(std::move(work));
+    };
+    const ThreadStarter none = [](std::function<void()>) -> std::thread {
+        throw std::system_error(EAGAIN, std::generic_category());
+    };
+    const struct {
+        int Threads;
+        const ThreadStarter& Start;
+    } cases[] = {{4, StartSystemThread}, {7, everySecond}, {3, none}};
+    for (const Position& position : positions) {
+        SCOPED_TRACE("position " + std::to_string(position.Number));
+        std::string alone;
+        uint64_t aloneNodes = 0;
+        ASSERT_TRUE(SolveOptimal(Tables, position.Board, alone, &aloneNodes));
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::to_string(c.Threads) + " threads");
+            std::string letters;
+            uint64_t nodes = 0;
+            ASSERT_TRUE(
+                SolveOptimal(Tables, position.Board, letters, &nodes, nullptr, c.Threads, c.Start));
+            EXPECT_EQ(letters, alone);
+            EXPECT_EQ(nodes, aloneNodes);
+        }
+    }
+    EXPECT_GT(started, 0) << "no search was long enough to share";
+}
+
 // A stop flag set from another thread ends a search of 80 moves early, with no
-// answer; one left unset changes none.
+// answer, on one thread or several; one left unset changes none.
 TEST_F(OptimalSearch, StopsWhenAskedAndOnlyThen) {
     const Position hard = ReadPositions(SLIDE15_DEPTH80).at(0);
-    std::atomic<bool> stop{false};
-    std::thread stopper([&stop] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        stop = true;
-    });
-    std::string letters = "x";
-    uint64_t nodes = 0;
-    EXPECT_FALSE(SolveOptimal(Tables, hard.Board, letters, &nodes, &stop));
-    stopper.join();
-    EXPECT_EQ(letters, "");
-    EXPECT_GT(nodes, 0u);
+    for (const int threads : {1, 4}) {
+        SCOPED_TRACE(std::to_string(threads) + " threads");
+        std::atomic<bool> stop{false};
+        std::thread stopper([&stop] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            stop = true;
+        });
+        std::string letters = "x";
+        uint64_t nodes = 0;
+        EXPECT_FALSE(SolveOptimal(Tables, hard.Board, letters, &nodes, &stop, threads));
+        stopper.join();
+        EXPECT_EQ(letters, "");
+        EXPECT_GT(nodes, 0u);
+    }
 
     std::atomic<bool> unset{false};
     const Position near = ReadPositions(SLIDE15_KORF100).at(0);
