@@ -1,6 +1,19 @@
 # SPDX-License-Identifier: MIT
-# Installed files that Debian wants compressed (manual pages, the changelog): gzip'd
-# without a time stamp, so that the files are the same from build to build.
+# Generated files written only when their text changes, and installed files that Debian
+# wants compressed (manual pages, the changelog): gzip'd without a time stamp, so that the
+# files are the same from build to build.
+
+# Writes text to path unless the file holds it already: a file written anew at each
+# configure would make the build remake everything made from it.
+function(slide15_write_if_changed path text)
+    if(EXISTS "${path}")
+        file(READ "${path}" old_text)
+        if(old_text STREQUAL text)
+            return()
+        endif()
+    endif()
+    file(WRITE "${path}" "${text}")
+endfunction()
 
 # Compresses source (a path) to output at build time.
 function(slide15_gzip source output)
@@ -22,7 +35,7 @@ function(slide15_install_manual page)
     file(READ ${source} text)
     string(REGEX REPLACE "(\n\\.TH [^\n]*\"slide15 )[0-9.]+\"" "\\1${PROJECT_VERSION}\""
         text "${text}")
-    file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/${page} "${text}")
+    slide15_write_if_changed(${CMAKE_CURRENT_BINARY_DIR}/${page} "${text}")
     set(output ${CMAKE_CURRENT_BINARY_DIR}/${page}.gz)
     slide15_gzip(${CMAKE_CURRENT_BINARY_DIR}/${page} ${output})
     install(FILES ${output} DESTINATION ${CMAKE_INSTALL_MANDIR}/man${section})

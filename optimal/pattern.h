@@ -18,6 +18,13 @@ struct Pattern {
     uint8_t Tiles[MaxPatternTiles];
 };
 
+// The two patterns of the optimal solver, the top two rows and the bottom two:
+// they share no tile and cover all 15. Splitting by rows keeps each row's
+// conflicts inside one pattern.
+inline constexpr Pattern LowTiles{8, {1, 2, 3, 4, 5, 6, 7, 8}};
+inline constexpr Pattern HighTiles{7, {9, 10, 11, 12, 13, 14, 15}};
+inline constexpr Pattern SolverPatterns[2] = {LowTiles, HighTiles};
+
 // Where a tile is in a set of patterns: the pattern's number and the tile's place in it.
 struct TileSlot {
     uint8_t Pattern;
@@ -32,20 +39,17 @@ template <std::size_t Count> struct PatternSet {
 };
 
 template <std::size_t Count>
-constexpr PatternSet<Count> MakePatternSet(const std::array<Pattern, Count>& patterns) {
-    PatternSet<Count> set{patterns, {}};
-    for (uint8_t pattern = 0; pattern < Count; ++pattern)
+constexpr PatternSet<Count> MakePatternSet(const Pattern (&patterns)[Count]) {
+    PatternSet<Count> set{};
+    for (uint8_t pattern = 0; pattern < Count; ++pattern) {
+        set.Patterns[pattern] = patterns[pattern];
         for (uint8_t place = 0; place < patterns[pattern].TileCount; ++place)
             set.Slots[patterns[pattern].Tiles[place]] = {pattern, place};
+    }
     return set;
 }
 
-// The two patterns of the optimal solver, the top two rows and the bottom two:
-// they share no tile and cover all 15. Splitting by rows keeps each row's
-// conflicts inside one pattern.
-inline constexpr Pattern LowTiles{8, {1, 2, 3, 4, 5, 6, 7, 8}};
-inline constexpr Pattern HighTiles{7, {9, 10, 11, 12, 13, 14, 15}};
-inline constexpr PatternSet<2> SolverPatterns = MakePatternSet<2>({LowTiles, HighTiles});
+inline constexpr PatternSet<2> SolverPatternSet = MakePatternSet(SolverPatterns);
 
 // Number of placements of tileCount tiles on the 16 cells: 16! / (16 - tileCount)!.
 constexpr uint64_t PlacementCount(int tileCount) {

@@ -12,11 +12,12 @@
 #include <memory>
 
 // The quick tables' patterns: the board cut into three blocks of five.
-inline constexpr PatternSet<3> QuickPatterns = MakePatternSet<3>({
-    Pattern{5, {1, 2, 3, 4, 5}},
-    Pattern{5, {6, 7, 8, 9, 10}},
-    Pattern{5, {11, 12, 13, 14, 15}},
-});
+inline constexpr Pattern QuickPatternList[3] = {
+    {5, {1, 2, 3, 4, 5}},
+    {5, {6, 7, 8, 9, 10}},
+    {5, {11, 12, 13, 14, 15}},
+};
+inline constexpr PatternSet<3> QuickPatterns = MakePatternSet(QuickPatternList);
 
 class QuickTables {
 public:

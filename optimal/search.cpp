@@ -425,7 +425,7 @@ bool SolveOptimal(const SolverTables& tables, const std::array<uint8_t, 16>& cel
                   std::string& letters, uint64_t* nodes, const std::atomic<bool>* stop, int threads,
                   const ThreadStarter& start) {
     const uint64_t* const words[] = {tables.LowTiles(), tables.HighTiles()};
-    return SolveWith<SolverPatterns>(words, cells, letters, nodes, stop, threads, start);
+    return SolveWith<SolverPatternSet>(words, cells, letters, nodes, stop, threads, start);
 }
 
 bool SolveOptimal(const QuickTables& tables, const std::array<uint8_t, 16>& cells,

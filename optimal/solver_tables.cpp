@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -42,44 +43,44 @@ std::string TableFileName(const Pattern& pattern) {
     return "tiles-" + TileRange(pattern) + "-v" + std::to_string(TableFormatVersion) + ".table";
 }
 
-bool LoadOrBuildTable(const std::string& folder, const Pattern& pattern, int threads,
-                      const TableReport& report, TableMemory& memory, std::string& error) {
-    const std::string tiles = TileRange(pattern);
-    const std::string path = folder + "/" + TableFileName(pattern);
-    const std::string shownPath = Escaped(path), shownFolder = Escaped(folder);
-    std::string problem;
-    const TableFileStatus status = ReadTableFile(path, pattern, memory, problem);
-    if (status == TableFileStatus::Ok) return true;
-    if (status == TableFileStatus::Invalid)
-        report.Notice(shownPath + " is not usable (" + problem + "); building it again");
-    if (status == TableFileStatus::Refused) {
-        error = shownPath + " " + problem;
-        return false;
-    }
-    if (status == TableFileStatus::Unreadable) {
-        error = "cannot read " + shownPath + ": " + problem;
-        return false;
-    }
+namespace {
 
-    // Find out before a long build that the folder takes no file, or not this one. Named as
-    // a temporary table file, so that one left by a kill is swept away with those.
-    std::string probe = path + ".tmp-" + std::to_string(::getpid()) + "-XXXXXX";
-    const int probeFile = ::mkstemp(probe.data());
-    if (probeFile < 0) {
-        error = "cannot create a file in " + shownFolder + ": " + std::strerror(errno);
-        return false;
-    }
-    ::close(probeFile);
-    ::unlink(probe.c_str());
-    const uint64_t needed = TableHeaderBytes + TableWords(pattern.TileCount) * sizeof(uint64_t);
-    const uint64_t free = FreeBytesIn(folder);
-    if (free < needed) {
-        error = "not enough free space in " + shownFolder + " for the table of tiles " + tiles +
-                ": it needs " + Megabytes(needed, true) + ", " + Megabytes(free, false) +
-                " are free";
-        return false;
-    }
+uint64_t FileBytes(const Pattern& pattern) {
+    return TableHeaderBytes + TableWords(pattern.TileCount) * sizeof(uint64_t);
+}
 
+bool Stopped(const std::atomic<bool>* stop, std::string& error) {
+    if (!stop || !*stop) return false;
+    error = PreparationStopped;
+    return true;
+}
+
+// Finds out before a long build that the folder takes a file and has room for the
+// tables of patterns.
+bool RoomFor(const TableFolder& folder, std::span<const Pattern> patterns, std::string& error) {
+    if (!TableCanBeCreated(folder, TableFileName(patterns[0]), error)) return false;
+    uint64_t needed = 0;
+    std::string tiles;
+    for (std::size_t i = 0; i < patterns.size(); ++i) {
+        needed += FileBytes(patterns[i]);
+        tiles += (i == 0 ? "" : i + 1 == patterns.size() ? " and " : ", ") + TileRange(patterns[i]);
+    }
+    const uint64_t free = FreeBytesIn(folder.Fd());
+    if (free >= needed) return true;
+    const bool one = patterns.size() == 1;
+    error = "not enough free space in " + folder.Shown() +
+            (one ? " for the table" : " for the tables") + " of tiles " + tiles +
+            (one ? ": it needs " : ": they need ") + Megabytes(needed, true) + ", " +
+            Megabytes(free, false) + " are free";
+    return false;
+}
+
+// Builds the pattern's table and writes it, mapping what was written into table.
+bool BuildTable(const TableFolder& folder, const Pattern& pattern, int threads,
+                const TableReport& report, MappedTable& table, std::string& error,
+                const std::atomic<bool>* stop) {
+    const std::string tiles = TileRange(pattern), shownFolder = folder.Shown();
+    TableMemory memory;
     if (!memory.Allocate(TableWords(pattern.TileCount))) {
         error = "not enough memory to build the table of tiles " + tiles;
         return false;
@@ -89,20 +90,50 @@ bool LoadOrBuildTable(const std::string& folder, const Pattern& pattern, int thr
     BuildState state{&report, &tiles, &shownFolder};
     const int builtOn = BuildPatternTable(pattern, memory.Words(), threads, ReportProgress, &state);
     report.Progress({BuildStage::Ended, tiles, shownFolder, total, total});
+    if (builtOn < 0 || (stop && *stop)) {
+        error = PreparationStopped;
+        return false;
+    }
     if (builtOn > 0 && builtOn < threads)
         report.Notice("the system refused a thread: the table of tiles " + tiles +
                       " was built on " + std::to_string(builtOn) +
                       (builtOn == 1 ? " thread" : " threads"));
     if (builtOn == 0) {
-        memory.Release();
         error = "not enough memory to build the table of tiles " + tiles;
         return false;
     }
-    if (!WriteTableFile(path, pattern, memory.Words(), error)) {
-        memory.Release();
-        return false;
-    }
-    return true;
+    return WriteTableFile(folder, TableFileName(pattern), pattern, memory.Words(), error, &table);
+}
+
+// Reads the pattern's table into table: Ok, or Missing and Invalid (to be built,
+// after a notice for Invalid when notice is set), or the others with error set.
+TableFileStatus ReadTable(const TableFolder& folder, const Pattern& pattern,
+                          const TableReport& report, bool notice, MappedTable& table,
+                          std::string& error) {
+    const std::string name = TableFileName(pattern);
+    std::string problem;
+    const TableFileStatus status = ReadTableFile(folder, name, pattern, table, problem);
+    if (status == TableFileStatus::Invalid && notice)
+        report.Notice(folder.Shown(name) + " is not usable (" + problem + "); building it again");
+    if (status == TableFileStatus::Refused) error = folder.Shown(name) + " " + problem;
+    if (status == TableFileStatus::Unreadable)
+        error = "cannot read " + folder.Shown(name) + ": " + problem;
+    return status;
+}
+
+bool ToBuild(TableFileStatus status) {
+    return status == TableFileStatus::Missing || status == TableFileStatus::Invalid;
+}
+
+} // namespace
+
+bool LoadOrBuildTable(const TableFolder& folder, const Pattern& pattern, int threads,
+                      const TableReport& report, MappedTable& table, std::string& error,
+                      const std::atomic<bool>* stop) {
+    const TableFileStatus status = ReadTable(folder, pattern, report, true, table, error);
+    if (status == TableFileStatus::Ok) return true;
+    return ToBuild(status) && !Stopped(stop, error) && RoomFor(folder, {&pattern, 1}, error) &&
+           BuildTable(folder, pattern, threads, report, table, error, stop);
 }
 
 bool DefaultTableFolder(std::string& folder, std::string& error) {
@@ -120,57 +151,69 @@ bool DefaultTableFolder(std::string& folder, std::string& error) {
     return false;
 }
 
-bool PreparePatternTables(const std::string& folder, std::span<const Pattern> patterns,
-                          std::span<TableMemory> memories, int threads, const TableReport& report,
-                          std::string& error) {
-    if (!MakeTableFolder(folder, error)) return false;
-    TableFolderLock lock(folder);
-    const auto take = [&](bool exclusive) {
-        if (lock.TryLock(exclusive)) return;
-        report.Notice("waiting for another process preparing the tables in " + Escaped(folder));
-        lock.Lock(exclusive);
+bool PreparePatternTables(const std::string& folderPath, std::span<const Pattern> patterns,
+                          std::span<MappedTable> tables, int threads, const TableReport& report,
+                          std::string& error, const std::atomic<bool>* stop) {
+    const auto fail = [&] {
+        for (MappedTable& table : tables) table.Release();
+        return false;
     };
-    // Readers share the folder; a table to build takes it alone, and is read
-    // again first, as another process may have built it meanwhile.
-    take(false);
+    TableFolder folder;
+    if (!folder.Open(folderPath, error)) return false;
     RemoveStaleTemporaries(folder);
+    // Nothing is built while any name holds something that is not a table.
+    std::vector<TableFileStatus> status(patterns.size());
     bool ready = true;
     for (std::size_t i = 0; i < patterns.size(); ++i) {
-        std::string problem;
-        const std::string path = folder + "/" + TableFileName(patterns[i]);
-        if (ReadTableFile(path, patterns[i], memories[i], problem) != TableFileStatus::Ok)
-            ready = false;
+        status[i] = ReadTable(folder, patterns[i], report, false, tables[i], error);
+        if (!ToBuild(status[i]) && status[i] != TableFileStatus::Ok) return fail();
+        ready = ready && status[i] == TableFileStatus::Ok;
     }
     if (ready) return true;
-    take(true);
+
+    // A table to build takes the folder alone, and is read again first, as another
+    // process may have built it meanwhile.
+    TableFolderLock lock;
+    const auto waiting = [&] {
+        report.Notice("waiting for another process preparing the tables in " + folder.Shown());
+    };
+    if (Stopped(stop, error) || !lock.Lock(folder, waiting, stop, error)) return fail();
+    std::vector<Pattern> missing;
+    for (std::size_t i = 0; i < patterns.size(); ++i) {
+        if (status[i] == TableFileStatus::Ok) continue;
+        status[i] = ReadTable(folder, patterns[i], report, false, tables[i], error);
+        if (!ToBuild(status[i]) && status[i] != TableFileStatus::Ok) return fail();
+        if (status[i] != TableFileStatus::Ok) missing.push_back(patterns[i]);
+    }
+    if (!missing.empty() && !RoomFor(folder, missing, error)) return fail();
     for (std::size_t i = 0; i < patterns.size(); ++i)
-        if (!memories[i].Words() &&
-            !LoadOrBuildTable(folder, patterns[i], threads, report, memories[i], error)) {
-            for (TableMemory& memory : memories) memory.Release();
-            return false;
-        }
+        if (status[i] != TableFileStatus::Ok &&
+            !LoadOrBuildTable(folder, patterns[i], threads, report, tables[i], error, stop))
+            return fail();
     return true;
 }
 
+SolverTables::SolverTables() : SolverTables(SolverPatterns) {}
+
+SolverTables::SolverTables(std::span<const Pattern> patterns)
+    : Patterns_(patterns.begin(), patterns.end()), Tables(patterns.size()) {}
+
 bool SolverTables::Prepare(const std::string& folder, int threads, const TableReport& report,
-                           std::string& error) {
+                           std::string& error, const std::atomic<bool>* stop) {
     Release();
-    const Pattern patterns[] = {::LowTiles, ::HighTiles};
-    return PreparePatternTables(folder, patterns, Memories, threads, report, error);
+    return PreparePatternTables(folder, Patterns_, Tables, threads, report, error, stop);
 }
 
 bool SolverTables::Ready() const {
-    return Memories[0].Words() && Memories[1].Words();
+    for (const MappedTable& table : Tables)
+        if (!table.Words()) return false;
+    return true;
 }
 
-const uint64_t* SolverTables::LowTiles() const {
-    return Memories[0].Words();
-}
-
-const uint64_t* SolverTables::HighTiles() const {
-    return Memories[1].Words();
+const uint64_t* SolverTables::Table(std::size_t i) const {
+    return i < Tables.size() ? Tables[i].Words() : nullptr;
 }
 
 void SolverTables::Release() {
-    for (TableMemory& memory : Memories) memory.Release();
+    for (MappedTable& table : Tables) table.Release();
 }

@@ -1,16 +1,20 @@
 // SPDX-License-Identifier: MIT
-// The optimal solver's two tables (tiles 1-8 and tiles 9-15), kept as files in
-// a folder, built there the first time they are needed, and held in memory
+// The optimal solver's pattern tables (tiles 1-8 and tiles 9-15 by default), kept
+// as files in a folder, built there the first time they are needed, and mapped
 // for the search once prepared.
 #pragma once
 
 #include "optimal/pattern.h"
 #include "optimal/table_file.h"
+#include "optimal/table_folder.h"
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <span>
 #include <string>
+#include <vector>
 
 // The folder where the tables are kept by default: $XDG_CACHE_HOME/slide15, or
 // ~/.cache/slide15 when that is unset or not an absolute path. False, with
@@ -43,43 +47,57 @@ struct TableReport {
 // files of their own.
 std::string TableFileName(const Pattern& pattern);
 
-// Reads the pattern's table from its file in folder (which must exist) into
-// memory; a missing, truncated, damaged or foreign file is reported to report
-// and the table built on `threads` threads at most and written in its place. False, with
-// error set and memory released, when the file can be neither read nor
-// replaced, when something else stands at its name (ReadTableFile's Refused),
-// and, before any build, when the folder takes no file or lacks the space.
-bool LoadOrBuildTable(const std::string& folder, const Pattern& pattern, int threads,
-                      const TableReport& report, TableMemory& memory, std::string& error);
+// Reads the pattern's table from its file in folder; a missing, truncated, damaged
+// or foreign file is reported to report and the table built on `threads` threads at
+// most, written in its place and mapped. False, with error set and the table
+// released, when the file can be neither read nor replaced, when something else
+// stands at its name (ReadTableFile's Refused), before any build when the folder
+// takes no file or lacks the space, and when stop (if given) is or becomes true.
+bool LoadOrBuildTable(const TableFolder& folder, const Pattern& pattern, int threads,
+                      const TableReport& report, MappedTable& table, std::string& error,
+                      const std::atomic<bool>* stop = nullptr);
 
-// Loads the tables of patterns from folder into memories (one each), as
-// LoadOrBuildTable does, after MakeTableFolder and RemoveStaleTemporaries, under
-// the folder's lock: shared while the tables are read, exclusive when one is to
-// be built, so that of several processes one builds and the others wait (saying
-// so through report.Notice) and read what it wrote. False, with error set and every
-// memory released, when a table can be neither read nor built and written.
+// Reads the tables of patterns from folder into tables (one each), after opening it
+// (TableFolder) and RemoveStaleTemporaries. When one is missing or damaged, and
+// nothing else stands at any table's name, takes the folder's lock (saying through
+// report.Notice that it waits while another process holds it), reads again what
+// another process may have built meanwhile, checks the room for all that is left,
+// and builds it as LoadOrBuildTable does. False, with error set and every table
+// released, when a table can be neither read nor built and written, and when stop
+// (if given) is or becomes true before the tables are ready.
 bool PreparePatternTables(const std::string& folder, std::span<const Pattern> patterns,
-                          std::span<TableMemory> memories, int threads, const TableReport& report,
-                          std::string& error);
+                          std::span<MappedTable> tables, int threads, const TableReport& report,
+                          std::string& error, const std::atomic<bool>* stop = nullptr);
 
-// The optimal solver's two tables, held in memory by their owner; the search
-// reads them only, so threads may share one.
+// The optimal solver's tables, one per pattern of a list (by default the two of
+// SolverPatterns), mapped from their files by their owner; the search reads them
+// only, so threads may share one.
 class SolverTables {
 public:
-    // Loads both tables from folder with PreparePatternTables, creating the folder
+    SolverTables();
+    explicit SolverTables(std::span<const Pattern> patterns);
+
+    // Loads the tables from folder with PreparePatternTables, creating the folder
     // when missing, building those missing or damaged on `threads` threads at most.
     // False, with error set, when a table can be neither read nor built and
-    // written; then none is held.
+    // written, or when stop became true; then none is held.
     bool Prepare(const std::string& folder, int threads, const TableReport& report,
-                 std::string& error);
-    // Both tables are held.
+                 std::string& error, const std::atomic<bool>* stop = nullptr);
+    // Every table is held.
     bool Ready() const;
-    // The tables, or null until Prepare succeeds.
-    const uint64_t* LowTiles() const;
-    const uint64_t* HighTiles() const;
+    // No table file was cut short while mapped (TablePagesLost): answers found with the
+    // tables may be trusted.
+    bool Intact() const { return !TablePagesLost(); }
+    std::span<const Pattern> Patterns() const { return Patterns_; }
+    // The table of pattern i, or null until Prepare succeeds.
+    const uint64_t* Table(std::size_t i) const;
+    // The tables of the two default patterns, tiles 1-8 and tiles 9-15.
+    const uint64_t* LowTiles() const { return Table(0); }
+    const uint64_t* HighTiles() const { return Table(1); }
     // Frees the tables, as before the first Prepare.
     void Release();
 
 private:
-    TableMemory Memories[2]; // tiles 1-8, tiles 9-15
+    std::vector<Pattern> Patterns_;
+    std::vector<MappedTable> Tables;
 };

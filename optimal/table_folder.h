@@ -1,18 +1,46 @@
 // SPDX-License-Identifier: MIT
-// The folder that holds the tables: made for the user alone, refused when other
-// users could have written it, cleared of the temporary files of writers that are
-// gone, and locked while its tables are prepared, so that of several first runs
-// one builds and the others then read what it wrote.
+// The folder that holds the tables: reached along a path that no other user can
+// redirect, made for the user alone, refused when other users could have written
+// it, opened once and then used through its descriptor only, cleared of the
+// temporary files of writers that are gone, and locked while a table is built, so
+// that of several first runs one builds and the others then read what it wrote.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
 
-// Creates folder and its missing parents, each for the user alone (mode 0700),
-// and checks that folder is a folder the user may trust with tables (Distrust).
-// Its parents are not checked: a packaged or shared path may lead to it, and
-// the folder itself decides who can put a table there. False with error set.
-bool MakeTableFolder(const std::string& folder, std::string& error);
+// The table folder, open. Open walks the path a component at a time from the root
+// (a relative path from the working folder), creating what is missing for the user
+// alone (mode 0700) and following symbolic links, and refuses:
+// - a folder on the way that neither the user nor root owns, or that its group or
+//   others may write without the sticky bit (they could swap what lies below it);
+// - a symbolic link in a folder its group or others may write (sticky, then),
+//   unless the link belongs to the user or root;
+// - a table folder that Distrust refuses: its group and others may not write it at
+//   all, sticky bit or not, as they could plant a table.
+// Every later use goes through the descriptor, so a folder swapped meanwhile is
+// not followed.
+class TableFolder {
+public:
+    TableFolder() = default;
+    TableFolder(const TableFolder&) = delete;
+    TableFolder& operator=(const TableFolder&) = delete;
+    ~TableFolder();
+
+    // False with error set (why, and what to do) when the folder cannot be used.
+    bool Open(const std::string& path, std::string& error);
+    // The folder's descriptor, -1 until Open succeeds.
+    int Fd() const { return Fd_; }
+    // The path as given, and a name in the folder, escaped for messages.
+    std::string Shown() const;
+    std::string Shown(const std::string& name) const;
+
+private:
+    int Fd_ = -1;
+    std::string Path;
+};
 
 // Seconds after which a temporary table file counts as left behind, whoever
 // wrote it: far longer than a build takes on one core.
@@ -20,29 +48,35 @@ inline constexpr long StaleTemporarySeconds = 24 * 60 * 60;
 
 // Removes the temporary table files in folder whose writer is gone, or that are
 // older than StaleTemporarySeconds.
-void RemoveStaleTemporaries(const std::string& folder);
+void RemoveStaleTemporaries(const TableFolder& folder);
 
-// The lock of a folder's tables, the file .lock in it: shared while they are
-// read, exclusive while one is built; held from Lock or a successful TryLock until
-// destruction. In a folder where the user may create no file nothing can be
-// built, and the lock counts as held.
+// The lock of a folder's tables, the file .lock in it, held exclusively while a
+// table is built, from a successful Lock until destruction. Reading a table needs
+// no lock: the files are only ever replaced whole, by a rename.
 class TableFolderLock {
 public:
-    explicit TableFolderLock(const std::string& folder);
+    TableFolderLock() = default;
     TableFolderLock(const TableFolderLock&) = delete;
     TableFolderLock& operator=(const TableFolderLock&) = delete;
     ~TableFolderLock();
 
-    // Takes the lock, or turns it from shared to exclusive (letting it go
-    // meanwhile); false when another process holds it in a way that excludes this.
-    bool TryLock(bool exclusive);
-    // The same, waiting until the lock may be had.
-    void Lock(bool exclusive);
+    // Opens the lock file, creating it, and takes the lock. When another process
+    // holds it, calls waiting once and waits, looking at stop (when given) every few
+    // hundredths of a second. False with error set when the lock file cannot be
+    // opened (too many open files, a folder or a link at its name, a read-only
+    // folder: then nothing may be built there), when the lock cannot be taken, and
+    // when stop became true.
+    bool Lock(const TableFolder& folder, const std::function<void()>& waiting,
+              const std::atomic<bool>* stop, std::string& error);
 
 private:
-    int Fd;
+    int Fd = -1;
 };
 
-// The bytes that an unprivileged writer may still add in the folder's file
-// system, or UINT64_MAX when that is not known. Tests put a fake in its place.
-extern uint64_t (*FreeBytesIn)(const std::string& folder);
+// What a stopped preparation says.
+inline constexpr const char* PreparationStopped = "the preparation of the tables was stopped";
+
+// The bytes that an unprivileged writer may still add in the file system of the
+// folder open as folderFd, or UINT64_MAX when that is not known. Tests put a fake
+// in its place.
+extern uint64_t (*FreeBytesIn)(int folderFd);

@@ -22,11 +22,15 @@ public:
     ShortestSolver(const SolverTables& tables, SearchTotals* totals)
         : Tables(tables), Totals(totals) {}
 
+    // An answer found while a table file was cut short is not given.
     bool Solve(const BoardCells& cells, std::string& letters) override {
-        if (!Totals) return SolveOptimal(Tables, cells, letters, nullptr, nullptr, Threads);
+        const std::atomic<bool>* lost = &TablePagesLost();
+        if (!Totals)
+            return SolveOptimal(Tables, cells, letters, nullptr, lost, Threads) && Tables.Intact();
         const auto start = std::chrono::steady_clock::now();
         Nodes = 0;
-        const bool solved = SolveOptimal(Tables, cells, letters, &Nodes, nullptr, Threads);
+        const bool solved =
+            SolveOptimal(Tables, cells, letters, &Nodes, lost, Threads) && Tables.Intact();
         Nanoseconds = static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
                                                 std::chrono::steady_clock::now() - start)
                                                 .count());

@@ -3,11 +3,13 @@
 // whole, never read past, and a file read whole holds exactly the bytes given.
 #include "optimal/pattern_table.h"
 #include "optimal/table_file.h"
+#include "optimal/table_folder.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <string>
 #include <unistd.h>
 
@@ -16,29 +18,33 @@ namespace {
 // Two tiles keep the table at 240 entries, so whole files are small inputs.
 constexpr Pattern TwoTiles{2, {1, 2}};
 
-const std::string& InputPath() {
-    static const std::string path = [] {
+// The folder of the input file, made once for the run.
+const TableFolder& InputFolder() {
+    static const TableFolder* folder = [] {
         char name[] = "/tmp/slide15-fuzz-table-XXXXXX";
-        const int fd = ::mkstemp(name);
-        if (fd < 0) std::abort();
-        ::close(fd);
-        return std::string(name);
+        if (!::mkdtemp(name)) std::abort();
+        auto* opened = new TableFolder;
+        std::string error;
+        if (!opened->Open(name, error)) std::abort();
+        return opened;
     }();
-    return path;
+    return *folder;
 }
+
+constexpr const char* InputName = "input.table";
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::string& path = InputPath();
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) std::abort();
-    if (size > 0 && std::fwrite(data, 1, size, file) != size) std::abort();
-    std::fclose(file);
+    const TableFolder& folder = InputFolder();
+    const int fd = ::openat(folder.Fd(), InputName, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (fd < 0) std::abort();
+    if (size > 0 && ::write(fd, data, size) != static_cast<ssize_t>(size)) std::abort();
+    ::close(fd);
 
-    TableMemory memory;
+    MappedTable memory;
     std::string problem;
-    const TableFileStatus status = ReadTableFile(path, TwoTiles, memory, problem);
+    const TableFileStatus status = ReadTableFile(folder, InputName, TwoTiles, memory, problem);
     if (status == TableFileStatus::Ok) {
         const std::size_t bytes = TableWords(TwoTiles.TileCount) * sizeof(uint64_t);
         if (size != TableHeaderBytes + bytes) std::abort();

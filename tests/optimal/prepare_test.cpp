@@ -33,11 +33,14 @@ TEST(PrepareTables, BuildsBothTablesInAFreshFolderAndThenReadsThem) {
     EXPECT_TRUE(tables.Ready());
     EXPECT_NE(tables.LowTiles(), nullptr);
     EXPECT_NE(tables.HighTiles(), nullptr);
+    // Beside the tables and the lock, at most the stamp of a table left alone long enough.
     int files = 0;
     for (const auto& entry : fs::directory_iterator(folder)) {
-        ++files;
         const std::string name = entry.path().filename().string();
-        EXPECT_TRUE(name == TableFileName(LowTiles) || name == TableFileName(HighTiles) ||
+        const bool stamp = name == StampName(TableFileName(LowTiles)) ||
+                           name == StampName(TableFileName(HighTiles));
+        files += !stamp;
+        EXPECT_TRUE(stamp || name == TableFileName(LowTiles) || name == TableFileName(HighTiles) ||
                     name == ".lock")
             << name;
     }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -17,10 +18,13 @@
 #include <functional>
 #include <future>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <string>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -55,6 +59,16 @@ bool Grant(const fs::path& path, const Access& access) {
     return access.Owner == NoOwner || ::chown(path.c_str(), access.Owner, gid_t(-1)) == 0;
 }
 
+void PlantSocket(const std::string& path) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+    EXPECT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ::close(fd);
+}
+
 // A fresh folder per test, removed afterwards, and the small pattern's table built once.
 class TableFile : public testing::Test {
 protected:
@@ -68,13 +82,18 @@ protected:
         char name[] = "/tmp/slide15-table-test-XXXXXX";
         ASSERT_NE(::mkdtemp(name), nullptr);
         Folder = name;
-        Path = (Folder / TableFileName(Small)).string();
+        Path = (Folder / Name).string();
+        std::string error;
+        ASSERT_TRUE(Opened.Open(Folder.string(), error)) << error;
     }
     void TearDown() override { fs::remove_all(Folder); }
 
     void WriteGood() {
         std::string error;
-        ASSERT_TRUE(WriteTableFile(Path, Small, Built.Words(), error)) << error;
+        ASSERT_TRUE(WriteTableFile(Opened, Name, Small, Built.Words(), error)) << error;
+    }
+    TableFileStatus Read(MappedTable& table, std::string& problem) const {
+        return ReadTableFile(Opened, Name, Small, table, problem);
     }
     std::vector<char> FileBytes() const {
         std::ifstream in(Path, std::ios::binary);
@@ -84,7 +103,7 @@ protected:
         std::ofstream(Path, std::ios::binary | std::ios::trunc)
             .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     }
-    static bool SameAsBuilt(const TableMemory& memory) {
+    static bool SameAsBuilt(const MappedTable& memory) {
         return memory.Count() == Built.Count() &&
                std::memcmp(memory.Words(), Built.Words(), Built.Count() * sizeof(uint64_t)) == 0;
     }
@@ -94,10 +113,9 @@ protected:
         std::vector<char> bytes = FileBytes();
         spoil(bytes);
         SetFileBytes(bytes);
-        TableMemory memory;
+        MappedTable memory;
         std::string error;
-        ASSERT_TRUE(
-            LoadOrBuildTable(Folder.string(), Small, 2, messages.Report("prog"), memory, error))
+        ASSERT_TRUE(LoadOrBuildTable(Opened, Small, 2, messages.Report("prog"), memory, error))
             << error;
         EXPECT_TRUE(SameAsBuilt(memory));
     }
@@ -111,15 +129,17 @@ protected:
     // Prepares the small pattern's table in folder as the tool prepares its own, into
     // memory; true when it is there and the same as built.
     static bool PrepareSmall(const fs::path& folder, Messages& messages, std::string& error) {
-        TableMemory memory[1];
+        MappedTable memory[1];
         return PreparePatternTables(folder.string(), {&Small, 1}, memory, 1,
                                     messages.Report("prog"), error) &&
                SameAsBuilt(memory[0]);
     }
 
     static TableMemory Built;
+    const std::string Name = TableFileName(Small);
     fs::path Folder;
     std::string Path;
+    TableFolder Opened;
 };
 
 TableMemory TableFile::Built;
@@ -128,16 +148,16 @@ TEST_F(TableFile, WrittenTableReadsBackWholeAndNothingElseIsLeft) {
     WriteGood();
     EXPECT_EQ(FolderEntries(), std::vector<std::string>{TableFileName(Small)});
     EXPECT_EQ(fs::file_size(Path), TableHeaderBytes + TableWords(Small.TileCount) * 8);
-    TableMemory memory;
+    MappedTable memory;
     std::string problem;
-    ASSERT_EQ(ReadTableFile(Path, Small, memory, problem), TableFileStatus::Ok) << problem;
+    ASSERT_EQ(Read(memory, problem), TableFileStatus::Ok) << problem;
     EXPECT_TRUE(SameAsBuilt(memory));
 }
 
 TEST_F(TableFile, MissingFileIsReportedAsMissing) {
-    TableMemory memory;
+    MappedTable memory;
     std::string problem;
-    EXPECT_EQ(ReadTableFile(Path, Small, memory, problem), TableFileStatus::Missing);
+    EXPECT_EQ(Read(memory, problem), TableFileStatus::Missing);
     EXPECT_EQ(memory.Words(), nullptr);
 }
 
@@ -165,9 +185,9 @@ TEST_F(TableFile, DamagedOrForeignFilesAreRefused) {
         std::vector<char> bytes = FileBytes();
         c.Spoil(bytes);
         SetFileBytes(bytes);
-        TableMemory memory;
+        MappedTable memory;
         std::string problem;
-        EXPECT_EQ(ReadTableFile(Path, Small, memory, problem), TableFileStatus::Invalid);
+        EXPECT_EQ(Read(memory, problem), TableFileStatus::Invalid);
         EXPECT_NE(problem.find(c.Problem), std::string::npos) << problem;
         EXPECT_EQ(memory.Words(), nullptr);
     }
@@ -175,18 +195,24 @@ TEST_F(TableFile, DamagedOrForeignFilesAreRefused) {
 
 TEST_F(TableFile, TableOfAnotherPatternIsRefused) {
     std::string error;
-    ASSERT_TRUE(WriteTableFile(Path, OtherSmall, Built.Words(), error)) << error;
-    TableMemory memory;
+    ASSERT_TRUE(WriteTableFile(Opened, Name, OtherSmall, Built.Words(), error)) << error;
+    MappedTable memory;
     std::string problem;
-    EXPECT_EQ(ReadTableFile(Path, Small, memory, problem), TableFileStatus::Invalid);
+    EXPECT_EQ(Read(memory, problem), TableFileStatus::Invalid);
     EXPECT_NE(problem.find("another pattern"), std::string::npos) << problem;
 }
 
-TEST_F(TableFile, WriteIntoAMissingFolderFailsWithItsName) {
-    const std::string path = (Folder / "absent" / "table").string();
+// The folder is used through its descriptor: once removed, it takes no file, and the
+// message names it as it was given.
+TEST_F(TableFile, WriteIntoARemovedFolderFailsWithItsName) {
+    const fs::path gone = Folder / "gone";
+    TableFolder folder;
     std::string error;
-    EXPECT_FALSE(WriteTableFile(path, Small, Built.Words(), error));
-    EXPECT_NE(error.find(path), std::string::npos) << error;
+    ASSERT_TRUE(folder.Open(gone.string(), error)) << error;
+    fs::remove(gone);
+    EXPECT_FALSE(WriteTableFile(folder, "table", Small, Built.Words(), error));
+    EXPECT_EQ(error, "cannot create a file beside " + (gone / "table").string() +
+                         ": No such file or directory");
     EXPECT_TRUE(FolderEntries().empty());
 }
 
@@ -202,7 +228,7 @@ TEST_F(TableFile, FailedWriteLeavesTheOldFileAndNoPart) {
     small.rlim_cur = 1000;
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
     std::string error;
-    const bool written = WriteTableFile(Path, Small, Built.Words(), error);
+    const bool written = WriteTableFile(Opened, Name, Small, Built.Words(), error);
     ::setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previousHandler);
     EXPECT_FALSE(written);
@@ -219,13 +245,13 @@ TEST_F(TableFile, ConcurrentWritersLeaveOneWholeFile) {
         writers.emplace_back([this] {
             for (int i = 0; i < 10; ++i) {
                 std::string error;
-                EXPECT_TRUE(WriteTableFile(Path, Small, Built.Words(), error)) << error;
+                EXPECT_TRUE(WriteTableFile(Opened, Name, Small, Built.Words(), error)) << error;
             }
         });
     for (int i = 0; i < 20; ++i) {
-        TableMemory memory;
+        MappedTable memory;
         std::string problem;
-        EXPECT_EQ(ReadTableFile(Path, Small, memory, problem), TableFileStatus::Ok) << problem;
+        EXPECT_EQ(Read(memory, problem), TableFileStatus::Ok) << problem;
     }
     for (std::thread& writer : writers) writer.join();
     EXPECT_EQ(FolderEntries(), std::vector<std::string>{TableFileName(Small)});
@@ -233,25 +259,24 @@ TEST_F(TableFile, ConcurrentWritersLeaveOneWholeFile) {
 
 TEST_F(TableFile, LoadOrBuildBuildsAMissingTableWithOneLineOfNotice) {
     Messages messages;
-    TableMemory memory;
+    MappedTable memory;
     std::string error;
-    ASSERT_TRUE(LoadOrBuildTable(Folder.string(), Small, 2, messages.Report("prog"), memory, error))
+    ASSERT_TRUE(LoadOrBuildTable(Opened, Small, 2, messages.Report("prog"), memory, error))
         << error;
     EXPECT_TRUE(SameAsBuilt(memory));
     EXPECT_EQ(messages.Text(),
               "prog: building the table of tiles 1-6 in " + Folder.string() + "\n");
-    TableMemory again;
+    MappedTable again;
     std::string problem;
-    EXPECT_EQ(ReadTableFile(Path, Small, again, problem), TableFileStatus::Ok) << problem;
+    EXPECT_EQ(Read(again, problem), TableFileStatus::Ok) << problem;
 }
 
 TEST_F(TableFile, LoadOrBuildReadsAGoodTableSilently) {
     WriteGood();
     Messages messages;
-    TableMemory memory;
+    MappedTable memory;
     std::string error;
-    ASSERT_TRUE(
-        LoadOrBuildTable(Folder.string(), Small, 2, messages.Report("prog"), memory, error));
+    ASSERT_TRUE(LoadOrBuildTable(Opened, Small, 2, messages.Report("prog"), memory, error));
     EXPECT_TRUE(SameAsBuilt(memory));
     EXPECT_EQ(messages.Text(), "");
 }
@@ -285,9 +310,9 @@ TEST_F(TableFile, LoadOrBuildReplacesADamagedTableAndSaysWhy) {
     EXPECT_EQ(last.Stage, BuildStage::Running);
     EXPECT_EQ(last.Reached, last.Total);
     EXPECT_EQ(messages.Steps.back().Stage, BuildStage::Ended);
-    TableMemory again;
+    MappedTable again;
     std::string problem;
-    EXPECT_EQ(ReadTableFile(Path, Small, again, problem), TableFileStatus::Ok) << problem;
+    EXPECT_EQ(Read(again, problem), TableFileStatus::Ok) << problem;
 }
 
 // Builders starting together on a missing table each end with the whole table,
@@ -298,26 +323,28 @@ TEST_F(TableFile, BuildersAtOnceLeaveOneWholeFile) {
     for (std::size_t b = 0; b < same.size(); ++b)
         builders.emplace_back([this, b, &same] {
             Messages messages;
-            TableMemory memory;
+            MappedTable memory;
             std::string error;
-            same[b] = LoadOrBuildTable(Folder.string(), Small, 1, messages.Report("prog"), memory,
-                                       error) &&
+            same[b] = LoadOrBuildTable(Opened, Small, 1, messages.Report("prog"), memory, error) &&
                       SameAsBuilt(memory);
         });
     for (std::thread& builder : builders) builder.join();
     EXPECT_EQ(same, std::vector<bool>(same.size(), true));
     EXPECT_EQ(FolderEntries(), std::vector<std::string>{TableFileName(Small)});
-    TableMemory memory;
+    MappedTable memory;
     std::string problem;
-    EXPECT_EQ(ReadTableFile(Path, Small, memory, problem), TableFileStatus::Ok) << problem;
+    EXPECT_EQ(Read(memory, problem), TableFileStatus::Ok) << problem;
 }
 
 TEST_F(TableFile, LoadOrBuildFailsClearlyWhenTheTableCannotBeWritten) {
     Messages messages;
-    TableMemory memory;
+    MappedTable memory;
     std::string error;
-    const std::string folder = (Folder / "absent").string();
-    EXPECT_FALSE(LoadOrBuildTable(folder, Small, 2, messages.Report("prog"), memory, error));
+    const std::string folder = (Folder / "gone").string();
+    TableFolder gone;
+    ASSERT_TRUE(gone.Open(folder, error)) << error;
+    fs::remove(folder);
+    EXPECT_FALSE(LoadOrBuildTable(gone, Small, 2, messages.Report("prog"), memory, error));
     EXPECT_NE(error.find("cannot create a file in " + folder), std::string::npos) << error;
     EXPECT_EQ(messages.Text(), "");
     EXPECT_EQ(memory.Words(), nullptr);
@@ -339,16 +366,17 @@ TEST_F(TableFile, SomethingElseAtTheNameIsRefusedBeforeBuilding) {
         {"link to a good table",
          [&elsewhere](const std::string& p) { fs::create_symlink(elsewhere, p); },
          " is a symbolic link, which is not followed; remove it, and the table is built again"},
+        {"socket", PlantSocket,
+         " is a socket, not a table file; move it away, and the table is built in its place"},
     };
     std::string error;
-    ASSERT_TRUE(WriteTableFile(elsewhere, Small, Built.Words(), error)) << error;
+    ASSERT_TRUE(WriteTableFile(Opened, "elsewhere.table", Small, Built.Words(), error)) << error;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         c.Plant(Path);
         Messages messages;
-        TableMemory memory;
-        EXPECT_FALSE(
-            LoadOrBuildTable(Folder.string(), Small, 2, messages.Report("prog"), memory, error));
+        MappedTable memory;
+        EXPECT_FALSE(LoadOrBuildTable(Opened, Small, 2, messages.Report("prog"), memory, error));
         EXPECT_EQ(error, Path + c.Problem);
         EXPECT_EQ(messages.Text(), "");
         EXPECT_EQ(memory.Words(), nullptr);
@@ -363,9 +391,9 @@ TEST_F(TableFile, FilesOthersMayWriteAreRefused) {
         SCOPED_TRACE(access.Problem);
         WriteGood();
         if (!Grant(Path, access)) continue;
-        TableMemory memory;
+        MappedTable memory;
         std::string problem;
-        EXPECT_EQ(ReadTableFile(Path, Small, memory, problem), TableFileStatus::Refused);
+        EXPECT_EQ(Read(memory, problem), TableFileStatus::Refused);
         EXPECT_EQ(problem,
                   std::string(access.Problem) +
                       ", so it cannot be trusted; remove it, and the table is built again");
@@ -439,20 +467,189 @@ TEST_F(TableFile, PreparersAtOnceBuildOnce) {
     EXPECT_EQ(builds, 1);
 }
 
-// Readers of a good table share the folder: one reading does not hold up another.
-TEST_F(TableFile, ReadersShareTheFolder) {
+// Good tables are read without the lock: while another process holds it, and when
+// there is no lock file to be had.
+TEST_F(TableFile, GoodTablesAreReadWithoutTheLock) {
+    const fs::path lock = Folder / ".lock";
+    const struct {
+        const char* Name;
+        std::function<void()> Plant;
+    } cases[] = {
+        {"held by another", [] {}},
+        {"a folder", [&lock] { fs::create_directory(lock); }},
+        {"a link", [&lock] { fs::create_symlink("elsewhere", lock); }},
+    };
     WriteGood();
-    std::optional<TableFolderLock> reading(std::in_place, Folder.string());
-    ASSERT_TRUE(reading->TryLock(false));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        fs::remove_all(lock);
+        c.Plant();
+        TableFolderLock other;
+        std::string error;
+        if (!fs::exists(fs::symlink_status(lock))) {
+            ASSERT_TRUE(other.Lock(Opened, nullptr, nullptr, error)) << error;
+        }
+        Messages messages;
+        auto read =
+            std::async(std::launch::async, [&] { return PrepareSmall(Folder, messages, error); });
+        const bool done = read.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+        EXPECT_TRUE(done) << "the reader waited for the lock";
+        if (!done) std::exit(1); // it would never end
+        EXPECT_TRUE(read.get()) << error;
+        EXPECT_EQ(messages.Text(), "");
+    }
+}
+
+// A table to build needs the lock: when the lock file cannot be opened, nothing is
+// built and the message says why and what to do.
+TEST_F(TableFile, NothingIsBuiltWithoutTheLock) {
+    const fs::path lock = Folder / ".lock";
+    const struct {
+        const char* Name;
+        std::function<void()> Plant;
+        const char* Kind;
+    } cases[] = {
+        {"a folder", [&lock] { fs::create_directory(lock); }, "a folder"},
+        {"a link", [&lock] { fs::create_symlink("elsewhere", lock); }, "a symbolic link"},
+        {"a pipe", [&lock] { ASSERT_EQ(::mkfifo(lock.c_str(), 0600), 0); }, "a named pipe"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        c.Plant();
+        Messages messages;
+        std::string error;
+        EXPECT_FALSE(PrepareSmall(Folder, messages, error));
+        EXPECT_EQ(error, lock.string() + " is " + c.Kind +
+                             ", not a lock file; remove it, and the tables can be built");
+        EXPECT_EQ(messages.Text(), "");
+        EXPECT_EQ(FolderEntries(), std::vector<std::string>{".lock"});
+        fs::remove_all(lock);
+    }
+}
+
+// A preparation stopped before it starts builds nothing; one waiting for another
+// process's lock stops waiting.
+TEST_F(TableFile, AStoppedPreparationBuildsNothing) {
+    for (const bool held : {false, true}) {
+        SCOPED_TRACE(held ? "waiting for the lock" : "stopped at once");
+        std::atomic<bool> stop{!held};
+        TableFolderLock other;
+        std::string error;
+        if (held) {
+            ASSERT_TRUE(other.Lock(Opened, nullptr, nullptr, error)) << error;
+        }
+        Messages messages;
+        auto prepare = std::async(std::launch::async, [&] {
+            MappedTable table[1];
+            return PreparePatternTables(Folder.string(), {&Small, 1}, table, 1,
+                                        messages.Report("prog"), error, &stop);
+        });
+        if (held) {
+            while (messages.Text().empty()) std::this_thread::yield();
+            stop = true;
+        }
+        const bool done = prepare.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+        EXPECT_TRUE(done) << "the wait did not notice the stop";
+        if (!done) std::exit(1); // it would never end
+        EXPECT_FALSE(prepare.get());
+        EXPECT_EQ(error, PreparationStopped);
+        EXPECT_EQ(messages.Text(),
+                  held ? "prog: waiting for another process preparing the tables in " +
+                             Folder.string() + "\n"
+                       : "");
+        for (const std::string& name : FolderEntries()) EXPECT_EQ(name, ".lock");
+    }
+}
+
+// The room for every missing table is checked before the first is built.
+TEST_F(TableFile, PrepareChecksTheRoomForEveryMissingTable) {
+    const Pattern six[] = {{6, {1, 2, 3, 4, 5, 6}}, {6, {9, 10, 11, 12, 13, 14}}};
+    const auto real = FreeBytesIn;
+    FreeBytesIn = [](int) -> uint64_t { return 2000000; }; // room for one of 1477144 bytes
     Messages messages;
+    MappedTable tables[2];
     std::string error;
-    auto read =
-        std::async(std::launch::async, [&] { return PrepareSmall(Folder, messages, error); });
-    const bool done = read.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
-    reading.reset(); // a reader held up would otherwise never end
-    EXPECT_TRUE(done) << "the reader waited for the other";
-    EXPECT_TRUE(read.get()) << error;
+    const bool prepared =
+        PreparePatternTables(Folder.string(), six, tables, 2, messages.Report("prog"), error);
+    FreeBytesIn = real;
+    EXPECT_FALSE(prepared);
+    EXPECT_EQ(error, "not enough free space in " + Folder.string() +
+                         " for the tables of tiles 1-6 and 9-14: they need 3 MB, 2 MB are free");
     EXPECT_EQ(messages.Text(), "");
+    EXPECT_EQ(FolderEntries(), std::vector<std::string>{".lock"});
+}
+
+// Once a table file has been left alone for a while, its checksum is worked out once
+// and kept in a stamp beside it; a file changed since, however, is never taken on the
+// stamp's word.
+TEST_F(TableFile, AStampNeverVouchesForAChangedFile) {
+    const struct {
+        const char* Name;
+        std::function<void(const fs::path&)> Spoil;
+    } cases[] = {
+        {"a byte changed in place",
+         [](const fs::path& path) {
+             std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+             file.seekp(TableHeaderBytes + 100);
+             file.put('\x5a');
+         }},
+        {"replaced by a damaged copy",
+         [](const fs::path& path) {
+             fs::copy_file(path, path.string() + ".copy");
+             std::fstream file(path.string() + ".copy",
+                               std::ios::binary | std::ios::in | std::ios::out);
+             file.seekp(TableHeaderBytes + 100);
+             file.put('\x5a');
+             file.close();
+             fs::rename(path.string() + ".copy", path);
+         }},
+    };
+    std::vector<std::unique_ptr<TableFolder>> folders;
+    for (const auto& c : cases) {
+        folders.push_back(std::make_unique<TableFolder>());
+        std::string error;
+        ASSERT_TRUE(folders.back()->Open((Folder / c.Name).string(), error)) << error;
+        ASSERT_TRUE(WriteTableFile(*folders.back(), Name, Small, Built.Words(), error)) << error;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(StampSettleSeconds * 1000 + 200));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].Name);
+        const fs::path folder = Folder / cases[i].Name;
+        for (int read = 0; read < 2; ++read) { // summed and stamped, then read on the stamp
+            MappedTable table;
+            std::string problem;
+            ASSERT_EQ(ReadTableFile(*folders[i], Name, Small, table, problem), TableFileStatus::Ok)
+                << problem;
+            EXPECT_TRUE(SameAsBuilt(table));
+            EXPECT_TRUE(fs::is_regular_file(folder / StampName(Name)));
+        }
+        cases[i].Spoil(folder / Name);
+        MappedTable table;
+        std::string problem;
+        EXPECT_EQ(ReadTableFile(*folders[i], Name, Small, table, problem),
+                  TableFileStatus::Invalid);
+        EXPECT_EQ(problem, "the checksum does not match: the data is damaged");
+    }
+}
+
+// A table file cut short while mapped ends nothing: its lost pages read as zeros,
+// and the tables say that they are lost. In a child, as that lasts for the process.
+TEST_F(TableFile, ATableCutShortWhileMappedIsLostWithoutASignal) {
+    WriteGood();
+    const pid_t reader = ::fork();
+    if (reader == 0) {
+        MappedTable table;
+        std::string problem;
+        if (Read(table, problem) != TableFileStatus::Ok || TablePagesLost()) ::_exit(2);
+        fs::resize_file(Path, TableHeaderBytes);
+        uint64_t sum = 0;
+        for (uint64_t i = 0; i < table.Count(); ++i) sum += table.Words()[i];
+        ::_exit(TablePagesLost() && sum == 0 ? 0 : 3);
+    }
+    ASSERT_GT(reader, 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(reader, &status, 0), reader);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 // Temporary files whose writer is gone, or that are older than any build, are
@@ -474,42 +671,55 @@ TEST_F(TableFile, StaleTemporaryFilesAreRemoved) {
         std::ofstream(Folder / name) << "part";
     fs::last_write_time(Folder / stale[1], fs::file_time_type::clock::now() -
                                                std::chrono::seconds(StaleTemporarySeconds + 60));
-    RemoveStaleTemporaries(Folder.string());
+    RemoveStaleTemporaries(Opened);
     std::vector<std::string> left = FolderEntries();
     std::sort(left.begin(), left.end());
     EXPECT_EQ(left, (std::vector<std::string>{"notes.tmp-1-abcdef", live, recent}));
 }
 
 // SIGINT or SIGTERM while a table is written removes the temporary file, and the
-// program still ends by the signal.
-TEST_F(TableFile, InterruptDuringTheWriteLeavesNoPart) {
-    // Six tiles: 1.4 MB written and synced each time, so the signal mostly lands in a write.
+// program still ends by the signal; so does exit() called on another thread (0 here).
+TEST_F(TableFile, InterruptOrExitDuringTheWriteLeavesNoPart) {
+    // Six tiles: 1.4 MB written and synced each time, so the end mostly comes in a write.
     const Pattern six{6, {1, 2, 3, 4, 5, 6}};
-    const std::string path = (Folder / TableFileName(six)).string();
-    for (const int signal : {SIGINT, SIGTERM}) {
+    const auto writing = [this] {
+        for (const std::string& name : FolderEntries())
+            if (name.find(".tmp-") != std::string::npos) return true;
+        return false;
+    };
+    for (const int signal : {SIGINT, SIGTERM, 0}) {
         SCOPED_TRACE(signal);
         const pid_t writer = ::fork();
         if (writer == 0) {
             TableMemory memory;
             if (!memory.Allocate(TableWords(six.TileCount))) ::_exit(2);
             std::memset(memory.Words(), 0, memory.Count() * sizeof(uint64_t));
-            std::string error;
-            while (WriteTableFile(path, six, memory.Words(), error)) {
+            const auto write = [&] {
+                std::string error;
+                return WriteTableFile(Opened, TableFileName(six), six, memory.Words(), error);
+            };
+            if (signal != 0) {
+                while (write()) {
+                }
+                ::_exit(3);
             }
-            ::_exit(3);
+            std::atomic<bool> written{false};
+            std::thread([&] { written = write(); }).detach();
+            while (!writing() && !written) std::this_thread::yield();
+            std::exit(1);
         }
         ASSERT_GT(writer, 0);
         // Wait for a temporary file to appear, then interrupt.
-        const auto writing = [this] {
-            for (const std::string& name : FolderEntries())
-                if (name.find(".tmp-") != std::string::npos) return true;
-            return false;
-        };
-        while (!writing()) std::this_thread::yield();
-        ::kill(writer, signal);
+        if (signal != 0) {
+            while (!writing()) std::this_thread::yield();
+            ::kill(writer, signal);
+        }
         int status = 0;
         ASSERT_EQ(::waitpid(writer, &status, 0), writer);
-        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+        if (signal != 0)
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+        else
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
         for (const std::string& name : FolderEntries()) EXPECT_EQ(name, TableFileName(six));
     }
 }
@@ -518,12 +728,11 @@ TEST_F(TableFile, InterruptDuringTheWriteLeavesNoPart) {
 TEST_F(TableFile, LoadOrBuildChecksTheFreeSpaceFirst) {
     const auto real = FreeBytesIn;
     const Pattern six{6, {1, 2, 3, 4, 5, 6}}; // 1477144 bytes
-    FreeBytesIn = [](const std::string&) -> uint64_t { return 1400000; };
+    FreeBytesIn = [](int) -> uint64_t { return 1400000; };
     Messages messages;
-    TableMemory memory;
+    MappedTable memory;
     std::string error;
-    const bool built =
-        LoadOrBuildTable(Folder.string(), six, 2, messages.Report("prog"), memory, error);
+    const bool built = LoadOrBuildTable(Opened, six, 2, messages.Report("prog"), memory, error);
     FreeBytesIn = real;
     EXPECT_FALSE(built);
     EXPECT_EQ(error, "not enough free space in " + Folder.string() +

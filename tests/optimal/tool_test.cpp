@@ -10,11 +10,15 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -175,6 +179,25 @@ TEST_F(OptimalTool, TableFolderProblemsAreClearErrors) {
     ASSERT_EQ(::mkfifo((piped / TableFileName(LowTiles)).c_str(), 0600), 0);
     fs::create_directory(open);
     fs::permissions(open, fs::perms::all);
+    // A folder of one's own reached through a link in a folder every user may write, and
+    // through a link in one's own folder.
+    const fs::path shared = Scratch / "shared", own = Scratch / "own";
+    fs::create_directory(shared);
+    fs::create_directory(own);
+    fs::permissions(shared, fs::perms::all);
+    fs::create_directory_symlink(own, shared / "t");
+    fs::create_directory_symlink(Ready, Scratch / "ready");
+    // A socket at the name of the second table, the first missing; a folder at the lock's.
+    const fs::path socketed = Scratch / "socketed", locked = Scratch / "locked";
+    fs::create_directory(socketed);
+    const std::string socketName = (socketed / TableFileName(HighTiles)).string();
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, socketName.c_str(), sizeof address.sun_path - 1);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ::close(fd);
+    fs::create_directories(locked / ".lock");
     const struct {
         std::string Arguments;
         int Status;
@@ -183,8 +206,8 @@ TEST_F(OptimalTool, TableFolderProblemsAreClearErrors) {
         {"--optimal --tables '" + (Scratch / "plain").string() + "'", 1,
          "slide15-solve: " + (Scratch / "plain").string() + " is not a folder\n"},
         {"--build-tables --tables '" + (Scratch / "plain" / "x").string() + "'", 1,
-         "slide15-solve: cannot create the folder " + (Scratch / "plain" / "x").string() +
-             ": Not a directory\n"},
+         "slide15-solve: cannot use the folder " + (Scratch / "plain" / "x").string() + ": " +
+             (Scratch / "plain").string() + " is not a folder\n"},
         {"--optimal --tables '" + piped.string() + "'", 1,
          "slide15-solve: " + (piped / TableFileName(LowTiles)).string() +
              " is a named pipe, not a table file; move it away, and the table is built in its"
@@ -193,6 +216,19 @@ TEST_F(OptimalTool, TableFolderProblemsAreClearErrors) {
          "slide15-solve: the folder " + open.string() +
              " may be written by other users (mode 0777), so its tables cannot be trusted; keep"
              " them in a folder of your own that only you may write (chmod go-w)\n"},
+        {"--build-tables --tables '" + (shared / "t").string() + "'", 1,
+         "slide15-solve: the folder " + shared.string() +
+             " may be written by other users (mode 0777) without the sticky bit, so another user"
+             " could swap the folders below it; keep the tables in a folder whose path only you"
+             " and root may change\n"},
+        {"--build-tables --tables '" + (Scratch / "ready").string() + "'", 0, ""},
+        {"--optimal --tables '" + socketed.string() + "'", 1,
+         "slide15-solve: " + socketName +
+             " is a socket, not a table file; move it away, and the table is built in its"
+             " place\n"},
+        {"--build-tables --tables '" + locked.string() + "'", 1,
+         "slide15-solve: " + (locked / ".lock").string() +
+             " is a folder, not a lock file; remove it, and the tables can be built\n"},
         {"--optimal --tables", 2, "slide15-solve: option '--tables' needs a folder\n"},
         {"--build-tables --tables '" + Ready.string() + "' boards.txt", 2,
          "slide15-solve: --build-tables reads no boards\n"},
@@ -203,7 +239,13 @@ TEST_F(OptimalTool, TableFolderProblemsAreClearErrors) {
         EXPECT_EQ(run.Status, c.Status);
         EXPECT_EQ(run.Out, "");
         EXPECT_EQ(run.Err.substr(0, c.Err.size()), c.Err);
+        if (c.Status == 0) {
+            EXPECT_EQ(run.Err, "");
+        }
     }
+    // Nothing was built or written through the link.
+    EXPECT_TRUE(fs::is_empty(own));
+    EXPECT_EQ(std::distance(fs::directory_iterator(socketed), {}), 1);
 }
 
 } // namespace

@@ -5,12 +5,15 @@
 Usage: install_test.py <build folder> <scratch folder> <version> <app id> <icon sizes>
 
 Runs `cmake --install` with the prefix /usr under DESTDIR, then checks that every file is
-where it belongs, the desktop entry and metainfo validate, the manual pages lint clean,
-the icons are of their folder's size, and the installed programs run.
+where it belongs, the desktop entry and metainfo validate, the metainfo's releases are the
+changelog's, the README is the player's, the manual pages lint clean, the icons are of
+their folder's size, and the installed programs run.
 """
 
+import email.utils
 import gzip
 import os
+import re
 import shutil
 import struct
 import subprocess
@@ -26,6 +29,17 @@ def png_size(path):
     if head[:8] != b"\x89PNG\r\n\x1a\n":
         return None
     return struct.unpack(">II", head[16:24])
+
+
+def changelog_releases(text):
+    """(version, ISO date) of each entry of a Debian changelog, newest first."""
+    done = run(["dpkg-parsechangelog", "-l", "-", "--all", "--format", "rfc822"], input=text)
+    check(done.returncode == 0 and not done.stderr, "dpkg-parsechangelog: " + done.stderr)
+    fields = re.findall(r"^(Version|Date): (.*)$", done.stdout, re.MULTILINE)
+    versions = [value for name, value in fields if name == "Version"]
+    dates = [email.utils.parsedate_to_datetime(value).date().isoformat()
+             for name, value in fields if name == "Date"]
+    return list(zip(versions, dates))
 
 
 def main():
@@ -79,21 +93,37 @@ def main():
         done = run(["appstreamcli", "validate-tree", "--no-net", root])
         check(done.returncode == 0, "appstreamcli validate-tree: " + done.stdout)
         component = ElementTree.parse(metainfo).getroot()
-        releases = component.findall("releases/release")
-        check([r.get("version") for r in releases][:1] == [version],
+        releases = [(r.get("version"), r.get("date"))
+                    for r in component.findall("releases/release")]
+        check([v for v, _ in releases][:1] == [version],
               "the metainfo's newest release is not %s" % version)
         check(component.find("description") is not None, "the metainfo has no description")
         check(component.find("content_rating") is not None, "the metainfo has no content rating")
         check(component.find("screenshots/screenshot/image") is not None,
               "the metainfo has no screenshot")
 
-    # The changelog's newest entry is this release's.
+    # The README beside the license is the player's: the hint and its tables, the screen
+    # reader, the tool, nothing of building or testing.
+    readme = os.path.join(share, "doc", "slide15", "README.md")
+    if os.path.isfile(readme):
+        with open(readme, encoding="utf-8") as text:
+            words = text.read()
+        for needed in ("Shift+H", "slide15-solve --build-tables", "Orca"):
+            check(needed in words, "the installed README does not mention %s" % needed)
+        for developers in ("cmake", "ctest", "./test"):
+            check(developers not in words, "the installed README tells of %s" % developers)
+
+    # The changelog's newest entry is this release's, and the metainfo tells the same
+    # releases on the same days.
     changelog = os.path.join(share, "doc", "slide15", "changelog.gz")
     if os.path.isfile(changelog):
         with gzip.open(changelog, "rt", encoding="utf-8") as text:
-            first = text.readline()
-        check(first.startswith("slide15 (%s) " % version),
-              "the changelog starts with %r, not release %s" % (first, version))
+            entries = changelog_releases(text.read())
+        check([v for v, _ in entries][:1] == [version],
+              "the changelog's newest release is %s, not %s" % (entries[:1], version))
+        if os.path.isfile(metainfo):
+            check(releases == entries, "the metainfo's releases %s differ from the changelog's %s"
+                  % (releases, entries))
 
     for page in ("slide15.6.gz", "slide15-solve.6.gz"):
         path = os.path.join(share, "man", "man6", page)

@@ -5,9 +5,10 @@
 Usage: package_test.py <build folder> <scratch folder> <version> <app id>
 
 Runs `cpack -G DEB` into the scratch folder, checks the package's name and control
-fields, that lintian finds no error or warning and that its programs are stripped; then
-extracts it into an empty folder and runs both programs from there, the game under Xvfb
-until it has drawn its board, its window of the class its desktop entry names.
+fields, that lintian finds no error or warning, nor a program built without hardening,
+and that its programs are stripped; then extracts it into an empty folder and runs both
+programs from there, the game under Xvfb until it has drawn its board, its window of the
+class its desktop entry names.
 """
 
 import os
@@ -73,10 +74,14 @@ def main():
     check(field("Recommends") == "qt6-wayland", "Recommends is %r" % field("Recommends"))
     check(len(field("Description").splitlines()) > 2, "the description has no long part")
 
-    done = run(["lintian", "--no-tag-display-limit", deb])
+    done = run(["lintian", "--display-info", "--no-tag-display-limit", deb])
     findings = [line for line in done.stdout.splitlines()
                 if line[:2] in ("E:", "W:") and line not in ACCEPTED_LINTIAN]
     check(not findings, "lintian: " + "; ".join(findings))
+    # The programs are built hardened: lintian notes each missing measure at the info level
+    # (hardening-no-bindnow, hardening-no-fortify-functions, ...).
+    unhardened = [line for line in done.stdout.splitlines() if ": hardening-" in line]
+    check(not unhardened, "lintian: " + "; ".join(unhardened))
 
     root = os.path.join(scratch, "extracted")
     os.makedirs(root)
