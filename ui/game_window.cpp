@@ -112,6 +112,10 @@ GameWindow::GameWindow(QWidget* parent)
     tmrMove = MakeTimer(this, "tmrMove", 30);
     tmrAutoPlay = MakeTimer(this, "tmrAutoPlay", 500);
     Shortest = new ShortestWorker(this);
+    // Most answers come sooner: the cursor does not flicker for them.
+    SearchWait = new QTimer(this);
+    SearchWait->setSingleShot(true);
+    SearchWait->setInterval(300);
 
     connect(cmdNewGame, &QPushButton::clicked, this, &GameWindow::cmdNewGame_Click);
     connect(cmdBack, &QPushButton::clicked, this, &GameWindow::cmdBack_Click);
@@ -120,7 +124,7 @@ GameWindow::GameWindow(QWidget* parent)
     connect(tmrAutoPlay, &QTimer::timeout, this, &GameWindow::tmrAutoPlay_Timer);
     connect(Shortest, &ShortestWorker::found, this, &GameWindow::ShortestFound);
     connect(Shortest, &ShortestWorker::failed, this, &GameWindow::ShortestFailed);
-    connect(Shortest, &ShortestWorker::building, this, &GameWindow::TablesBuilding);
+    connect(SearchWait, &QTimer::timeout, this, [this] { ShowBusyCursor(true); });
     for (QWidget* control : findChildren<QAbstractButton*>()) control->installEventFilter(this);
     TabStop->installEventFilter(this);
 
@@ -219,13 +223,13 @@ void GameWindow::ShortestFailed(int request, const QString& error) {
     Show(shown);
 }
 
-void GameWindow::TablesBuilding(bool started) {
-    if (started) {
+void GameWindow::ShowBusyCursor(bool busy) {
+    if (busy == BusyCursorShown) return;
+    BusyCursorShown = busy;
+    if (busy)
         QApplication::setOverrideCursor(Qt::BusyCursor);
-        emit told(QStringLiteral("Строятся таблицы кратчайших решений, это около минуты"));
-    } else {
+    else
         QApplication::restoreOverrideCursor();
-    }
 }
 
 void GameWindow::Show(const Shown& shown) {
@@ -239,10 +243,16 @@ void GameWindow::Show(const Shown& shown) {
                                                  : CounterFor(shown.CounterTurn));
     if (shown.Slide) StartSlide();
     if (shown.StartAutoPlay) tmrAutoPlay->start();
-    if (shown.AskShortest != 0)
+    if (shown.AskShortest != 0) {
         Shortest->Search(shown.AskShortest, Boards().CellsOf(Boards().Turn()));
-    // A change of the board has cancelled the request the search is for.
-    if (!Rules.SearchPending()) Shortest->Cancel();
+        SearchWait->start();
+    }
+    // An answer came, or a change of the board has cancelled the request the search is for.
+    if (!Rules.SearchPending()) {
+        Shortest->Cancel();
+        SearchWait->stop();
+        ShowBusyCursor(false);
+    }
     if (shown.Draw) ShowChanges();
     if (shown.Told.What != Happened::Nothing)
         emit told(QString::fromStdString(Message(shown.Told)));

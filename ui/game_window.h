@@ -115,10 +115,11 @@ private slots:
     void tmrMove_Timer();
     void chkAuto_Click();
     void tmrAutoPlay_Timer();
-    // The worker's answers to a request for a shortest solution, and its table builds.
+    // The worker's answers to a request for a shortest solution.
     void ShortestFound(int request, const QString& letters);
     void ShortestFailed(int request, const QString& error);
-    void TablesBuilding(bool started);
+    // Shows or takes back the busy cursor, for a search that keeps the player waiting.
+    void ShowBusyCursor(bool busy);
 
 private:
     // The tests run the handlers as their events would.
@@ -149,6 +150,9 @@ private:
     QTimer* tmrAutoPlay;
     // Searches the shortest solutions that H and Shift+H ask for.
     ShortestWorker* Shortest;
+    // Runs out when a search has gone on long enough for the busy cursor.
+    QTimer* SearchWait;
+    bool BusyCursorShown = false;
 
     // The game's rules and state: the history, the mode, Redo and the playback.
     Game Rules;

@@ -94,8 +94,9 @@ void StartupMessages(QtMsgType type, const QMessageLogContext& context, const QS
     if (type == QtFatalMsg) {
         std::fprintf(stderr, "slide15: cannot open the game window: %s\n",
                      qPrintable(StartupFailure(message)));
-        std::fflush(stderr);
-        std::_Exit(1);
+        // Qt would abort on return. No thread of the game runs yet, so the ordinary exit,
+        // with its handlers, is safe.
+        std::exit(1);
     }
     // The Wayland client reports a missing compositor as a plain warning with the error.
     if (message.startsWith(QLatin1String("Failed to create wl_display"))) {

@@ -1,52 +1,54 @@
 // SPDX-License-Identifier: MIT
-// The thread behind H and Shift+H: the tables read or built once, then one search a request.
+// The threads behind H and Shift+H: one prepares the solver's tables once, the other
+// searches each request with them, or with the quick tables until they are there.
 // Before Qt's headers, whose macro slots would rewrite a name in them.
 #include "core/processors.h"
+#include "optimal/quick_tables.h"
 #include "optimal/search.h"
 #include "optimal/solver_tables.h"
 
 #include "ui/shortest_worker.h"
 
-#include <algorithm>
-#include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <pthread.h>
 #include <sched.h>
 #include <sys/resource.h>
+#include <system_error>
+#include <utility>
 
 namespace {
 
 // Lowers the calling thread, and the threads it starts, to the idle priority: a table build
-// takes every core it gets for a minute and must not slow the desktop.
+// takes every core it gets for a minute and must not slow the desktop or the search.
 void RunAtIdlePriority() {
     const sched_param idle{};
     if (pthread_setschedparam(pthread_self(), SCHED_IDLE, &idle) != 0)
         setpriority(PRIO_PROCESS, 0, 19);
 }
 
+std::string RefusedThread(const std::system_error& refusal) {
+    return std::string("the system refused a thread (") + refusal.what() + ")";
+}
+
 } // namespace
 
-ShortestWorker::ShortestWorker(QObject* parent)
-    : QObject(parent), Tables(std::make_unique<SolverTables>()) {}
+ShortestWorker::ShortestWorker(QObject* parent, ThreadStarter start)
+    : QObject(parent), Tables(std::make_unique<SolverTables>()),
+      Quick(std::make_unique<QuickTables>()), Start(std::move(start)) {}
 
 ShortestWorker::~ShortestWorker() {
-    if (!Runner.joinable()) return;
+    // No answer is wanted any more; the threads stop within a fraction of a second.
+    disconnect();
     {
         const std::lock_guard<std::mutex> hold(Guard);
         Quit = true;
         Waiting = 0;
     }
     Stop = true;
-    Wake.notify_one();
-    if (Building) {
-        std::fputs("slide15: the table build stops unfinished\n", stderr);
-        // The build is not waited for: its half-written file goes, and the process ends.
-        RemoveTableBeingWritten();
-        std::fflush(stderr);
-        std::_Exit(0);
-    }
-    Runner.join();
+    Closing = true;
+    Wake.notify_all();
+    if (Runner.joinable()) Runner.join();
+    if (Preparer.joinable()) Preparer.join();
 }
 
 void ShortestWorker::Search(int32_t request, const BoardCells& cells) {
@@ -56,8 +58,17 @@ void ShortestWorker::Search(int32_t request, const BoardCells& cells) {
         WaitingCells = cells;
         Stop = true;
     }
-    Wake.notify_one();
-    if (!Runner.joinable()) Runner = std::thread(&ShortestWorker::Run, this);
+    Wake.notify_all();
+    if (Runner.joinable()) return;
+    try {
+        Runner = Start([this] { Run(); });
+    } catch (const std::system_error& refusal) {
+        Cancel();
+        // Told from the event loop, as any answer is, not inside the caller's own handler.
+        const QString error = QString::fromStdString(RefusedThread(refusal));
+        QMetaObject::invokeMethod(
+            this, [this, request, error] { emit failed(request, error); }, Qt::QueuedConnection);
+    }
 }
 
 void ShortestWorker::Cancel() {
@@ -66,26 +77,86 @@ void ShortestWorker::Cancel() {
     Stop = true;
 }
 
-bool ShortestWorker::PrepareTables(std::string& error) {
-    if (Tables->Ready()) return true;
-    std::string folder;
-    if (!DefaultTableFolder(folder, error)) return false;
-    TableReport report;
-    report.Notice = [](const std::string&) {};
-    report.Progress = [this](const TableBuild& build) {
-        if (build.Stage == BuildStage::Started && !Building.exchange(true)) emit building(true);
-    };
-    // In a thread of its own, whose idle priority the build's threads inherit; the searches
-    // run at the normal one.
+void ShortestWorker::Prepare() {
+    std::string folder, error;
     bool ready = false;
-    std::thread prepare([&] {
-        RunAtIdlePriority();
-        const int threads = UsableProcessors();
-        ready = Tables->Prepare(folder, threads, report, error);
-    });
-    prepare.join();
-    if (Building.exchange(false)) emit building(false);
-    return ready;
+    if (DefaultTableFolder(folder, error)) {
+        // Anything the preparation has to say (a build, a damaged file, a wait for another
+        // process) means the tables will not come in a moment.
+        const auto slow = [this] {
+            const std::lock_guard<std::mutex> hold(Guard);
+            if (State == Preparing::Reading) State = Preparing::Building;
+            Wake.notify_all();
+        };
+        TableReport report;
+        report.Notice = [&slow](const std::string&) { slow(); };
+        report.Progress = [&slow](const TableBuild& build) {
+            if (build.Stage != BuildStage::Started) return;
+            // The build's threads inherit the idle priority; reading the files ran at the
+            // normal one.
+            RunAtIdlePriority();
+            slow();
+        };
+        ready = Tables->Prepare(folder, UsableProcessors(), report, error);
+    }
+    const std::lock_guard<std::mutex> hold(Guard);
+    State = Preparing::Ended;
+    PrepareError = ready ? "" : error;
+    Wake.notify_all();
+}
+
+bool ShortestWorker::StartPreparing(std::string& error) {
+    {
+        const std::lock_guard<std::mutex> hold(Guard);
+        if (State != Preparing::NotStarted) return true;
+        State = Preparing::Reading;
+    }
+    // An earlier preparation that failed has ended.
+    if (Preparer.joinable()) Preparer.join();
+    try {
+        Preparer = Start([this] { Prepare(); });
+        return true;
+    } catch (const std::system_error& refusal) {
+        const std::lock_guard<std::mutex> hold(Guard);
+        State = Preparing::NotStarted;
+        error = RefusedThread(refusal);
+        return false;
+    }
+}
+
+bool ShortestWorker::Answer(const BoardCells& cells, std::string& letters, std::string& error) {
+    if (!StartPreparing(error)) return false;
+    Preparing state;
+    {
+        std::unique_lock<std::mutex> hold(Guard);
+        Wake.wait(hold, [this] { return Quit || State != Preparing::Reading; });
+        if (Quit) return false;
+        state = State;
+        if (state == Preparing::Ended && !Tables->Ready()) {
+            error = PrepareError;
+            // While the quick tables are held, they go on answering; without them the next
+            // request tries the solver's tables again.
+            if (!Quick->Ready()) {
+                State = Preparing::NotStarted;
+                return false;
+            }
+            if (!PrepareErrorTold) std::fprintf(stderr, "slide15: %s\n", PrepareError.c_str());
+            PrepareErrorTold = true;
+            error.clear();
+        }
+    }
+    bool found = false;
+    if (state == Preparing::Ended && Tables->Ready()) {
+        found = SolveOptimal(*Tables, cells, letters, nullptr, &Stop);
+    } else {
+        if (!Quick->Ready() && !Quick->Build(UsableProcessors(), &Closing)) {
+            if (!Closing) error = "not enough memory for the quick tables";
+            return false;
+        }
+        found = SolveOptimal(*Quick, cells, letters, nullptr, &Stop);
+    }
+    if (!found && !Stop) error = "the search found no solution";
+    return found;
 }
 
 void ShortestWorker::Run() {
@@ -101,15 +172,10 @@ void ShortestWorker::Run() {
             Waiting = 0;
             Stop = false;
         }
-        std::string error;
-        if (!PrepareTables(error)) {
-            emit failed(request, QString::fromStdString(error));
-            continue;
-        }
-        std::string letters;
-        if (SolveOptimal(*Tables, cells, letters, nullptr, &Stop))
+        std::string letters, error;
+        if (Answer(cells, letters, error))
             emit found(request, QString::fromStdString(letters));
-        else if (!Stop)
-            emit failed(request, QStringLiteral("the search found no solution"));
+        else if (!error.empty())
+            emit failed(request, QString::fromStdString(error));
     }
 }

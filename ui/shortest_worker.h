@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: MIT
-// Shortest solutions searched off the event loop: one thread that prepares the optimal
-// solver's tables on the first request (building missing ones at idle priority) and then
-// searches each request's board, so that the window keeps painting and answering keys.
+// Shortest solutions searched off the event loop: one thread that searches each request's
+// board, with the optimal solver's tables once they are read, and meanwhile with quick
+// tables built in memory in a moment. The solver's tables are read, or built where missing,
+// by a second thread at idle priority from the first request on, so that the window keeps
+// painting and answering keys and the first hint comes at once also on a new machine.
 #pragma once
 
 #include "core/board.h"
+#include "core/threads.h"
 
 #include <QObject>
 #include <QString>
@@ -13,17 +16,21 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 
+class QuickTables;
 class SolverTables;
 
 class ShortestWorker : public QObject {
     Q_OBJECT
 
 public:
-    explicit ShortestWorker(QObject* parent = nullptr);
-    // Stops the search; a table build cannot stop, so closing during one ends the process
-    // through SIGTERM, whose handler in the table writer removes the file being written.
+    // Starts its threads with start; when the system refuses one, the request is refused.
+    explicit ShortestWorker(QObject* parent = nullptr,
+                            ThreadStarter start = StartSystemThread);
+    // Stops the search, the tables' build or the wait for another process's, and joins
+    // both threads: nothing is built after the window closed.
     ~ShortestWorker() override;
 
     // Searches a shortest solution of cells for request. A request not yet taken gives way
@@ -37,26 +44,45 @@ signals:
     void found(int request, const QString& letters);
     // No solution can be had for request, and why.
     void failed(int request, const QString& error);
-    // A build of missing tables started, or ended (well or not).
-    void building(bool started);
 
 private:
-    // The thread's loop: waits for a request and answers it.
+    // Where the solver's tables are.
+    enum class Preparing : uint8_t {
+        NotStarted,
+        Reading,  // being read; they come in a moment
+        Building, // being built, or awaited from another process: the quick tables answer
+        Ended,    // read or built (Tables ready), or failed (PrepareError says why)
+    };
+
+    // The searching thread's loop: waits for a request and answers it.
     void Run();
-    // Prepares the tables when not held yet; false with error set when they cannot be had.
-    bool PrepareTables(std::string& error);
+    // The answer to one request, or an error; false when the request was stopped.
+    bool Answer(const BoardCells& cells, std::string& letters, std::string& error);
+    // The preparing thread's work, at idle priority.
+    void Prepare();
+    // Starts the preparing thread unless it runs or has prepared the tables; false with
+    // error set when the system refuses the thread.
+    bool StartPreparing(std::string& error);
 
     std::mutex Guard;
     std::condition_variable Wake;
-    // The request waiting to be taken (0 for none) and its board; the thread quits once Quit.
+    // The request waiting to be taken (0 for none) and its board; the threads quit once Quit.
     int32_t Waiting = 0;
     BoardCells WaitingCells{};
     bool Quit = false;
+    Preparing State = Preparing::NotStarted;
+    std::string PrepareError;
+    bool PrepareErrorTold = false;
     // Set to stop the search under way.
     std::atomic<bool> Stop{false};
-    std::atomic<bool> Building{false};
-    // Read or built on the first request; only the thread touches them. Held by pointer,
-    // as their header cannot follow Qt's.
+    // Set when the worker ends: stops the builds and the wait for another process's lock.
+    std::atomic<bool> Closing{false};
+    // The solver's tables, touched by the preparing thread until State is Ended, then read
+    // by the searching thread; the quick tables, the searching thread's alone. Held by
+    // pointer, as their headers cannot follow Qt's.
     std::unique_ptr<SolverTables> Tables;
+    std::unique_ptr<QuickTables> Quick;
+    ThreadStarter Start;
     std::thread Runner;
+    std::thread Preparer;
 };

@@ -4,18 +4,22 @@
 counter back through AT-SPI: H slides one tile along a shortest solution (also as the letter
 Р of a Russian layout), Back takes it back, Shift+H plays the rest back to the goal with the
 box checked and the counter over the distance. Then refuses H where the table folder cannot
-be trusted, and closes a game in the middle of its first table build: it ends at once and
-leaves no temporary file.
+be trusted. Without the tables, the first H slides a tile while they are built; a game closed
+by the window manager's close request during that build, during a search, or while another
+process holds the table folder's lock ends within seconds and leaves no temporary file; a
+game whose X server dies during a search or a build ends with status 1.
 
 Usage: hint_test.py <path to slide15> <folder of the prebuilt tables> [folder for shots]
 
-Needs what atspi_test.py and paste_test.py need, and setxkbmap. Ends every process it
-starts, also when a check fails.
+Needs what atspi_test.py and paste_test.py need, setxkbmap and python3-xlib. Ends every
+process it starts, also when a check fails.
 """
 
+import fcntl
 import os
 import shutil
 import signal
+import subprocess
 import sys
 import time
 
@@ -24,8 +28,8 @@ from atspi_test import (  # noqa: E402  (the shared helpers sit beside this file
     enable_accessibility, find_frame, number_of, start_session_bus,
 )
 import harness  # noqa: E402
-from harness import check  # noqa: E402
-from paste_test import PasteGame, line_of  # noqa: E402
+from harness import Failure, check  # noqa: E402
+from paste_test import PasteGame, colours_of, line_of  # noqa: E402
 from window_test import Game  # noqa: E402
 
 # A position 16 moves from the goal, and no fewer.
@@ -33,6 +37,8 @@ POSITION = [1, 2, 4, 8, 5, 6, 7, 0, 9, 11, 15, 3, 13, 10, 12, 14]
 DISTANCE = 16
 GOAL = list(range(1, 16)) + [0]
 TABLES = ("tiles-1-8-v3.table", "tiles-9-15-v3.table")
+# 80 moves from the goal: a search of minutes without the solver's tables.
+HARDEST = [0, 12, 9, 13, 15, 11, 10, 14, 3, 7, 2, 5, 4, 8, 6, 1]
 
 
 def cache_with_tables(shot_dir, tables):
@@ -126,39 +132,98 @@ def check_keys(game, reader):
     check(game.errors_since(0) == "", "the game wrote %r" % game.errors_since(0))
 
 
-def check_close_during_build(program, shot_dir):
-    """A game asked for a hint with no tables starts building them; closed while it writes
-    one (or, on a machine too slow to reach the write within a minute, while it builds), it
-    ends at once and leaves no temporary file."""
-    cache = os.path.join(shot_dir, "empty_cache")
+def empty_cache(shot_dir, name):
+    """A cache folder with an empty slide15 folder, for the user alone."""
+    cache = os.path.join(shot_dir, name)
     shutil.rmtree(cache, ignore_errors=True)
-    os.makedirs(cache, mode=0o700)
-    folder = os.path.join(cache, "slide15")
+    os.makedirs(os.path.join(cache, "slide15"), mode=0o700)
     os.environ["XDG_CACHE_HOME"] = cache
-    game = Game(program, shot_dir)
+    return os.path.join(cache, "slide15")
+
+
+def ask_close(game):
+    """The window manager's close request: a WM_DELETE_WINDOW message to the window."""
+    from Xlib import X, display, protocol
+
+    screen = display.Display(game.env["DISPLAY"])
+    window = screen.create_resource_object("window", int(game.window))
+    message = protocol.event.ClientMessage(
+        window=window, client_type=screen.intern_atom("WM_PROTOCOLS"),
+        data=(32, [screen.intern_atom("WM_DELETE_WINDOW"), X.CurrentTime, 0, 0, 0]))
+    window.send_event(message, event_mask=0)
+    screen.close()
+
+
+def check_closes(game, what):
+    """Closes the window as the window manager does; the game must end, with status 0."""
+    started = time.monotonic()
+    ask_close(game)
     try:
-        game.start()
-        game.run(["xdotool", "windowfocus", "--sync", game.window])
-        game.key("h")
-        deadline = time.monotonic() + 60
-        writing = False
-        while not writing and time.monotonic() < deadline:
-            check(game.game.poll() is None, "slide15 ended during the build")
-            writing = os.path.isdir(folder) and any(".tmp-" in n for n in os.listdir(folder))
-            time.sleep(0.02)
-        check(os.path.isdir(folder), "the hint did not start a table build")
-        # SIGTERM closes the window as its close box does.
-        game.game.send_signal(signal.SIGTERM)
-        started = time.monotonic()
         game.game.wait(timeout=10)
-        print("closed during the build (%s), the game ended in %.1f s"
-              % ("writing a table" if writing else "before the first write",
-                 time.monotonic() - started), flush=True)
-    finally:
-        game.stop()
+    except subprocess.TimeoutExpired:
+        raise Failure("closed %s, the game had not ended 10 s later" % what)
+    check(game.game.returncode == 0, "closed %s, the game ended with %s"
+          % (what, game.game.returncode))
+    print("closed %s, the game ended in %.2f s" % (what, time.monotonic() - started), flush=True)
+
+
+def check_dies_with_x(game, what):
+    """Kills the X server; the game must end with status 1, not by a signal."""
+    xvfb = game.processes[0]
+    os.killpg(xvfb.pid, signal.SIGKILL)
+    xvfb.wait()
+    try:
+        game.game.wait(timeout=10)
+    except subprocess.TimeoutExpired:
+        raise Failure("the X server died %s, the game had not ended 10 s later" % what)
+    check(game.game.returncode == 1, "the X server died %s, the game ended with %s"
+          % (what, game.game.returncode))
+    print("the X server died %s, the game ended with status 1" % what, flush=True)
+
+
+def first_hint(game):
+    """Presses H on the dealt board; returns the seconds until the move shows."""
+    game.run(["xdotool", "windowfocus", "--sync", game.window])
+    _, dealt = game.wait_board(lambda b: True, "the first board", timeout=10)
+    started = time.monotonic()
+    game.key("h")
+    game.wait_board(lambda b: b.blank != dealt.blank, "the hint's move", timeout=60)
+    return time.monotonic() - started
+
+
+def check_first_hint_and_close_during_build(program, shot_dir, end):
+    """Without the tables, H slides a tile at once while they are built in the background;
+    then the game is closed (end) during that build, which leaves no temporary file."""
+    folder = empty_cache(shot_dir, "empty_cache")
+    with Game(program, shot_dir) as game:
+        game.start()
+        took = first_hint(game)
+        print("the first hint without tables came in %.2f s" % took, flush=True)
+        deadline = time.monotonic() + 10
+        while not any(".tmp-" in n for n in os.listdir(folder)):
+            check(time.monotonic() < deadline, "no table build started")
+            time.sleep(0.02)
+        end(game, "during the table build")
     left = [n for n in os.listdir(folder) if ".tmp-" in n]
     check(not left, "the build left %s" % left)
-    print("no temporary table file was left", flush=True)
+
+
+def check_close_while_locked(program, shot_dir, end):
+    """While another process holds the table folder's lock, the first H slides a tile all
+    the same; a second H on a hard position searches long, and the game is closed (end)
+    during that search."""
+    folder = empty_cache(shot_dir, "locked_cache")
+    with open(os.path.join(folder, ".lock"), "w") as lock, PasteGame(program, shot_dir) as game:
+        fcntl.flock(lock, fcntl.LOCK_EX)
+        game.start()
+        first_hint(game)
+        game.put(line_of(HARDEST))
+        game.key("ctrl+v")
+        game.wait_board(lambda b: b.colours == colours_of(HARDEST), "the pasted position")
+        game.key("h")
+        time.sleep(1)
+        end(game, "during a search, another process holding the lock")
+    check(os.listdir(folder) == [".lock"], "the folder holds %s" % os.listdir(folder))
 
 
 def check_unsafe_folder(program, shot_dir):
@@ -203,7 +268,9 @@ def checks(shot_dir, program, tables):
         game.run(["xdotool", "windowfocus", "--sync", game.window])
         check_keys(game, reader)
     check_unsafe_folder(program, shot_dir)
-    check_close_during_build(program, shot_dir)
+    for end in (check_closes, check_dies_with_x):
+        check_first_hint_and_close_during_build(program, shot_dir, end)
+        check_close_while_locked(program, shot_dir, end)
 
 
 if __name__ == "__main__":

@@ -2,8 +2,13 @@
 // H and Shift+H on the window with the real search in its thread and the real tables, on
 // positions of known distance: a hint lowers the distance by one, the playback after it
 // takes the distance left and ends at the goal, and a move meanwhile cancels the search.
+// Without the tables, while another process holds them, the quick tables answer and the
+// window closes at once; a thread the system refuses refuses the request.
+#include "core/moves.h"
 #include "fixture.h"
+#include "optimal/table_folder.h"
 #include "ui/game_window.h"
+#include "ui/shortest_worker.h"
 #include "window_support.h"
 
 #include <QCheckBox>
@@ -12,6 +17,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <functional>
+#include <system_error>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -25,6 +33,15 @@ const KnownDistance Positions[] = {
     {{5, 10, 14, 4, 6, 12, 11, 1, 9, 0, 15, 7, 13, 2, 8, 3}, 41},
     {{0, 9, 12, 4, 5, 3, 2, 8, 10, 1, 7, 6, 11, 14, 13, 15}, 42},
 };
+
+// Runs the event loop until done holds; false after milliseconds without.
+bool Await(const std::function<bool()>& done, int milliseconds = 60000) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < milliseconds)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
 
 class ShortestWindowTest : public GameWindowTest {
 protected:
@@ -43,14 +60,6 @@ protected:
     }
     static void TearDownTestSuite() { delete Cache; }
 
-    // Runs the event loop until done holds; false after milliseconds without.
-    static bool Await(const std::function<bool()>& done, int milliseconds = 60000) {
-        QElapsedTimer clock;
-        clock.start();
-        while (!done() && clock.elapsed() < milliseconds)
-            QApplication::processEvents(QEventLoop::AllEvents, 20);
-        return done();
-    }
     void StartAt(const BoardCells& cells) {
         Moves().SetBoard(0, cells);
         window->ResumeAt(0);
@@ -93,6 +102,91 @@ TEST_F(ShortestWindowTest, AMoveCancelsTheSearchAndItsAnswerIsNotApplied) {
     EXPECT_EQ(window->Mode(), WindowMode::Playing);
     EXPECT_FALSE(Box()->isChecked());
     EXPECT_EQ(Moves().Turn(), 1);
+}
+
+// A table folder that another process holds while it builds: the window cannot read the
+// solver's tables and answers with the quick ones meanwhile.
+class HeldTablesTest : public GameWindowTest {
+protected:
+    void SetUp() override {
+        const QString folder = Cache.path() + QStringLiteral("/slide15");
+        ASSERT_TRUE(QDir().mkdir(folder));
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                          QFileDevice::ExeOwner);
+        Held = std::make_unique<TableFolderLock>(folder.toStdString());
+        ASSERT_TRUE(Held->TryLock(true));
+        KeptCache = qgetenv("XDG_CACHE_HOME");
+        qputenv("XDG_CACHE_HOME", Cache.path().toUtf8());
+        GameWindowTest::SetUp();
+    }
+    void TearDown() override {
+        window.reset();
+        qputenv("XDG_CACHE_HOME", KeptCache);
+    }
+
+    QByteArray KeptCache;
+    QTemporaryDir Cache;
+    std::unique_ptr<TableFolderLock> Held;
+};
+
+// Closing the window, while its worker waits for the folder, does not wait for the other
+// process: the test ends.
+TEST_F(HeldTablesTest, TheQuickTablesGiveTheHintAndTheWindowClosesWhileTheLockIsHeld) {
+    // The first move of the solver tables' shortest solution.
+    BoardCells hinted = Positions[0].Cells;
+    ASSERT_TRUE(PlayLetters(hinted, "U"));
+    Moves().SetBoard(0, Positions[0].Cells);
+    window->ResumeAt(0);
+    window->Form_KeyDown(KeyAction::Hint);
+    ASSERT_TRUE(Await([&] { return Moves().Turn() == 1; }));
+    EXPECT_EQ(Moves().CellsOf(1), hinted);
+    window.reset();
+}
+
+// A search that keeps the player waiting shows the busy cursor until it ends.
+TEST_F(HeldTablesTest, ALongSearchShowsTheBusyCursorUntilItEnds) {
+    // 80 moves from the goal: minutes with the quick tables.
+    Moves().SetBoard(0, {0, 12, 9, 13, 15, 11, 10, 14, 3, 7, 2, 5, 4, 8, 6, 1});
+    window->ResumeAt(0);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    window->Form_KeyDown(KeyAction::Hint);
+    ASSERT_TRUE(Await([] { return QApplication::overrideCursor() != nullptr; }, 10000));
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::BusyCursor);
+    // The blank is in the corner: Left slides the tile right of it, and cancels the search.
+    window->Form_KeyDown(KeyAction::SlideLeft);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// A thread the system refuses, the searching one's or the preparing one's, refuses the
+// request; the next request, with threads to be had, is answered.
+TEST_F(ShortestWindowTest, ARefusedThreadRefusesTheRequestAndTheNextOneIsAnswered) {
+    for (const int refused : {1, 2}) {
+        SCOPED_TRACE("start " + std::to_string(refused) + " refused");
+        int starts = 0;
+        ShortestWorker worker(nullptr, [&starts, refused](std::function<void()> work) {
+            if (++starts == refused)
+                throw std::system_error(
+                    std::make_error_code(std::errc::resource_unavailable_try_again));
+            return std::thread(std::move(work));
+        });
+        std::vector<std::pair<int, QString>> failed, found;
+        QObject::connect(&worker, &ShortestWorker::failed, [&failed](int request, QString error) {
+            failed.emplace_back(request, error);
+        });
+        QObject::connect(&worker, &ShortestWorker::found, [&found](int request, QString letters) {
+            found.emplace_back(request, letters);
+        });
+        worker.Search(5, Positions[0].Cells);
+        ASSERT_TRUE(Await([&] { return failed.size() == 1; }, 10000));
+        EXPECT_EQ(failed[0].first, 5);
+        EXPECT_TRUE(failed[0].second.startsWith(QStringLiteral("the system refused a thread")))
+            << failed[0].second.toStdString();
+        worker.Search(6, Positions[0].Cells);
+        ASSERT_TRUE(Await([&] { return found.size() == 1; }));
+        EXPECT_EQ(found[0].first, 6);
+        EXPECT_EQ(found[0].second.size(), Positions[0].Distance);
+        EXPECT_EQ(failed.size(), 1u);
+    }
 }
 
 } // namespace
