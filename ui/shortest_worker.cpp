@@ -9,6 +9,7 @@
 
 #include "ui/shortest_worker.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <pthread.h>
 #include <sched.h>
@@ -146,14 +147,16 @@ bool ShortestWorker::Answer(const BoardCells& cells, std::string& letters, std::
         }
     }
     bool found = false;
+    // Half the cores at most, so that the desktop and the game stay quick meanwhile.
+    const int threads = std::max(1, UsableProcessors() / 2);
     if (state == Preparing::Ended && Tables->Ready()) {
-        found = SolveOptimal(*Tables, cells, letters, nullptr, &Stop);
+        found = SolveOptimal(*Tables, cells, letters, nullptr, &Stop, threads);
     } else {
         if (!Quick->Ready() && !Quick->Build(UsableProcessors(), &Closing)) {
             if (!Closing) error = "not enough memory for the quick tables";
             return false;
         }
-        found = SolveOptimal(*Quick, cells, letters, nullptr, &Stop);
+        found = SolveOptimal(*Quick, cells, letters, nullptr, &Stop, threads);
     }
     if (!found && !Stop) error = "the search found no solution";
     return found;
