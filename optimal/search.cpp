@@ -209,6 +209,28 @@ template <const auto& Set> struct Search {
     }
 };
 
+// The board equals its own reflection in the main diagonal (its blank on the diagonal).
+bool IsOwnReflection(const uint8_t (&board)[16]) {
+    for (int cell = 0; cell < 16; ++cell)
+        if (board[ReflectCell(cell)] != ReflectTile(board[cell])) return false;
+    return true;
+}
+
+// On a board that equals its reflection, the tree below a move is the reflection of the
+// tree below the mirrored move, and the estimate is the same on both sides: one holds a
+// solution within a bound only when the other does. So a move whose mirror comes earlier
+// in the order need not be tried: the first solution is the same.
+void DropMirroredMoves(Moves& moves) {
+    int kept = 0;
+    for (int i = 0; i < moves.Count; ++i) {
+        bool mirrored = false;
+        for (int j = 0; j < kept; ++j)
+            mirrored = mirrored || moves.Steps[j].From == ReflectCell(moves.Steps[i].From);
+        if (!mirrored) moves.Steps[kept++] = moves.Steps[i];
+    }
+    moves.Count = kept;
+}
+
 // Threads search an iteration together when the one before took this many nodes at
 // least: the next takes several times as many, some milliseconds, much longer than
 // starting the threads.
@@ -399,6 +421,7 @@ bool SolveWith(const uint64_t* const (&tables)[Search<Set>::Count],
 
     Moves moves;
     s.FindMoves(root, blank, -1, moves);
+    if (IsOwnReflection(root.Board)) DropMirroredMoves(moves);
     bool found = root.Estimate() == 0;
     uint64_t lastNodes = 0;
     for (s.Bound = root.Estimate(); !found && s.Bound <= MaxOptimalMoves; s.Bound = s.NextBound) {

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "optimal/pattern_table.h"
 #include "optimal/search.h"
 #include "optimal/solver_tables.h"
 #include "tests/optimal/boards.h"
@@ -6,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -50,33 +52,102 @@ TEST_F(OptimalSearch, SolvesKorfsHundredInTheirShortestLengths) {
     }
 }
 
-// Every position up to 14 moves from the goal, by a breadth-first search of the
-// board itself, is solved in exactly its distance.
-TEST_F(OptimalSearch, SolvesEveryNearPositionInItsDistance) {
+// Every position up to maxDepth moves from the goal, by a breadth-first search of the
+// board itself, with its distance.
+std::vector<Position> NearPositions(int maxDepth) {
     auto pack = [](const Cells& cells) {
         uint64_t key = 0;
         for (uint8_t cell : cells) key = key << 4 | cell;
         return key;
     };
     std::unordered_map<uint64_t, int> distance{{pack(GoalCells), 0}};
-    std::vector<Cells> level{GoalCells};
-    int positions = 0;
-    for (int depth = 0; depth <= 14; ++depth) {
-        std::vector<Cells> next;
-        for (const Cells& board : level) {
-            ExpectShortest(board, depth);
-            if (testing::Test::HasFailure()) return;
-            ++positions;
+    std::vector<Position> near{{0, 0, GoalCells}};
+    for (std::size_t first = 0, end = 1; first < end; first = end, end = near.size())
+        for (std::size_t i = first; i < end && near[i].Length < maxDepth; ++i)
             for (const char letter : {'U', 'D', 'L', 'R'}) {
-                Cells moved = board;
+                Cells moved = near[i].Board;
                 if (PlayLetters(moved, std::string(1, letter)) &&
-                    distance.emplace(pack(moved), depth + 1).second)
-                    next.push_back(moved);
+                    distance.emplace(pack(moved), near[i].Length + 1).second)
+                    near.push_back({0, near[i].Length + 1, moved});
             }
-        }
-        level.swap(next);
+    return near;
+}
+
+// Every position up to 14 moves from the goal is solved in exactly its distance.
+TEST_F(OptimalSearch, SolvesEveryNearPositionInItsDistance) {
+    const std::vector<Position> near = NearPositions(14);
+    for (const Position& position : near) {
+        ExpectShortest(position.Board, position.Length);
+        if (testing::Test::HasFailure()) return;
     }
-    EXPECT_GT(positions, 10000);
+    EXPECT_GT(near.size(), 10000u);
+}
+
+// The first solution in the order U, D, L, R of a depth-first search to each bound in
+// turn, the estimate the sum of the tiles' distances from home: what the solver's
+// search must find too, as its estimate is exact where this one is merely admissible.
+class FirstSolution {
+public:
+    explicit FirstSolution(const Cells& board) : Board(board) {}
+
+    std::string Find() {
+        for (Bound = Estimate(); !Explore(0, -1); Bound += 2) {
+        }
+        return Letters;
+    }
+
+private:
+    int Estimate() const {
+        int sum = 0;
+        for (int cell = 0; cell < 16; ++cell)
+            if (Board[static_cast<std::size_t>(cell)] != 0)
+                sum += TileDistance[Board[static_cast<std::size_t>(cell)]]
+                                   [static_cast<std::size_t>(cell)];
+        return sum;
+    }
+    bool Explore(int depth, int back) {
+        if (Board == GoalCells) return true;
+        if (depth + Estimate() > Bound) return false;
+        const int blank =
+            static_cast<int>(std::find(Board.begin(), Board.end(), 0) - Board.begin());
+        for (const char letter : {'U', 'D', 'L', 'R'}) {
+            const int to = blank + (letter == 'U'   ? -4
+                                    : letter == 'D' ? 4
+                                    : letter == 'L' ? -1
+                                                    : 1);
+            if (to == back) continue;
+            Cells before = Board;
+            if (!PlayLetters(Board, std::string(1, letter))) continue;
+            Letters += letter;
+            if (Explore(depth + 1, blank)) return true;
+            Letters.pop_back();
+            Board = before;
+        }
+        return false;
+    }
+
+    Cells Board;
+    int Bound = 0;
+    std::string Letters;
+};
+
+// A board equal to its own reflection in the main diagonal gets the first solution in
+// the order of moves, though the search tries only one of each mirrored pair of moves.
+TEST_F(OptimalSearch, BoardsEqualToTheirReflectionGetTheFirstSolution) {
+    int mirrored = 0;
+    for (const Position& position : NearPositions(18)) {
+        const Cells& board = position.Board;
+        bool own = true;
+        for (int cell = 0; cell < 16; ++cell)
+            own = own &&
+                  board[ReflectCell(cell)] == ReflectTile(board[static_cast<std::size_t>(cell)]);
+        if (!own || position.Length == 0) continue;
+        ++mirrored;
+        std::string letters;
+        ASSERT_TRUE(SolveOptimal(Tables, board, letters));
+        EXPECT_EQ(letters, FirstSolution(board).Find());
+    }
+    EXPECT_GT(mirrored, 30);
 }
 
 // Threads share the tables and find the same lengths.
