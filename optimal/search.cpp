@@ -14,11 +14,10 @@
 
 namespace {
 
-// Where a pattern's tiles stand on one board.
+// Where a pattern's tiles stand on one board: what a move needs to find its entry.
 struct PatternView {
-    uint8_t Cells[MaxPatternTiles]; // the cell of each tile, in the pattern's order
-    uint32_t Held;                  // the cells they hold
-    uint32_t Order;                 // OrderIndex(Cells, tile count, Held)
+    uint32_t Held;  // the cells they hold
+    uint32_t Order; // OrderIndex of their cells, in the pattern's order
 };
 
 // The sum of one board's pattern values.
@@ -46,14 +45,12 @@ template <std::size_t Count> struct Node {
 // tenths of a millisecond.
 constexpr uint64_t StopCheckNodes = 4096;
 
-// A move as one board sees it: the tile of pattern Pattern at Place goes to cell To.
+// A move as one board sees it: a tile of pattern Pattern moves, and the view after it.
 struct ViewChange {
-    uint8_t Pattern;
-    uint8_t Place;
-    uint8_t To;
-    uint32_t Held;
-    uint32_t Order;
     uint64_t Entry;
+    uint32_t Order;
+    uint16_t Held;
+    uint8_t Pattern;
 };
 
 struct Step {
@@ -106,12 +103,8 @@ template <const auto& Set> struct Search {
                     Set.Slots[static_cast<std::size_t>(TileOn(node, board, cell))];
                 return other.Pattern == slot.Pattern ? other.Place : -1;
             });
-        ViewChange change{slot.Pattern,
-                          slot.Place,
-                          static_cast<uint8_t>(to),
-                          (view.Held & ~(1u << from)) | (1u << to),
-                          order,
-                          0};
+        ViewChange change{0, order, static_cast<uint16_t>((view.Held & ~(1u << from)) | (1u << to)),
+                          slot.Pattern};
         const HeldSet set = Sets[change.Held];
         change.Entry = EntryIndex(set, RegionOf(set, from), change.Order, Slots[slot.Pattern]);
         __builtin_prefetch(Tables[slot.Pattern] + change.Entry / EntriesPerWord);
@@ -150,35 +143,40 @@ template <const auto& Set> struct Search {
         int kept = 0;
         for (int i = 0; i < moves.Count; ++i) {
             const Step& step = moves.Steps[i];
-            Node& child = children[kept];
-            child = node;
             // The board alone may already pass the bound; then the reflection's word
             // need not arrive. Every estimate has the parity of the moves left, so
-            // the next bound is the same either way.
+            // the next bound is the same either way. A child beyond the bound is never
+            // copied.
+            int values[2] = {0, 0};
+            int sums[2] = {0, 0};
             int total = 0;
             for (int board = 0; board < 2; ++board) {
                 const ViewChange& change = step.Changes[board];
-                int& value = child.Values[board][change.Pattern];
-                value = ValueAfterMove(value, StoredBit(Tables[change.Pattern], change.Entry));
-                total = depth + 1 + Sum(child.Values[board]);
+                const int before = node.Values[board][change.Pattern];
+                values[board] =
+                    ValueAfterMove(before, StoredBit(Tables[change.Pattern], change.Entry));
+                sums[board] = Sum(node.Values[board]) - before + values[board];
+                total = depth + 1 + sums[board];
                 if (total > Bound) break;
             }
             if (total > Bound) {
                 if (total < NextBound) NextBound = total;
                 continue;
             }
-            const int estimate = child.Estimate();
-            if (estimate == 0) {
+            if (sums[0] == 0 && sums[1] == 0) {
                 Path[depth] = step.From;
                 Length = depth + 1;
                 return -1;
             }
+            Node& child = children[kept];
+            child = node;
+            for (int board = 0; board < 2; ++board)
+                child.Values[board][step.Changes[board].Pattern] = values[board];
             child.Board[blank] = child.Board[step.From];
             child.Board[step.From] = 0;
             for (int board = 0; board < 2; ++board) {
                 const ViewChange& change = step.Changes[board];
                 PatternView& view = child.Views[board][change.Pattern];
-                view.Cells[change.Place] = change.To;
                 view.Held = change.Held;
                 view.Order = change.Order;
             }
@@ -394,6 +392,8 @@ bool SolveWith(const uint64_t* const (&tables)[Search<Set>::Count],
     }
     s.Sets = HeldSets();
     typename Search<Set>::Node root{};
+    // The cell of each pattern tile, by board (the board, its reflection) and pattern.
+    uint8_t placed[2][Count][MaxPatternTiles] = {};
     int blank = 0;
     for (int cell = 0; cell < 16; ++cell) {
         const uint8_t tile = cells[static_cast<std::size_t>(cell)];
@@ -404,17 +404,18 @@ bool SolveWith(const uint64_t* const (&tables)[Search<Set>::Count],
         }
         const uint8_t reflected = ReflectTile(tile);
         const TileSlot slot = Set.Slots[tile], reflectedSlot = Set.Slots[reflected];
-        root.Views[0][slot.Pattern].Cells[slot.Place] = static_cast<uint8_t>(cell);
-        root.Views[1][reflectedSlot.Pattern].Cells[reflectedSlot.Place] = ReflectCell(cell);
+        placed[0][slot.Pattern][slot.Place] = static_cast<uint8_t>(cell);
+        placed[1][reflectedSlot.Pattern][reflectedSlot.Place] = ReflectCell(cell);
     }
     for (int board = 0; board < 2; ++board)
         for (std::size_t pattern = 0; pattern < Count; ++pattern) {
             PatternView& view = root.Views[board][pattern];
             const int tileCount = Set.Patterns[pattern].TileCount;
-            for (int i = 0; i < tileCount; ++i) view.Held |= 1u << view.Cells[i];
-            view.Order = OrderIndex(view.Cells, tileCount, view.Held);
+            const uint8_t* cellsOf = placed[board][pattern];
+            for (int i = 0; i < tileCount; ++i) view.Held |= 1u << cellsOf[i];
+            view.Order = OrderIndex(cellsOf, tileCount, view.Held);
             root.Values[board][pattern] =
-                PatternValue(Set.Patterns[pattern], s.Tables[pattern], view.Cells,
+                PatternValue(Set.Patterns[pattern], s.Tables[pattern], cellsOf,
                              board == 0 ? blank : ReflectCell(blank));
             if (root.Values[board][pattern] < 0) return false;
         }
