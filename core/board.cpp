@@ -4,7 +4,7 @@
 
 CellPos FindTile(const Board& board, uint8_t value) {
     for (int i = 0; i < 16; ++i)
-        if (board[i / 4][i % 4] == value) return CellOfIndex(i);
+        if (board[i] == value) return CellOfIndex(i);
     return MakePos(-1, -1);
 }
 
@@ -12,18 +12,17 @@ CellPos FindBlank(const Board& board) {
     return FindTile(board, 0);
 }
 
-BoardCells CellsOf(const Board& board) {
-    BoardCells cells;
-    for (int i = 0; i < 16; ++i) cells[i] = board[i / 4][i % 4];
-    return cells;
-}
-
-void SetBoard(Board& board, const BoardCells& cells) {
-    for (int i = 0; i < 16; ++i) board[i / 4][i % 4] = cells[i];
-}
-
 bool IsSolved(const Board& board) {
     for (int i = 0; i < 15; ++i)
-        if (board[i / 4][i % 4] != i + 1) return false;
+        if (board[i] != i + 1) return false;
+    return true;
+}
+
+bool IsValidBoard(const Board& board) {
+    unsigned seen = 0;
+    for (const uint8_t value : board) {
+        if (value > 15 || (seen & (1u << value))) return false;
+        seen |= 1u << value;
+    }
     return true;
 }

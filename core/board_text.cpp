@@ -103,9 +103,15 @@ ParsedLine ParseBoardLine(std::string_view line) {
     return parsed;
 }
 
-void AppendCells(const BoardCells& cells, std::string& line, char separator) {
+void AppendCells(const Board& cells, std::string& line, char separator) {
     for (int i = 0; i < 16; ++i) {
         if (i) line += separator;
         line += std::to_string(cells[i]);
     }
+}
+
+std::string PositionText(const Board& board) {
+    std::string text;
+    AppendCells(board, text, ' ');
+    return text;
 }

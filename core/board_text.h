@@ -17,7 +17,7 @@ enum class LineKind { Skip, Board, Unsolvable, Error };
 // Unsolvable, a message saying what is wrong when Kind is Unsolvable or Error.
 struct ParsedLine {
     LineKind Kind;
-    BoardCells Cells;
+    Board Cells;
     std::string Message;
 };
 
@@ -30,4 +30,7 @@ ParsedLine ParseBoardLine(std::string_view line);
 
 // Appends the cells (reading order) as 16 numbers to line, separated by separator: both
 // commas and spaces read back as the same board.
-void AppendCells(const BoardCells& cells, std::string& line, char separator = ',');
+void AppendCells(const Board& cells, std::string& line, char separator = ',');
+
+// The board as one line of 16 numbers separated by spaces, which ParseBoardLine reads back.
+std::string PositionText(const Board& board);

@@ -2,7 +2,6 @@
 // The moves of the board history.
 #include "core/history.h"
 
-#include <cstring>
 #include <new>
 
 History::History() : Boards(static_cast<Board*>(std::calloc(MaxTurn + 1, sizeof(Board)))) {
@@ -19,7 +18,7 @@ bool History::MakeTurn(CellPos Cell) {
         if (!OnBoard(target) || Table(target, Turn) != 0) continue;
 
         ++CurrentTurn;
-        std::memcpy(Boards[Turn + 1], Boards[Turn], sizeof(Board));
+        Boards[Turn + 1] = Boards[Turn];
         Table(target, Turn + 1) = Table(Cell, Turn);
         Table(Cell, Turn + 1) = 0;
         return true;
@@ -37,8 +36,8 @@ void History::CutTo(int16_t t) {
     if (t >= 0 && t <= CurrentTurn) CurrentTurn = t;
 }
 
-void History::StartAt(int16_t t, const BoardCells& cells) {
+void History::StartAt(int16_t t, const Board& board) {
     if (t < 0 || t > MaxTurn) return;
     CurrentTurn = t;
-    SetBoard(t, cells);
+    Boards[t] = board;
 }

@@ -28,11 +28,11 @@ public:
     int16_t Turn() const { return CurrentTurn; }
 
     // Cell (x, y) of board t.
-    uint8_t& Table(int x, int y, int t) { return Boards[t][y][x]; }
-    uint8_t Table(int x, int y, int t) const { return Boards[t][y][x]; }
+    uint8_t& Table(int x, int y, int t) { return Boards[t][MakePos(x, y)]; }
+    uint8_t Table(int x, int y, int t) const { return Boards[t][MakePos(x, y)]; }
     // Cell (x, y) of board t, by cell record.
-    uint8_t& Table(CellPos cell, int t) { return Boards[t][cell.Y][cell.X]; }
-    uint8_t Table(CellPos cell, int t) const { return Boards[t][cell.Y][cell.X]; }
+    uint8_t& Table(CellPos cell, int t) { return Boards[t][cell]; }
+    uint8_t Table(CellPos cell, int t) const { return Boards[t][cell]; }
 
     // Board t whole.
     const Board& BoardAt(int t) const { return Boards[t]; }
@@ -52,7 +52,7 @@ public:
 
     // Starts the game at board t (0 to MaxTurn) with these cells: Turn becomes t and the
     // boards below it are left as they are.
-    void StartAt(int16_t t, const BoardCells& cells);
+    void StartAt(int16_t t, const Board& board);
 
     // Deals a random arrangement into board 0; with FixParity, exchanges two tiles when
     // needed so that the position is solvable. Leaves Turn alone.
@@ -65,9 +65,11 @@ public:
     // The questions of core/board.h, asked of board t.
     CellPos FindTile(uint8_t value, int t) const { return ::FindTile(Boards[t], value); }
     CellPos FindBlank(int t) const { return ::FindBlank(Boards[t]); }
-    BoardCells CellsOf(int t) const { return ::CellsOf(Boards[t]); }
-    void SetBoard(int t, const BoardCells& cells) { ::SetBoard(Boards[t], cells); }
     bool IsSolved(int t) const { return ::IsSolved(Boards[t]); }
+    // Writes board t whole.
+    void SetBoard(int t, const Board& board) { Boards[t] = board; }
+    // Board t as a copy, the form the solver's tests and benchmark still use.
+    Board CellsOf(int t) const { return Boards[t]; }
 
 private:
     struct FreeBoards {

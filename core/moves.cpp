@@ -6,34 +6,20 @@
 
 #include <utility>
 
-namespace {
-
-int IndexOf(CellPos cell) {
-    return cell.Y * 4 + cell.X;
-}
-
-} // namespace
-
-CellPos BlankOf(const BoardCells& cells) {
-    for (int i = 0; i < 16; ++i)
-        if (cells[i] == 0) return CellOfIndex(i);
-    return MakePos(-1, -1);
-}
-
-uint8_t PlayLetter(BoardCells& cells, CellPos& blank, char letter) {
+uint8_t PlayLetter(Board& board, CellPos& blank, char letter) {
     const CellPos next = CellAfter(blank, letter);
     if (next == blank || !OnBoard(next)) return 0;
-    const uint8_t tile = cells[IndexOf(next)];
-    std::swap(cells[IndexOf(blank)], cells[IndexOf(next)]);
+    const uint8_t tile = board[next];
+    std::swap(board[blank], board[next]);
     blank = next;
     return tile;
 }
 
-bool PlayLetters(BoardCells& cells, std::string_view letters) {
-    CellPos blank = BlankOf(cells);
+bool PlayLetters(Board& board, std::string_view letters) {
+    CellPos blank = FindBlank(board);
     if (!OnBoard(blank)) return false;
     for (const char letter : letters)
-        if (PlayLetter(cells, blank, letter) == 0) return false;
+        if (PlayLetter(board, blank, letter) == 0) return false;
     return true;
 }
 

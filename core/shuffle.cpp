@@ -23,16 +23,16 @@ void Shuffle::Deal(Board& board, bool FixParity) {
         const int n = 16 - i;
         ShuffleList[16] = static_cast<uint8_t>(std::floor(Draw() * n));
         const int p = ShuffleList[16];
-        board[i / 4][i % 4] = ShuffleList[p];
+        board[i] = ShuffleList[p];
         for (int j = p; j <= 14 - i; ++j) ShuffleList[j] = ShuffleList[j + 1];
     }
-    board[3][3] = ShuffleList[0];
+    board[15] = ShuffleList[0];
 
-    if (!FixParity || IsSolvable(CellsOf(board))) return;
+    if (!FixParity || IsSolvable(board)) return;
 
     // An even count: exchanging two tiles, never the blank, makes it odd.
-    if (board[0][0] == 0 || board[0][1] == 0)
-        std::swap(board[3][2], board[3][3]);
+    if (board[0] == 0 || board[1] == 0)
+        std::swap(board[14], board[15]);
     else
-        std::swap(board[0][0], board[0][1]);
+        std::swap(board[0], board[1]);
 }

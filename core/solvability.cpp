@@ -9,7 +9,7 @@ constexpr int SnakeCell[16] = {0, 1, 2, 3, 7, 6, 5, 4, 8, 9, 10, 11, 15, 14, 13,
 
 } // namespace
 
-int SnakeInversions(const BoardCells& cells) {
+int SnakeInversions(const Board& cells) {
     uint8_t tiles[15] = {};
     int count = 0;
     for (const int cell : SnakeCell)
@@ -22,6 +22,6 @@ int SnakeInversions(const BoardCells& cells) {
     return inversions;
 }
 
-bool IsSolvable(const BoardCells& cells) {
+bool IsSolvable(const Board& cells) {
     return SnakeInversions(cells) % 2 == 1;
 }

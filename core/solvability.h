@@ -7,8 +7,8 @@
 
 // Inversions among the 15 tiles read in snake order (row 0 left to right, row 1 right
 // to left, row 2 left to right, row 3 right to left), the blank left out.
-int SnakeInversions(const BoardCells& cells);
+int SnakeInversions(const Board& cells);
 
 // True when the cells can be brought to the goal: their snake inversion count is odd.
 // The cells must hold each of the values 0 to 15 once.
-bool IsSolvable(const BoardCells& cells);
+bool IsSolvable(const Board& cells);

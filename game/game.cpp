@@ -9,35 +9,12 @@
 
 namespace {
 
-// Board t drawn whole with the counter "Ход counterTurn", and the change told.
-Shown DrawBoard(int16_t t, int16_t counterTurn) {
-    Shown shown;
-    shown.Draw = true;
-    shown.DrawTurn = t;
-    shown.CounterTurn = counterTurn;
-    return shown;
-}
-
 // Nothing changes, for the reason why.
 Shown Refused(Refusal why) {
     Shown shown;
     shown.Told.What = Happened::Refused;
     shown.Told.Why = why;
     return shown;
-}
-
-// The side of the blank an arrow takes its tile from, when no tile stands there.
-Refusal NoTileFor(KeyAction arrow) {
-    switch (arrow) {
-    case KeyAction::SlideLeft:
-        return Refusal::NoTileRight;
-    case KeyAction::SlideRight:
-        return Refusal::NoTileLeft;
-    case KeyAction::SlideUp:
-        return Refusal::NoTileBelow;
-    default:
-        return Refusal::NoTileAbove;
-    }
 }
 
 // The white space a paste ignores around the position, line ends included.
@@ -68,16 +45,17 @@ std::string JoinedLines(std::string_view text, std::string& message) {
 
 } // namespace
 
-std::string PositionText(const Board& board) {
-    std::string text;
-    AppendCells(CellsOf(board), text, ' ');
-    return text;
+Shown Game::DrawBoard(int16_t t, int16_t counterTurn) {
+    // A slide still running would paint its tile over the board drawn now.
+    Move.Rest(t, Moves);
+    Shown shown;
+    shown.Draw = true;
+    shown.CounterTurn = counterTurn;
+    return shown;
 }
 
 Shown Game::DrawAndSlide(int16_t t, int16_t to, int16_t counterTurn) {
     Shown shown = DrawBoard(t, counterTurn);
-    shown.Slide = true;
-    shown.SlideTo = to;
     Move.Start(t, to, Moves);
     return shown;
 }
@@ -88,8 +66,8 @@ News Game::MoveNews(Happened what, int16_t from, int16_t to, int16_t turn) const
     News news;
     news.What = what;
     news.Tile = Moves.Table(left.X, left.Y, from);
-    const int dx = reached.X - left.X, dy = reached.Y - left.Y;
-    news.Went = dx > 0 ? DirRight : dx < 0 ? DirLeft : dy < 0 ? DirUp : DirDown;
+    for (int d = DirRight; d <= DirDown; ++d)
+        if (Neighbour(left, d) == reached) news.Went = static_cast<Direction>(d);
     news.Turn = turn;
     return news;
 }
@@ -106,8 +84,6 @@ Shown Game::StartFromBoardZero() {
     CurrentMode = WindowMode::Playing;
     Asked = ShortestUse::None;
     Shown shown = DrawBoard(0, 0);
-    // A slide of the previous game must not paint over the new board.
-    shown.StopSlide = true;
     shown.Told.What = Happened::Dealt;
     return shown;
 }
@@ -162,7 +138,11 @@ Shown Game::Arrow(KeyAction arrow) {
     if (CurrentMode == WindowMode::Playback) return Refused(Refusal::SolutionPlaying);
     if (CurrentMode == WindowMode::Solved) return Refused(Refusal::BoardSolved);
     const CellPos tile = TileForArrow(Moves.FindBlank(Moves.Turn()), arrow);
-    if (!OnBoard(tile)) return Refused(NoTileFor(arrow));
+    if (!OnBoard(tile)) {
+        Shown shown = Refused(Refusal::NoTile);
+        shown.Told.Went = static_cast<Direction>(ArrowWay(arrow));
+        return shown;
+    }
     if (Moves.Turn() >= MaxTurn) return Refused(Refusal::HistoryFull);
     return SlideCell(tile);
 }
@@ -229,9 +209,7 @@ Pasted Game::Paste(std::string_view text) {
         pasted.Message = std::move(parsed.Message);
         return pasted;
     }
-    Board board;
-    SetBoard(board, parsed.Cells);
-    if (IsSolved(board)) {
+    if (IsSolved(parsed.Cells)) {
         pasted.Shows = Refused(Refusal::GoalPasted);
         pasted.Message = "the position is solved already";
         return pasted;
@@ -294,17 +272,13 @@ Shown Game::ShowSolution(bool fits, Happened started) {
     SolutionFrom = Play.Shown();
     RedoLimit = Moves.Turn();
     if (!fits) {
-        // No room for the solution: the box goes back and nothing else changes. A step
-        // back's slide shows the board above Turn, which the solution overwrote with its
-        // first move: its remaining frames come first.
-        shown.FinishSlide = Move.From() > Moves.Turn();
+        // No room for the solution: the box goes back and nothing else changes; a slide
+        // still running goes on, on the boards it keeps.
         shown.UncheckBox = true;
         shown.Told = Refused(Refusal::HistoryFull).Told;
         return shown;
     }
     shown = DrawBoard(Play.Shown(), Play.Shown());
-    // The frames of a slide still running would paint its tile over the board drawn now.
-    shown.FinishSlide = true;
     shown.WithLast = true;
     shown.CounterLast = Moves.Turn();
     shown.Told.SolutionMoves = static_cast<int16_t>(Moves.Turn() - SolutionFrom);
@@ -361,14 +335,12 @@ Shown Game::ShortestFailed(int32_t request) {
 }
 
 Shown Game::StopPlayback() {
-    // The moves not yet shown leave the history; the slide of the move shown ends before
-    // the board is drawn whole.
+    // The moves not yet shown leave the history; the board shown is drawn whole at rest.
     const int16_t last = Moves.Turn();
     Play.Cut(Moves);
     CurrentMode = WindowMode::Playing;
     Shown shown = DrawBoard(Moves.Turn(), Moves.Turn());
     shown.StopAutoPlay = true;
-    shown.FinishSlide = true;
     shown.Told.What = Happened::SolutionStopped;
     shown.Told.Turn = Moves.Turn();
     shown.Told.SolutionMoves = static_cast<int16_t>(last - SolutionFrom);
@@ -377,12 +349,11 @@ Shown Game::StopPlayback() {
 }
 
 Shown Game::ResumeAt(int16_t t) {
-    Moves.StartAt(t, Moves.CellsOf(t));
+    Moves.StartAt(t, Moves.BoardAt(t));
     Asked = ShortestUse::None;
     RedoLimit = t;
     CurrentMode = WindowMode::Playing;
     Shown shown = DrawBoard(t, t);
-    shown.StopSlide = true;
     shown.StopAutoPlay = true;
     shown.UncheckBox = true;
     return shown;

@@ -10,42 +10,29 @@
 
 #include "core/history.h"
 #include "game/keys.h"
+#include "game/mode.h"
 #include "game/news.h"
 #include "game/playback.h"
 #include "game/slide.h"
 #include "solver/solve.h"
 
-// What the window is doing, which decides what each event may do.
-enum class WindowMode {
-    Playing,  // the player moves tiles; the board takes clicks
-    Solved,   // the goal is on the board, which takes no clicks until Back or New game
-    Playback, // the box is checked and the solution plays; only unchecking it acts
-};
-
-// What the window must do after an action, in this order: stop the slide, finish it, stop
-// the playback's timer, uncheck or check the box, draw a board whole with the counter, start
-// the slide from it, start the playback's timer, ask for a shortest solution, and tell of
-// the change. An action that
+// What the window must do after an action, in this order: stop the playback's timer, uncheck
+// or check the box, draw the picture anew from the slide with the counter, start the
+// playback's timer, ask for a shortest solution, and tell of the change. An action that
 // changes nothing leaves every field false; Told may still say why.
 struct Shown {
-    bool StopSlide = false;
-    // Draw the running slide's remaining frames.
-    bool FinishSlide = false;
     bool StopAutoPlay = false;
     bool UncheckBox = false;
     // The shortest solution's playback shows the box checked.
     bool CheckBox = false;
-    // Draw board DrawTurn whole and print the counter: "Ход CounterTurn", and
-    // "/CounterLast" after it when WithLast. Every change of what is shown draws, so
-    // this also asks for the repaint and tells the accessible objects.
+    // Draw the picture anew from CurrentSlide(), which the action has set to a board at rest
+    // or to a slide just started, and print the counter: "Ход CounterTurn", and
+    // "/CounterLast" after it when WithLast. Every change of what is shown draws, so this
+    // also asks for the repaint and tells the accessible objects.
     bool Draw = false;
-    int16_t DrawTurn = 0;
     int16_t CounterTurn = 0;
     bool WithLast = false;
     int16_t CounterLast = 0;
-    // Start the slide from board DrawTurn to board SlideTo.
-    bool Slide = false;
-    int16_t SlideTo = 0;
     bool StartAutoPlay = false;
     // Search a shortest solution of board Turn, off the event loop, and hand it to
     // ShortestFound with this request number; 0 asks for nothing.
@@ -64,10 +51,6 @@ struct Pasted {
 // The longest text a paste reads: a position with room for white space. A longer text is
 // refused unread, so that the window need keep no more of the clipboard than one byte past it.
 inline constexpr std::size_t PasteLimit = 4096;
-
-// Board as one line of 16 numbers separated by spaces, which Paste and the command-line
-// solver read back.
-std::string PositionText(const Board& board);
 
 class Game {
 public:
@@ -108,15 +91,11 @@ public:
     // A shortest solution is asked for and has not come: H and Shift+H do nothing, and any
     // change of the board cancels it.
     bool SearchPending() const { return Asked != ShortestUse::None; }
-    // One tick of the slide: the frame to draw now, 1 to SlideFrames; 0 once the slide has
-    // shown its last frame.
+    // One tick of the slide: the frame to draw now, 1 to SlideFrames; 0 when no slide runs.
     int SlideTick() { return Move.Advance(); }
     // What a key asks for, by the rules of the mode; a refused key tells why. PressFocused
     // and None are the window's and do nothing here.
     Shown Key(KeyAction key);
-    // Shows board t whole, ready for play there: Turn becomes t, the counter reads "Ход t"
-    // and the mode is Playing. For tests that wrote the history themselves.
-    Shown ResumeAt(int16_t t);
 
     WindowMode Mode() const { return CurrentMode; }
     // The board takes no clicks.
@@ -125,12 +104,13 @@ public:
     int16_t ShownTurn() const { return Play.Shown(); }
     // The game's history.
     const History& Boards() const { return Moves; }
-    // The slide started last.
+    // What the board shows: the board at rest or the slide started last.
     const Slide& CurrentSlide() const { return Move; }
-    // The game's history, to write boards into before ResumeAt.
-    History& WrittenBoards() { return Moves; }
 
 private:
+    // The tests write the history and resume play on it.
+    friend struct TestSeam;
+
     // What the pending shortest solution is for.
     enum class ShortestUse : uint8_t { None, Hint, Playback };
 
@@ -145,12 +125,17 @@ private:
     Shown StartPlayback();
     // The player's uncheck during the playback: it stops at the turn shown.
     Shown StopPlayback();
-    // Draws board t whole with its counter, then starts the slide to board to.
+    // Board t at rest, drawn whole with the counter "Ход counterTurn".
+    Shown DrawBoard(int16_t t, int16_t counterTurn);
+    // Board t drawn whole with its counter, then the slide from it to board to.
     Shown DrawAndSlide(int16_t t, int16_t to, int16_t counterTurn);
     // An arrow: the tile on the far side of the blank slides into it.
     Shown Arrow(KeyAction arrow);
     // The move from board from to board to: its tile, where it went, and the count turn.
     News MoveNews(Happened what, int16_t from, int16_t to, int16_t turn) const;
+    // Shows board t whole, ready for play there: Turn becomes t, the counter reads "Ход t"
+    // and the mode is Playing. For tests that wrote the history themselves.
+    Shown ResumeAt(int16_t t);
 
     // Every board of the game, and the solver of the automatic solution.
     History Moves;
@@ -163,7 +148,7 @@ private:
     Playback Play;
     // The turn the solution played last started from.
     int16_t SolutionFrom = 0;
-    // The slide started last, from the board drawn whole before it.
+    // What the board shows: the board drawn whole last, or the slide started from it.
     Slide Move;
     // The pending shortest solution's use and the number of its request.
     ShortestUse Asked = ShortestUse::None;

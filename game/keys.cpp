@@ -1,18 +1,15 @@
 // SPDX-License-Identifier: MIT
-// Which tile an arrow moves.
+// Which way an arrow slides, and which tile it moves.
 #include "game/keys.h"
 
+int ArrowWay(KeyAction arrow) {
+    for (int d = DirRight; d <= DirDown; ++d)
+        if (Arrows[d] == arrow) return d;
+    return 0;
+}
+
 CellPos TileForArrow(CellPos blank, KeyAction arrow) {
-    switch (arrow) {
-    case KeyAction::SlideLeft:
-        return Neighbour(blank, DirRight);
-    case KeyAction::SlideRight:
-        return Neighbour(blank, DirLeft);
-    case KeyAction::SlideUp:
-        return Neighbour(blank, DirDown);
-    case KeyAction::SlideDown:
-        return Neighbour(blank, DirUp);
-    default:
-        return MakePos(-1, -1);
-    }
+    const int way = ArrowWay(arrow);
+    if (way == 0) return MakePos(-1, -1);
+    return Neighbour(blank, Directions[way].Back);
 }

@@ -29,6 +29,14 @@ enum class KeyAction {
     ShortestPlayback,
 };
 
-// The cell whose tile an arrow slides into the blank at blank: Left takes the tile right of
-// the blank. The cell lies off the board when no tile stands on that side.
+// The arrow of each direction, indexed by Direction: it slides a tile that way.
+inline constexpr KeyAction Arrows[5] = {KeyAction::None, KeyAction::SlideRight, KeyAction::SlideUp,
+                                        KeyAction::SlideLeft, KeyAction::SlideDown};
+
+// The direction in which arrow slides its tile, 1 to 4; 0 for an action that is no arrow.
+int ArrowWay(KeyAction arrow);
+
+// The cell whose tile an arrow slides into the blank at blank: the one on the side the tile
+// comes from, so Left takes the tile right of the blank. The cell lies off the board when no
+// tile stands on that side, or when the action is no arrow.
 CellPos TileForArrow(CellPos blank, KeyAction arrow);

@@ -2,24 +2,23 @@
 // The Russian words for what happened in the game.
 #include "game/news.h"
 
-#include "game/game.h"
-
 namespace {
 
-// The tile's way, as the player hears it.
-const char* Way(Direction went) {
-    switch (went) {
-    case DirRight:
-        return "вправо";
-    case DirUp:
-        return "вверх";
-    case DirLeft:
-        return "влево";
-    case DirDown:
-        break;
-    }
-    return "вниз";
-}
+// The words of a direction: a tile's way that way, and the refusal of an arrow whose tile
+// would stand on that side of the blank.
+struct DirectionWords {
+    const char* Way;
+    const char* NoTileThere;
+};
+
+// Indexed by Direction.
+constexpr DirectionWords Words[5] = {
+    {"", ""},
+    {"вправо", "Справа от пустой клетки нет плитки"},
+    {"вверх", "Над пустой клеткой нет плитки"},
+    {"влево", "Слева от пустой клетки нет плитки"},
+    {"вниз", "Под пустой клеткой нет плитки"},
+};
 
 // "1 ход", "2 хода", "5 ходов", "11 ходов", "21 ход".
 std::string MovesCount(int n) {
@@ -33,23 +32,17 @@ std::string MovesCount(int n) {
 }
 
 std::string Move(const News& news) {
-    return std::to_string(news.Tile) + " " + Way(news.Went);
+    return std::to_string(news.Tile) + " " + Words[news.Went].Way;
 }
 
 std::string Counter(const News& news) {
     return CounterText(news.Turn);
 }
 
-const char* Why(Refusal why) {
-    switch (why) {
-    case Refusal::NoTileRight:
-        return "Справа от пустой клетки нет плитки";
-    case Refusal::NoTileLeft:
-        return "Слева от пустой клетки нет плитки";
-    case Refusal::NoTileBelow:
-        return "Под пустой клеткой нет плитки";
-    case Refusal::NoTileAbove:
-        return "Над пустой клеткой нет плитки";
+const char* Why(const News& news) {
+    switch (news.Why) {
+    case Refusal::NoTile:
+        return Words[Directions[news.Went].Back].NoTileThere;
     case Refusal::BoardSolved:
         return "Поле собрано: Назад или Новая игра";
     case Refusal::SolutionPlaying:
@@ -96,7 +89,7 @@ std::string Message(const News& news) {
     case Happened::SolutionDone:
         return "Собрано за " + MovesCount(news.SolutionMoves);
     case Happened::Refused:
-        return Why(news.Why);
+        return Why(news);
     case Happened::Nothing:
         break;
     }
@@ -131,7 +124,7 @@ std::string BoardSpeech(const Board& board, const std::string& counter) {
     std::string text = BoardName;
     for (int y = 0; y < 4; ++y) {
         text += ".";
-        for (int x = 0; x < 4; ++x) text += " " + TileWord(board[y][x]);
+        for (int x = 0; x < 4; ++x) text += " " + TileWord(board[MakePos(x, y)]);
     }
     return text + ". " + counter;
 }

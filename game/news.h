@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/board.h"
+#include "game/mode.h"
 
 #include <cstdint>
 #include <string>
@@ -28,11 +29,9 @@ enum class Happened : uint8_t {
 
 enum class Refusal : uint8_t {
     None,
-    // An arrow found no tile on the side of the blank it takes the tile from.
-    NoTileRight,
-    NoTileLeft,
-    NoTileBelow,
-    NoTileAbove,
+    // An arrow found no tile on the side of the blank it takes the tile from; Went is the
+    // way the tile would have slid.
+    NoTile,
     BoardSolved,
     SolutionPlaying,
     NothingBack,
@@ -50,7 +49,7 @@ enum class Refusal : uint8_t {
 struct News {
     Happened What = Happened::Nothing;
     Refusal Why = Refusal::None;
-    // A move: the tile and where it went.
+    // A move: the tile and where it went; a refused arrow: where its tile would have gone.
     uint8_t Tile = 0;
     Direction Went = DirRight;
     // The move counter after the action.
@@ -72,8 +71,6 @@ std::string TileWord(uint8_t tile);
 // The move counter: "Ход 12", and "Ход 7/95" with the last turn.
 std::string CounterText(int turn);
 std::string CounterText(int shown, int last);
-
-enum class WindowMode;
 
 // What the board's description says in a mode: empty in play.
 std::string ModeDescription(WindowMode mode);

@@ -2,23 +2,24 @@
 #include "optimal/pattern_table.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <cstring>
-#include <memory>
 #include <mutex>
 #include <new>
 #include <system_error>
 #include <thread>
 #include <vector>
 
+#include <sys/mman.h>
+
 // The build runs over pairs of a placement and the region of free cells that
 // holds the blank: the blank moves within its region at no cost, and a pattern
 // tile next to the region may step into it, leaving the blank in the cell it
 // left. Eight cells or more are free in the patterns of up to 8 tiles, and no
 // 9 cells of the board are pairwise apart, so a placement has at most 8
-// regions and a byte of bits says which of them are meant.
+// regions and a region's number fits in 3 bits.
 
 namespace {
 
@@ -61,141 +62,32 @@ uint32_t HeldCells(const uint8_t* cells, int tileCount) {
     return held;
 }
 
-// Placements handed to a worker at a time.
-constexpr uint64_t Chunk = 1 << 16;
-
-struct Build {
-    const Pattern* Shape;
-    const HeldSet* Sets;              // HeldSets()
-    uint64_t Slots;                   // TableSlots(tile count)
-    int64_t Weights[MaxPatternTiles]; // how much each tile's digit counts in an index
-    uint64_t* Words;
-    uint8_t* Seen;    // per placement, the regions reached at any depth so far
-    uint8_t* Current; // per placement, the regions at depth Depth
-    uint8_t* Next;    // per placement, the regions first reached at depth Depth + 1
-    uint64_t Total;
-    int Depth;
-    std::atomic<uint64_t> NextChunk;
-    std::atomic<uint64_t> Reached; // placements with a value
-    std::atomic<uint64_t> NewStates;
-    std::mutex Lock;
-    std::condition_variable WorkerDone;
-    int Working;
-};
-
-// Sets the bit of an entry when its value, depth, has it.
-void Record(Build& build, uint32_t held, int region, uint32_t order, int depth) {
-    if (!(depth >> 1 & 1)) return;
-    const uint64_t entry = EntryIndex(build.Sets[held], region, order, build.Slots);
-    std::atomic_ref<uint64_t>(build.Words[entry / EntriesPerWord])
-        .fetch_or(uint64_t{1} << (entry % EntriesPerWord), std::memory_order_relaxed);
-}
-
-// How the index changes when tile i steps from cell `from` to the neighbouring
-// cell `to`: its own digit moves by the cells passed that no earlier tile holds,
-// and a later tile's digit by one for each such tile passed.
-int64_t IndexChange(const Build& build, const int8_t (&owner)[16], int i, int from, int to) {
-    const int64_t step = to > from ? 1 : -1;
-    int64_t change = (to - from) * build.Weights[i];
-    for (int cell = std::min(from, to) + 1; cell < std::max(from, to); ++cell) {
-        const int j = owner[cell];
-        if (j < 0) continue;
-        change += j < i ? -step * build.Weights[i] : step * build.Weights[j];
-    }
-    return change;
-}
-
-// Expands the regions `which` of placement index, all at depth build.Depth.
-uint64_t Expand(Build& build, uint64_t index, uint8_t which, uint64_t& reached) {
-    const int tileCount = build.Shape->TileCount;
-    uint8_t cells[MaxPatternTiles];
-    UnrankPlacement(index, tileCount, cells);
-    const uint32_t held = HeldCells(cells, tileCount);
-    const uint32_t free = AllCells & ~held;
-    uint32_t regions[16];
-    Regions(free, regions);
-    int8_t owner[16]; // the tile in each cell, -1 for none
-    std::fill(owner, owner + 16, int8_t{-1});
-    for (int i = 0; i < tileCount; ++i) owner[cells[i]] = static_cast<int8_t>(i);
-    const uint32_t order = OrderIndex(cells, tileCount, held);
-
-    uint64_t newStates = 0;
-    for (; which; which &= static_cast<uint8_t>(which - 1)) {
-        const uint32_t region = regions[__builtin_ctz(which)];
-        for (int i = 0; i < tileCount; ++i) {
-            const int from = cells[i];
-            for (const int8_t* next = CellNeighbours[from].Cells; *next >= 0; ++next) {
-                const int to = *next;
-                if (!(region & (1u << to))) continue;
-                const uint64_t child =
-                    index + static_cast<uint64_t>(IndexChange(build, owner, i, from, to));
-                const uint32_t childHeld = (held & ~(1u << from)) | (1u << to);
-                const int childRegion = RegionOf(build.Sets[childHeld], from);
-                const uint8_t bit = static_cast<uint8_t>(1u << childRegion);
-                std::atomic_ref<uint8_t> seen(build.Seen[child]);
-                // Most children were reached before; a plain read spares them the locked write.
-                if (seen.load(std::memory_order_relaxed) & bit) continue;
-                const uint8_t before = seen.fetch_or(bit, std::memory_order_relaxed);
-                if (before & bit) continue;
-                std::atomic_ref<uint8_t>(build.Next[child])
-                    .fetch_or(bit, std::memory_order_relaxed);
-                ++newStates;
-                reached += before == 0;
-                Record(build, childHeld, childRegion,
-                       OrderAfterMove(order, tileCount, i, from, to,
-                                      [&owner](int cell) { return owner[cell]; }),
-                       build.Depth + 1);
-            }
-        }
-    }
-    return newStates;
-}
-
-void RunWorker(Build& build) {
-    uint64_t newStates = 0;
-    while (true) {
-        const uint64_t first = build.NextChunk.fetch_add(Chunk, std::memory_order_relaxed);
-        if (first >= build.Total) break;
-        const uint64_t last = std::min(first + Chunk, build.Total);
-        uint64_t reached = 0;
-        for (uint64_t index = first; index < last; ++index) {
-            const uint8_t which = build.Current[index];
-            if (which == 0) continue;
-            build.Current[index] = 0;
-            newStates += Expand(build, index, which, reached);
-        }
-        build.Reached.fetch_add(reached, std::memory_order_relaxed);
-    }
-    build.NewStates.fetch_add(newStates, std::memory_order_relaxed);
-    const std::lock_guard<std::mutex> hold(build.Lock);
-    --build.Working;
-    build.WorkerDone.notify_one();
-}
-
 // The sets of held cells and the slots of the table of each size.
 struct Layout {
-    std::vector<HeldSet> Sets;
+    std::array<HeldSet, AllCells + 1> Sets;
     uint64_t Slots[17];
 };
 
+// Made once and never destroyed: a search thread may still read it while exit()
+// runs the exit handlers, as it does when the display connection breaks.
 const Layout& TheLayout() {
-    static const Layout layout = [] {
-        Layout all{std::vector<HeldSet>(AllCells + 1), {}};
+    static const Layout* const layout = [] {
+        auto* all = new Layout{};
         for (uint32_t held = 0; held <= AllCells; ++held) {
             uint32_t regions[16];
             const int count = Regions(AllCells & ~held, regions);
             const int tileCount = CountCells(held);
-            uint64_t bits = all.Slots[tileCount] << 48;
+            uint64_t bits = all->Slots[tileCount] << 48;
             for (int number = 0; number < count; ++number)
                 for (int cell = 0; cell < 16; ++cell)
                     if (regions[number] & (1u << cell))
                         bits |= static_cast<uint64_t>(number) << (cell * 3);
-            all.Sets[held].Bits = bits;
-            all.Slots[tileCount] += static_cast<uint64_t>(count);
+            all->Sets[held].Bits = bits;
+            all->Slots[tileCount] += static_cast<uint64_t>(count);
         }
         return all;
     }();
-    return layout;
+    return *layout;
 }
 
 } // namespace
@@ -265,48 +157,320 @@ int PatternValue(const Pattern& pattern, const uint64_t* words, const uint8_t* f
     return value;
 }
 
-int BuildPatternTable(const Pattern& pattern, uint64_t* words, int threads, BuildProgress progress,
-                      void* context, const ThreadStarter& start) {
-    const uint64_t total = PlacementCount(pattern.TileCount);
-    std::unique_ptr<uint8_t[]> seen(new (std::nothrow) uint8_t[total]());
-    std::unique_ptr<uint8_t[]> current(new (std::nothrow) uint8_t[total]());
-    std::unique_ptr<uint8_t[]> next(new (std::nothrow) uint8_t[total]());
-    if (!seen || !current || !next) return 0;
-    // The threads a level starts; fewer once the system refuses one, none when the
-    // calling thread searches alone.
-    threads = std::max(threads, 1);
-    std::memset(words, 0, TableWords(pattern.TileCount) * sizeof(uint64_t));
+namespace {
 
-    // The goal: every tile home, the blank in the last cell.
+// The build marks the entries it has reached in a bitmap laid out as the table.
+// Neighbouring entries differ in value by exactly one, and an entry's value has
+// the parity of its tiles' distances from home, which depends only on the cells
+// held. So the entries of depth d + 1 are the unreached ones of that parity next
+// to a reached one: any reached neighbour of such an entry has value d, and the
+// entries marked meanwhile have the other parity and are never its neighbours,
+// so the bitmap is marked in place. A level either pushes from the entries whose
+// value is d modulo 4 (the parity and the stored bit; the older ones among them
+// find nothing new) or pulls into the unreached entries of parity d + 1, once
+// these are fewer than twice those: a pull stops at the first reached
+// neighbour and writes only its own words, so it costs about half a push.
+
+constexpr uint32_t OddCells = 0x5A5A; // the cells whose column and row add up to an odd number
+
+// The parity of the values of a held set's entries: a tile's distance from home
+// is odd when its cell and its home differ in colour, as on a chessboard.
+int SetParity(uint32_t held, uint32_t home) {
+    return (CountCells(held & OddCells) + CountCells(home & OddCells)) & 1;
+}
+
+// A move of a pattern tile into the blank's region as a slot sees it: the slot
+// it leads to in the low 16 bits and above them, as an index into an order's
+// steps, whether the tile moves down, its rank among the cells held and how many
+// of those it passes, none along a row.
+using SlotMove = uint32_t;
+
+constexpr int StepsPerOrder = 64;
+
+int StepIndex(bool down, int rank, int passed) {
+    return (down * 8 + rank) * 4 + passed;
+}
+
+// The bitmap of reached entries, zeroed, in pages of their own: huge ones where the
+// system has them, as the moves along columns reach all over it.
+class ReachedBits {
+public:
+    explicit ReachedBits(uint64_t words) : Bytes_(words * sizeof(uint64_t)) {
+        void* memory =
+            ::mmap(nullptr, Bytes_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (memory == MAP_FAILED) return;
+#ifdef MADV_HUGEPAGE
+        ::madvise(memory, Bytes_, MADV_HUGEPAGE);
+#endif
+        Words_ = static_cast<uint64_t*>(memory);
+    }
+    ReachedBits(const ReachedBits&) = delete;
+    ReachedBits& operator=(const ReachedBits&) = delete;
+    ~ReachedBits() {
+        if (Words_) ::munmap(Words_, Bytes_);
+    }
+    uint64_t* Words() const {
+        return Words_;
+    }
+
+private:
+    uint64_t Bytes_;
+    uint64_t* Words_ = nullptr;
+};
+
+// Table words handed to a worker at a time; a worker looks at the stop flag between them.
+constexpr uint64_t ChunkWords = 1 << 11;
+
+struct Build {
+    int TileCount = 0;
+    uint64_t Slots = 0;
+    uint64_t Entries = 0;
+    uint64_t WordCount = 0;
+    uint64_t* Words = nullptr;       // the table
+    uint64_t* Reached = nullptr;     // a bit per entry, set once it has its value
+    std::vector<uint16_t> SlotHeld;  // per slot, the cells its set holds
+    std::vector<uint32_t> MoveStart; // per slot, its first move in Moves, and one past the last
+    std::vector<SlotMove> Moves;     // a slot's moves along rows come first
+    std::vector<int16_t> Steps;      // per order, how a move changes it (StepIndex)
+    std::vector<uint64_t> OddSlots;  // bit j: the entries of slot j modulo Slots have odd values
+    int Depth = 0; // a pass finds the entries of Depth + 1; the one of -1 clears the table
+    bool Pull = false;
+    const std::atomic<bool>* Stop = nullptr;
+    std::atomic<bool> Stopped{false};
+    std::atomic<uint64_t> NextWord{0};
+    std::atomic<uint64_t> ReachedCount{0};
+    std::atomic<uint64_t> NewEntries{0};
+    std::mutex Lock;
+    std::condition_variable WorkerDone;
+    int Working = 0;
+};
+
+uint64_t LoadWord(uint64_t* words, uint64_t index) {
+    return std::atomic_ref<uint64_t>(words[index]).load(std::memory_order_relaxed);
+}
+
+// Sets bits of a word; returns those it had before.
+uint64_t MarkWord(uint64_t* words, uint64_t index, uint64_t bits) {
+    return std::atomic_ref<uint64_t>(words[index]).fetch_or(bits, std::memory_order_relaxed);
+}
+
+// The parity bits of the 64 entries from slot `slot` on.
+uint64_t OddEntries(const Build& build, uint64_t slot) {
+    const uint64_t* word = build.OddSlots.data() + slot / 64;
+    const unsigned shift = slot % 64;
+    return shift ? word[0] >> shift | word[1] << (64 - shift) : word[0];
+}
+
+void Prepare(Build& build, const Pattern& pattern) {
+    const int tileCount = pattern.TileCount;
+    const HeldSet* sets = HeldSets();
+    build.TileCount = tileCount;
+    build.Slots = TableSlots(tileCount);
+    build.Entries = TableEntries(tileCount);
+    build.WordCount = TableWords(tileCount);
+    uint32_t home = 0;
+    for (int i = 0; i < tileCount; ++i) home |= 1u << (pattern.Tiles[i] - 1);
+
+    build.SlotHeld.resize(build.Slots);
+    build.OddSlots.assign((build.Slots + 128 + 63) / 64, 0);
+    for (uint32_t held = 0; held <= AllCells; ++held) {
+        if (CountCells(held) != tileCount) continue;
+        uint32_t regions[16];
+        const int count = Regions(AllCells & ~held, regions);
+        for (int region = 0; region < count; ++region)
+            build.SlotHeld[(sets[held].Bits >> 48) + static_cast<uint64_t>(region)] =
+                static_cast<uint16_t>(held);
+    }
+    for (uint64_t bit = 0; bit < build.Slots + 128; ++bit)
+        if (SetParity(build.SlotHeld[bit % build.Slots], home))
+            build.OddSlots[bit / 64] |= uint64_t{1} << (bit % 64);
+
+    build.MoveStart.reserve(build.Slots + 1);
+    for (uint64_t slot = 0; slot < build.Slots; ++slot) {
+        build.MoveStart.push_back(static_cast<uint32_t>(build.Moves.size()));
+        const uint32_t held = build.SlotHeld[slot];
+        const int region = static_cast<int>(slot - (sets[held].Bits >> 48));
+        for (const bool column : {false, true})
+            for (uint32_t rest = held; rest; rest &= rest - 1) {
+                const int from = __builtin_ctz(rest);
+                for (const int8_t* next = CellNeighbours[from].Cells; *next >= 0; ++next) {
+                    const int to = *next;
+                    if ((to - from == 4 || from - to == 4) != column || held & (1u << to) ||
+                        RegionOf(sets[held], to) != region)
+                        continue;
+                    const HeldSet child = sets[(held & ~(1u << from)) | (1u << to)];
+                    const uint64_t childSlot =
+                        (child.Bits >> 48) + static_cast<uint64_t>(RegionOf(child, from));
+                    const int low = std::min(from, to), high = std::max(from, to);
+                    const uint32_t between = ((1u << high) - 1) & ~((1u << (low + 1)) - 1);
+                    const int step = StepIndex(to > from, CountCells(held & ((1u << from) - 1)),
+                                               CountCells(held & between));
+                    build.Moves.push_back(static_cast<SlotMove>(childSlot | step << 16));
+                }
+            }
+    }
+    build.MoveStart.push_back(static_cast<uint32_t>(build.Moves.size()));
+
+    // A tile moving along a column passes the cells between; its rank among the
+    // cells held moves past those it passes, whose ranks move back by one. The
+    // order changes as OrderAfterMove says.
+    build.Steps.assign(Orders(tileCount) * StepsPerOrder, 0);
+    for (uint32_t order = 0; order < Orders(tileCount); ++order) {
+        uint8_t free[MaxPatternTiles], tileAt[MaxPatternTiles];
+        for (int rank = 0; rank < tileCount; ++rank) free[rank] = static_cast<uint8_t>(rank);
+        for (int i = 0; i < tileCount; ++i) {
+            const uint32_t digit = order / OrderWeight(tileCount, i) % (tileCount - i);
+            tileAt[free[digit]] = static_cast<uint8_t>(i);
+            std::copy(free + digit + 1, free + tileCount - i, free + digit);
+        }
+        for (const bool down : {false, true})
+            for (int rank = 0; rank < tileCount; ++rank) {
+                const int tile = tileAt[rank];
+                int change = 0;
+                for (int passed = 1; passed <= 3; ++passed) {
+                    const int other = down ? rank + passed : rank - passed;
+                    if (other < 0 || other >= tileCount) break;
+                    change += tileAt[other] < tile
+                                  ? -static_cast<int>(OrderWeight(tileCount, tileAt[other]))
+                                  : static_cast<int>(OrderWeight(tileCount, tile));
+                    build.Steps[order * StepsPerOrder +
+                                static_cast<uint32_t>(StepIndex(down, rank, passed))] =
+                        static_cast<int16_t>(down ? change : -change);
+                }
+            }
+    }
+}
+
+// Calls visit(child) for each neighbour of entry until it returns true; returns whether one did.
+template <class Visit> bool AnyNeighbour(const Build& build, uint64_t entry, const Visit& visit) {
+    const uint64_t order = entry / build.Slots, slot = entry % build.Slots;
+    const int16_t* steps = build.Steps.data() + order * StepsPerOrder;
+    for (uint32_t index = build.MoveStart[slot]; index < build.MoveStart[slot + 1]; ++index) {
+        const SlotMove move = build.Moves[index];
+        const uint64_t childOrder =
+            static_cast<uint64_t>(static_cast<int64_t>(order) + steps[move >> 16]);
+        if (visit(childOrder * build.Slots + (move & 0xFFFF))) return true;
+    }
+    return false;
+}
+
+// Finds the entries of depth build.Depth + 1 among the words first to last; returns their count.
+uint64_t RunLevel(Build& build, uint64_t first, uint64_t last) {
+    const int next = build.Depth + 1;
+    const uint64_t nextOdd = next & 1 ? ~uint64_t{0} : 0;
+    const uint64_t nextBit = next >> 1 & 1 ? ~uint64_t{0} : 0;
+    const uint64_t depthBit = build.Depth >> 1 & 1 ? ~uint64_t{0} : 0;
+    const uint64_t lastBits = build.Entries % 64;
+    uint64_t found = 0;
+    for (uint64_t word = first; word < last; ++word) {
+        const uint64_t reached = LoadWord(build.Reached, word);
+        if (build.Pull ? reached == ~uint64_t{0} : reached == 0) continue;
+        const uint64_t odd = OddEntries(build, word * 64 % build.Slots);
+        if (build.Pull) {
+            uint64_t candidates = ~reached & ~(odd ^ nextOdd);
+            if (word == build.WordCount - 1 && lastBits)
+                candidates &= (uint64_t{1} << lastBits) - 1;
+            uint64_t marked = 0;
+            for (; candidates; candidates &= candidates - 1) {
+                const int bit = __builtin_ctzll(candidates);
+                if (AnyNeighbour(build, word * 64 + static_cast<uint64_t>(bit),
+                                 [&build](uint64_t child) {
+                                     return LoadWord(build.Reached, child / 64) >> (child % 64) & 1;
+                                 }))
+                    marked |= uint64_t{1} << bit;
+            }
+            if (!marked) continue;
+            MarkWord(build.Reached, word, marked);
+            if (nextBit) MarkWord(build.Words, word, marked);
+            found += static_cast<uint64_t>(__builtin_popcountll(marked));
+        } else {
+            const uint64_t stored = LoadWord(build.Words, word);
+            uint64_t frontier = reached & (odd ^ nextOdd) & ~(stored ^ depthBit);
+            for (; frontier; frontier &= frontier - 1) {
+                const int bit = __builtin_ctzll(frontier);
+                AnyNeighbour(build, word * 64 + static_cast<uint64_t>(bit), [&](uint64_t child) {
+                    const uint64_t mask = uint64_t{1} << (child % 64);
+                    if (LoadWord(build.Reached, child / 64) & mask ||
+                        MarkWord(build.Reached, child / 64, mask) & mask)
+                        return false;
+                    if (nextBit) MarkWord(build.Words, child / 64, mask);
+                    ++found;
+                    return false;
+                });
+            }
+        }
+    }
+    return found;
+}
+
+void RunWorker(Build& build) {
+    uint64_t found = 0;
+    while (!build.Stopped.load(std::memory_order_relaxed)) {
+        if (build.Stop && build.Stop->load(std::memory_order_relaxed)) {
+            build.Stopped = true;
+            break;
+        }
+        const uint64_t first = build.NextWord.fetch_add(ChunkWords, std::memory_order_relaxed);
+        if (first >= build.WordCount) break;
+        const uint64_t last = std::min(first + ChunkWords, build.WordCount);
+        uint64_t chunkFound = 0;
+        if (build.Depth < 0)
+            std::fill(build.Words + first, build.Words + last, 0);
+        else
+            chunkFound = RunLevel(build, first, last);
+        build.ReachedCount.fetch_add(chunkFound, std::memory_order_relaxed);
+        found += chunkFound;
+    }
+    build.NewEntries.fetch_add(found, std::memory_order_relaxed);
+    const std::lock_guard<std::mutex> hold(build.Lock);
+    --build.Working;
+    build.WorkerDone.notify_one();
+}
+
+} // namespace
+
+int BuildPatternTable(const Pattern& pattern, uint64_t* words, int threads, BuildProgress progress,
+                      void* context, const std::atomic<bool>* stop, const ThreadStarter& start) {
+    const int tileCount = pattern.TileCount;
+    Build build;
+    const ReachedBits reached(TableWords(tileCount));
+    if (!reached.Words()) return 0;
+    try {
+        Prepare(build, pattern);
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+    build.Words = words;
+    build.Reached = reached.Words();
+    build.Stop = stop;
+
+    // The goal: every tile home, the blank in the last cell, value 0.
     uint8_t home[MaxPatternTiles];
     uint32_t held = 0;
-    for (int i = 0; i < pattern.TileCount; ++i) {
+    for (int i = 0; i < tileCount; ++i) {
         home[i] = static_cast<uint8_t>(pattern.Tiles[i] - 1);
         held |= 1u << home[i];
     }
-    const uint64_t goal = RankPlacement(home, pattern.TileCount);
-    Build build{&pattern,
-                HeldSets(),
-                TableSlots(pattern.TileCount),
-                {},
-                words,
-                seen.get(),
-                current.get(),
-                next.get(),
-                total,
-                0,
-                {0},
-                {1},
-                {0},
-                {},
-                {},
-                0};
-    seen[goal] = current[goal] = static_cast<uint8_t>(1u << RegionOf(build.Sets[held], 15));
-    int64_t weight = 1;
-    for (int i = pattern.TileCount - 1; i >= 0; weight *= 16 - i, --i) build.Weights[i] = weight;
-    for (;; ++build.Depth) {
-        build.NextChunk = 0;
-        build.NewStates = 0;
+    const HeldSet goalSet = HeldSets()[held];
+    const uint64_t goal =
+        EntryIndex(goalSet, RegionOf(goalSet, 15), OrderIndex(home, tileCount, held), build.Slots);
+    build.Reached[goal / 64] = uint64_t{1} << (goal % 64);
+    build.ReachedCount = 1;
+
+    // Entries of each parity, in all and reached; entries reached at each depth modulo 4.
+    uint64_t entriesOf[2] = {0, 0}, reachedOf[2] = {1, 0}, reachedAt[4] = {1, 0, 0, 0};
+    for (uint64_t slot = 0; slot < build.Slots; ++slot)
+        entriesOf[OddEntries(build, slot) & 1] += Orders(tileCount);
+
+    // The threads a level starts; fewer once the system refuses one, none when the
+    // calling thread searches alone.
+    threads = std::max(threads, 1);
+    for (build.Depth = -1;; ++build.Depth) {
+        const int next = (build.Depth + 1) & 1;
+        build.Pull =
+            build.Depth >= 0 && entriesOf[next] - reachedOf[next] < 2 * reachedAt[build.Depth % 4];
+        build.NextWord = 0;
+        build.NewEntries = 0;
         build.Working = threads;
         std::vector<std::thread> workers;
         for (int t = 0; t < threads; ++t) {
@@ -327,12 +491,17 @@ int BuildPatternTable(const Pattern& pattern, uint64_t* words, int threads, Buil
         std::unique_lock<std::mutex> hold(build.Lock);
         while (!build.WorkerDone.wait_for(hold, std::chrono::milliseconds(100),
                                           [&build] { return build.Working == 0; }))
-            if (progress) progress(build.Reached.load(std::memory_order_relaxed), total, context);
+            if (progress)
+                progress(build.ReachedCount.load(std::memory_order_relaxed), build.Entries,
+                         context);
         hold.unlock();
         for (std::thread& worker : workers) worker.join();
-        if (progress) progress(build.Reached.load(), total, context);
-        if (build.NewStates.load() == 0) break;
-        std::swap(build.Current, build.Next);
+        if (build.Stopped) return -1;
+        const uint64_t found = build.NewEntries.load();
+        if (progress) progress(build.ReachedCount.load(), build.Entries, context);
+        if (found == 0 && build.Depth >= 0) break;
+        reachedOf[next] += found;
+        reachedAt[(build.Depth + 1) % 4] += found;
     }
     return std::max(threads, 1);
 }

@@ -22,6 +22,7 @@
 #include "optimal/pattern.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <thread>
@@ -140,18 +141,22 @@ inline constexpr auto TileDistance = [] {
     return distance;
 }();
 
-// Called now and then while a table is built, with the placements reached so far.
+// Called now and then while a table is built, with the entries reached so far
+// of the table's total.
 using BuildProgress = void (*)(uint64_t reached, uint64_t total, void* context);
 
-// Memory BuildPatternTable needs besides the table: three bytes per placement.
-constexpr uint64_t BuildScratchBytes(int tileCount) {
-    return 3 * PlacementCount(tileCount);
+// Memory BuildPatternTable needs besides the table: a bit per entry, as much as the
+// table again, and a few megabytes of lookups not counted here.
+inline uint64_t BuildScratchBytes(int tileCount) {
+    return TableWords(tileCount) * sizeof(uint64_t);
 }
 
 // Fills words (TableWords(pattern.TileCount) of them) with the pattern's table by
 // a breadth-first search from the goal on `threads` threads, started by start;
 // when the system refuses one, on those it has, or on the calling thread alone.
-// Returns the fewest threads a level of the search ran on, or 0, leaving words
-// undefined, when the scratch memory cannot be allocated.
+// Returns the fewest threads a level of the search ran on; 0 when the scratch
+// memory cannot be allocated and -1 when *stop became true, in both cases
+// leaving words undefined. The flag is looked at every few milliseconds.
 int BuildPatternTable(const Pattern& pattern, uint64_t* words, int threads, BuildProgress progress,
-                      void* context, const ThreadStarter& start = StartSystemThread);
+                      void* context, const std::atomic<bool>* stop = nullptr,
+                      const ThreadStarter& start = StartSystemThread);

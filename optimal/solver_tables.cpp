@@ -85,10 +85,11 @@ bool BuildTable(const TableFolder& folder, const Pattern& pattern, int threads,
         error = "not enough memory to build the table of tiles " + tiles;
         return false;
     }
-    const uint64_t total = PlacementCount(pattern.TileCount);
+    const uint64_t total = TableEntries(pattern.TileCount);
     report.Progress({BuildStage::Started, tiles, shownFolder, 0, total});
     BuildState state{&report, &tiles, &shownFolder};
-    const int builtOn = BuildPatternTable(pattern, memory.Words(), threads, ReportProgress, &state);
+    const int builtOn =
+        BuildPatternTable(pattern, memory.Words(), threads, ReportProgress, &state, stop);
     report.Progress({BuildStage::Ended, tiles, shownFolder, total, total});
     if (builtOn < 0 || (stop && *stop)) {
         error = PreparationStopped;

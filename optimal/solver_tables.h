@@ -24,7 +24,7 @@ bool DefaultTableFolder(std::string& folder, std::string& error);
 // Where a table build is.
 enum class BuildStage : uint8_t { Started, Running, Ended };
 
-// One table build as it goes: Reached of Total placements have their value.
+// One table build as it goes: Reached of Total entries have their value.
 struct TableBuild {
     BuildStage Stage;
     // The tiles of the table, as "1-8", and the folder it is built for.

@@ -18,15 +18,6 @@ constexpr CellPos Home(int s) {
 
 } // namespace
 
-bool IsValidBoard(const Board& board) {
-    unsigned seen = 0;
-    for (const uint8_t value : CellsOf(board)) {
-        if (value > 15 || (seen & (1u << value))) return false;
-        seen |= 1u << value;
-    }
-    return true;
-}
-
 // T is carried to (2, n) in the row n = r + 1 under it, the blank to (0, n), and ten
 // moves lift T into the corner.
 bool Solver::PlaceRowEnd(History& history, int r) {
@@ -96,7 +87,7 @@ bool Solver::PlayEndGame(History& history) {
 
 bool Solver::Solve(History& history) {
     const Board& start = history.BoardAt(history.Turn());
-    if (!IsValidBoard(start) || !IsSolvable(CellsOf(start))) return false;
+    if (!IsValidBoard(start) || !IsSolvable(start)) return false;
 
     const int16_t startTurn = history.Turn();
     if (PlaceFirstRows(history) && PlayEndGame(history)) return true;

@@ -19,9 +19,6 @@
 #include "solver/ring.h"
 #include "solver/transport.h"
 
-// True when the board holds each of the values 0 to 15 exactly once.
-bool IsValidBoard(const Board& board);
-
 // The solver's driver. It is small and holds no board: every procedure that moves
 // works on the history it is given, through MakeTurn. What it solved before never
 // changes the next solution: each procedure sets up what it reads. One solver serves

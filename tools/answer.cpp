@@ -17,7 +17,7 @@ bool AppendAnswer(AnswerFormat format, const BoardCells& cells, std::string_view
 
     // The tile moved by each letter is the one in the cell the blank moves into.
     BoardCells board = cells;
-    CellPos blank = BlankOf(board);
+    CellPos blank = FindBlank(board);
     if (!OnBoard(blank)) return false;
     std::string tiles;
     for (const char letter : letters) {

@@ -9,6 +9,7 @@
 #include "ui/game_window.h"
 #include "ui/geometry.h"
 #include "ui/surface.h"
+#include "ui/window_part.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -17,29 +18,21 @@
 namespace {
 
 uint8_t ShownTile(const GameWindow& window, int cell) {
-    return window.ShownBoard()[cell / 4][cell % 4];
+    return window.ShownBoard()[cell];
 }
 
-// A part of the window that is no widget of its own: the board, a cell, the counter.
-class Part : public QAccessibleInterface {
+// A part of the game window that is no widget of its own: a cell, the counter.
+class Part : public WindowPart {
 public:
-    explicit Part(GameWindow* window) : Window(window) {}
-    bool isValid() const override { return !Window.isNull(); }
-    QObject* object() const override { return nullptr; }
-    QWindow* window() const override { return Window ? Window->windowHandle() : nullptr; }
-    void setText(QAccessible::Text, const QString&) override {}
-    QAccessible::State state() const override {
-        QAccessible::State state;
-        state.readOnly = true;
-        return state;
-    }
+    explicit Part(GameWindow* window) : WindowPart(window) {}
 
 protected:
+    // The game window, or none once it is gone.
+    const GameWindow* Game() const { return static_cast<const GameWindow*>(Window.data()); }
     // Window pixels to screen pixels.
     QRect OnScreen(const QRect& pixels) const {
         return Window ? QRect(Window->mapToGlobal(pixels.topLeft()), pixels.size()) : QRect();
     }
-    QPointer<GameWindow> Window;
 };
 
 class BoardAccessible;
@@ -57,7 +50,7 @@ public:
     QString text(QAccessible::Text t) const override {
         if (t == QAccessible::Description) return QString::fromStdString(CellPlace(Cell));
         if (t != QAccessible::Name || !Window) return QString();
-        return QString::fromStdString(TileWord(ShownTile(*Window, Cell)));
+        return QString::fromStdString(TileWord(ShownTile(*Game(), Cell)));
     }
     QRect rect() const override { return OnScreen(GameWindow::CellRect(CellOfIndex(Cell))); }
     QAccessible::Role role() const override { return QAccessible::Cell; }
@@ -216,7 +209,7 @@ public:
     }
 
 private:
-    QString Counter() const { return Window ? Window->CounterText() : QString(); }
+    QString Counter() const { return Window ? Game()->CounterText() : QString(); }
     QAccessibleInterface* Parent;
 };
 

@@ -8,32 +8,22 @@
 // the focus.
 #include "ui/announcer.h"
 
+#include "ui/window_part.h"
+
 #include <QAccessible>
-#include <QPointer>
-#include <QWidget>
 
 namespace {
 
 // An object of the window with no widget and no rectangle.
-class Unseen : public QAccessibleInterface {
+class Unseen : public WindowPart {
 public:
-    Unseen(QWidget* window, QAccessibleInterface* parent) : Window(window), Parent(parent) {}
+    Unseen(QWidget* window, QAccessibleInterface* parent) : WindowPart(window), Parent(parent) {}
 
-    bool isValid() const override { return !Window.isNull(); }
-    QObject* object() const override { return nullptr; }
-    QWindow* window() const override { return Window ? Window->windowHandle() : nullptr; }
     QAccessibleInterface* childAt(int, int) const override { return nullptr; }
     QAccessibleInterface* parent() const override { return Parent; }
-    void setText(QAccessible::Text, const QString&) override {}
     QRect rect() const override { return QRect(); }
-    QAccessible::State state() const override {
-        QAccessible::State state;
-        state.readOnly = true;
-        return state;
-    }
 
 private:
-    QPointer<QWidget> Window;
     QAccessibleInterface* Parent;
 };
 

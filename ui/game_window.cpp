@@ -4,6 +4,7 @@
 // one order.
 #include "ui/game_window.h"
 
+#include "core/board_text.h"
 #include "ui/clipboard_text.h"
 #include "ui/icon.h"
 #include "ui/render.h"
@@ -92,7 +93,7 @@ GameWindow::GameWindow(QWidget* parent)
     setWindowIcon(GameIcon());
     setFixedSize(TwipsToPixels(ClientTwips), TwipsToPixels(ClientTwips));
     // The window's own font, inherited by the controls, is the counter's.
-    setFont(StandInFont(QStringLiteral("MS Sans Serif"), PointsToPixels(8, 1)));
+    setFont(StandInFont(WindowFont, 1));
 
     cmdNewGame = new QPushButton(QStringLiteral("Новая игра"), this);
     cmdNewGame->setObjectName(QStringLiteral("cmdNewGame"));
@@ -143,10 +144,7 @@ void GameWindow::cmdBack_Click() {
     Show(Rules.Back());
 }
 
-void GameWindow::Form_MouseUp(int16_t Button, int16_t Shift, float X, float Y) {
-    // Every mouse button and shift state slides tiles alike.
-    (void)Button;
-    (void)Shift;
+void GameWindow::Form_MouseUp(float X, float Y) {
     if (BoardLocked()) return;
     // Only inside the inner frame; a release on its line does nothing.
     if (!(X > CellsLow && X < CellsHigh && Y > CellsLow && Y < CellsHigh)) return;
@@ -198,9 +196,8 @@ void GameWindow::Form_KeyDown(KeyAction action) {
 }
 
 void GameWindow::tmrMove_Timer() {
-    const int frame = Rules.SlideTick();
-    if (frame > 0) DrawSlideFrames(Surf, CurrentSlide(), frame, frame);
-    if (CurrentSlide().Done()) tmrMove->stop();
+    if (const int frame = Rules.SlideTick()) DrawSlideFrames(Surf, CurrentSlide(), frame, frame);
+    if (!Sliding()) tmrMove->stop();
     RepaintChanges();
 }
 
@@ -233,18 +230,22 @@ void GameWindow::ShowBusyCursor(bool busy) {
 }
 
 void GameWindow::Show(const Shown& shown) {
-    if (shown.StopSlide) tmrMove->stop();
-    if (shown.FinishSlide) FinishSlide();
     if (shown.StopAutoPlay) tmrAutoPlay->stop();
     if (shown.UncheckBox) SetAutoBox(false);
     if (shown.CheckBox) SetAutoBox(true);
-    if (shown.Draw)
-        ShowBoard(shown.DrawTurn, shown.WithLast ? CounterFor(shown.CounterTurn, shown.CounterLast)
-                                                 : CounterFor(shown.CounterTurn));
-    if (shown.Slide) StartSlide();
+    if (shown.Draw) {
+        Counter = shown.WithLast ? CounterFor(shown.CounterTurn, shown.CounterLast)
+                                 : CounterFor(shown.CounterTurn);
+        DrawPicture();
+        // A slide just started runs from its first frame; a board at rest stops the timer.
+        if (Sliding())
+            tmrMove->start();
+        else
+            tmrMove->stop();
+    }
     if (shown.StartAutoPlay) tmrAutoPlay->start();
     if (shown.AskShortest != 0) {
-        Shortest->Search(shown.AskShortest, Boards().CellsOf(Boards().Turn()));
+        Shortest->Search(shown.AskShortest, Boards().BoardAt(Boards().Turn()));
         SearchWait->start();
     }
     // An answer came, or a change of the board has cancelled the request the search is for.
@@ -267,10 +268,6 @@ void GameWindow::SetAutoBox(bool checked) {
     chkAuto->setChecked(checked);
 }
 
-void GameWindow::ResumeAt(int16_t t) {
-    Show(Rules.ResumeAt(t));
-}
-
 QRect GameWindow::CellRect(CellPos cell) {
     const int left = TileOrigin(cell.X), top = TileOrigin(cell.Y);
     return QRect(QPoint(TwipsToPixels(left), TwipsToPixels(top)),
@@ -281,28 +278,11 @@ QString GameWindow::BoardSpeech() const {
     return QString::fromStdString(::BoardSpeech(ShownBoard(), Counter.toStdString()));
 }
 
-bool GameWindow::Sliding() const {
-    return tmrMove->isActive();
-}
-
-void GameWindow::ShowBoard(int16_t t, const QString& counter) {
-    DrawTable(Surf, Boards().BoardAt(t));
-    Surf.Print(counter);
-    Counter = counter;
-    PictureTurn = t;
-    SlideOnPicture = false;
-}
-
-void GameWindow::StartSlide() {
-    SlideOnPicture = true;
-    tmrMove->start();
-}
-
-void GameWindow::FinishSlide() {
-    if (!Sliding()) return;
-    while (const int frame = Rules.SlideTick()) DrawSlideFrames(Surf, CurrentSlide(), frame, frame);
-    tmrMove->stop();
-    RepaintChanges();
+void GameWindow::DrawPicture() {
+    const Slide& slide = CurrentSlide();
+    DrawTable(Surf, Sliding() ? slide.FromBoard() : slide.ToBoard());
+    PrintCounter(Surf, Counter);
+    if (Sliding()) DrawSlideFrames(Surf, slide, 1, slide.Step());
 }
 
 void GameWindow::RepaintChanges() {
@@ -318,15 +298,8 @@ void GameWindow::ShowChanges() {
 void GameWindow::MatchRatio() {
     const qreal ratio = devicePixelRatioF();
     if (ratio == Surf.Ratio()) return;
-    // The picture is drawn again at the new ratio from the history: the board drawn last
-    // with its counter, and the frames of its slide so far. A finished slide has left
-    // exactly the board it ended at.
     Surf = WindowSurface(ratio);
-    const Slide& slide = CurrentSlide();
-    const bool finished = SlideOnPicture && slide.Done();
-    DrawTable(Surf, Boards().BoardAt(finished ? slide.To() : PictureTurn));
-    Surf.Print(Counter);
-    if (SlideOnPicture && !finished) DrawSlideFrames(Surf, slide, 1, slide.Step());
+    DrawPicture();
     Surf.TakeDirty();
     update();
 }
@@ -361,12 +334,7 @@ void GameWindow::mouseReleaseEvent(QMouseEvent* event) {
     if (event->buttons() == Qt::NoButton) PressOnClient = false;
     event->accept();
     if (!counts) return;
-    const float x = PixelsToTwips(event->position().x());
-    const float y = PixelsToTwips(event->position().y());
-    // The button, and Shift, Ctrl and Alt, each as bits 1, 2 and 4.
-    const auto button = static_cast<int16_t>(event->button());
-    const auto shift = static_cast<int16_t>((event->modifiers().toInt() >> 25) & 7);
-    Form_MouseUp(button, shift, x, y);
+    Form_MouseUp(PixelsToTwips(event->position().x()), PixelsToTwips(event->position().y()));
 }
 
 void GameWindow::keyPressEvent(QKeyEvent* event) {

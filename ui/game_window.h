@@ -63,9 +63,9 @@ public:
     // The turn the playback showed last, or the turn at which the player solved the puzzle.
     int16_t ShownTurn() const { return Rules.ShownTurn(); }
     // The turn whose board is on the window once the running slide, if any, has ended.
-    int16_t BoardTurn() const { return SlideOnPicture ? CurrentSlide().To() : PictureTurn; }
-    // The board of BoardTurn().
-    const Board& ShownBoard() const { return Boards().BoardAt(BoardTurn()); }
+    int16_t BoardTurn() const { return CurrentSlide().To(); }
+    // The board of BoardTurn(), as the slide keeps it.
+    const Board& ShownBoard() const { return CurrentSlide().ToBoard(); }
     // The game's history.
     const History& Boards() const { return Rules.Boards(); }
     // The tile box of a board cell in widget pixels; a release anywhere in it hits the cell.
@@ -74,21 +74,14 @@ public:
     const QString& CounterText() const { return Counter; }
     // The picture the window repaints itself from.
     const Surface& Picture() const { return Surf; }
-    // The slide started last.
+    // What the board shows: the board at rest or the slide started last.
     const Slide& CurrentSlide() const { return Rules.CurrentSlide(); }
-    // A slide is running.
-    bool Sliding() const;
+    // A slide is running; tmrMove runs while it does.
+    bool Sliding() const { return CurrentSlide().Running(); }
     // The board's stop in the Tab order.
     BoardFocus* BoardStop() const { return TabStop; }
     // What focusing the board tells: the name, the board shown row by row and the counter.
     QString BoardSpeech() const;
-
-    // Shows board t whole, ready for play there: Turn becomes t, the counter reads "Ход t"
-    // and the mode is Playing. For tests that wrote the history themselves, through
-    // WrittenBoards.
-    void ResumeAt(int16_t t);
-    // The game's history, to write boards into before ResumeAt.
-    History& WrittenBoards() { return Rules.WrittenBoards(); }
 
 signals:
     // The shown position, the counter or the mode changed.
@@ -111,7 +104,8 @@ private slots:
     void Form_Load();
     void cmdNewGame_Click();
     void cmdBack_Click();
-    void Form_MouseUp(int16_t Button, int16_t Shift, float X, float Y);
+    // A mouse button came up at (X, Y) in twips; every button and modifier slides tiles alike.
+    void Form_MouseUp(float X, float Y);
     void tmrMove_Timer();
     void chkAuto_Click();
     void tmrAutoPlay_Timer();
@@ -122,15 +116,12 @@ private slots:
     void ShowBusyCursor(bool busy);
 
 private:
-    // The tests run the handlers as their events would.
-    friend struct WindowEvents;
+    // The tests run the handlers as their events would, write the history and resume play.
+    friend struct TestSeam;
 
-    // Draws board t whole and prints the counter under it.
-    void ShowBoard(int16_t t, const QString& counter);
-    // Runs the slide the game started from the board just drawn.
-    void StartSlide();
-    // Draws the remaining frames of a running slide at once.
-    void FinishSlide();
+    // Draws the picture of CurrentSlide() whole: the board it started from with the counter
+    // and its frames so far; a slide that has ended has left exactly the board it ended at.
+    void DrawPicture();
     // The program's own change of the box; see the definition for the nested handler run.
     void SetAutoBox(bool checked);
     // Carries out what an action of the game asks the window to show.
@@ -160,9 +151,6 @@ private:
     // What the window shows; it repaints itself from here.
     Surface Surf;
     QString Counter;
-    // The turn last drawn whole, and whether the slide started from it since.
-    int16_t PictureTurn = 0;
-    bool SlideOnPicture = false;
 
     // A mouse button went down on the client area itself and has not all come up again.
     bool PressOnClient = false;

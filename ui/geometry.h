@@ -34,7 +34,7 @@ inline constexpr int OneDigitLeft = 180;
 inline constexpr int TwoDigitLeft = 60;
 inline constexpr int NumberTop = 45;
 
-// Where drawing a tile leaves the print position: the move counter goes there.
+// The top-left corner of the move counter's text.
 inline constexpr int CounterX = 2400;
 inline constexpr int CounterY = 3690;
 

@@ -45,6 +45,10 @@ bool Matches(QKeyCombination pressed, QKeySequence::StandardKey standard) {
     return QKeySequence::keyBindings(standard).contains(QKeySequence(pressed));
 }
 
+// The arrow key of each direction, indexed by Direction.
+constexpr int ArrowKeys[5] = {Qt::Key_unknown, Qt::Key_Right, Qt::Key_Up, Qt::Key_Left,
+                              Qt::Key_Down};
+
 } // namespace
 
 KeyAction ActionForKey(const QKeyEvent& event) {
@@ -60,15 +64,9 @@ KeyAction ActionForKey(const QKeyEvent& event) {
     if (pressed == QKeyCombination(Qt::Key_H)) return KeyAction::Hint;
     if (pressed == (Qt::SHIFT | Qt::Key_H)) return KeyAction::ShortestPlayback;
     if (!Plain(event)) return KeyAction::None;
+    for (int d = DirRight; d <= DirDown; ++d)
+        if (event.key() == ArrowKeys[d]) return Arrows[d];
     switch (event.key()) {
-    case Qt::Key_Left:
-        return KeyAction::SlideLeft;
-    case Qt::Key_Right:
-        return KeyAction::SlideRight;
-    case Qt::Key_Up:
-        return KeyAction::SlideUp;
-    case Qt::Key_Down:
-        return KeyAction::SlideDown;
     case Qt::Key_F2:
         return KeyAction::NewGame;
     case Qt::Key_Backspace:

@@ -67,23 +67,19 @@ void DrawTable(Surface& surface, const Board& board) {
     for (int y = 0; y <= 3; ++y)
         for (int x = 0; x <= 3; ++x)
             DrawNum(surface, static_cast<int16_t>(TileOrigin(x)),
-                    static_cast<int16_t>(TileOrigin(y)), board[y][x]);
+                    static_cast<int16_t>(TileOrigin(y)), board[MakePos(x, y)]);
 }
 
 void DrawNum(Surface& surface, int16_t LeftNum, int16_t TopNum, uint8_t Num) {
     surface.FillBox(LeftNum, TopNum, LeftNum + TileTwips, TopNum + TileTwips, TileColor(Num));
 
-    surface.SetFontName(QStringLiteral("Times New Roman"));
-    surface.SetFontSize(22);
-    if (Num != 0) {
-        surface.SetPrintPos(LeftNum + (Num < 10 ? OneDigitLeft : TwoDigitLeft), TopNum + NumberTop);
-        surface.Print(QString::number(Num));
-    }
+    if (Num != 0)
+        surface.Print(LeftNum + (Num < 10 ? OneDigitLeft : TwoDigitLeft), TopNum + NumberTop,
+                      TileFont, QString::number(Num));
+}
 
-    // Back to the counter's font and place.
-    surface.SetFontName(QStringLiteral("MS Sans Serif"));
-    surface.SetFontSize(8);
-    surface.SetPrintPos(CounterX, CounterY);
+void PrintCounter(Surface& surface, const QString& text) {
+    surface.Print(CounterX, CounterY, WindowFont, text);
 }
 
 void DrawFocusFrame(QPainter& painter, const QColor& colour) {

@@ -6,9 +6,10 @@
 #include "ui/geometry.h"
 
 #include <QColor>
+#include <cstdint>
 
 class QPainter;
-#include <cstdint>
+class QString;
 
 class Surface;
 
@@ -21,9 +22,11 @@ QColor TileColor(uint8_t Num);
 // Draws the complete board.
 void DrawTable(Surface& surface, const Board& board);
 
-// Paints one tile box with its top-left corner at (LeftNum, TopNum) and its number;
-// leaves the counter font and print position behind.
+// Paints one tile box with its top-left corner at (LeftNum, TopNum) and its number.
 void DrawNum(Surface& surface, int16_t LeftNum, int16_t TopNum, uint8_t Num);
+
+// Prints the move counter text under the board, in the window's font.
+void PrintCounter(Surface& surface, const QString& text);
 
 // The board's focus rectangle, drawn over the picture while the board has the keyboard
 // focus: a dotted line one pixel wide in the grey ring, just outside the inner frame, every

@@ -13,7 +13,7 @@ void DrawSlideFrame(Surface& surface, const Board& From, const Board& To, int s)
     const CellPos N = FindBlank(From);
     const CellPos O = FindBlank(To);
     const int DX = N.X - O.X, DY = N.Y - O.Y;
-    const uint8_t num = From[O.Y][O.X];
+    const uint8_t num = From[O];
 
     // Corner of the moving square, one step further on each frame.
     const int CX = CellOrigin(O.X) + SlideStepTwips * s * DX;

@@ -9,22 +9,6 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
-// Installed faces made to the metrics of the named ones, or close to them in width.
-QStringList FacesFor(const QString& name) {
-    if (name == QLatin1String("Times New Roman"))
-        return {name, QStringLiteral("Liberation Serif"), QStringLiteral("Nimbus Roman"),
-                QStringLiteral("serif")};
-    if (name == QLatin1String("MS Sans Serif"))
-        return {name, QStringLiteral("Liberation Sans Narrow"),
-                QStringLiteral("Nimbus Sans Narrow"), QStringLiteral("DejaVu Sans Condensed"),
-                QStringLiteral("sans-serif")};
-    return {name};
-}
-
-} // namespace
-
 int TwipsToPixels(int twips) {
     // Floor division, so that a twip always falls in the pixel that starts at or before it.
     return static_cast<int>(std::floor(static_cast<double>(twips) / TwipsPerPixel));
@@ -34,22 +18,20 @@ float PixelsToTwips(qreal pixels) {
     return static_cast<float>(std::floor(pixels) * TwipsPerPixel);
 }
 
-int PointsToPixels(int points, qreal ratio) {
-    return static_cast<int>(std::lround(points * 20 * ratio / TwipsPerPixel));
-}
-
-QFont StandInFont(const QString& name, int pixelSize) {
-    QFont font;
-    font.setFamilies(FacesFor(name));
-    font.setPixelSize(pixelSize);
-    font.setBold(false);
-    font.setItalic(false);
-    return font;
+QFont StandInFont(const TextFont& font, qreal ratio) {
+    QStringList faces;
+    for (const char* face : font.Faces)
+        if (face) faces << QString::fromLatin1(face);
+    QFont standIn;
+    standIn.setFamilies(faces);
+    standIn.setPixelSize(static_cast<int>(std::lround(font.Points * 20 * ratio / TwipsPerPixel)));
+    standIn.setBold(false);
+    standIn.setItalic(false);
+    return standIn;
 }
 
 Surface::Surface(qreal ratio, const QColor& backColor, const QColor& foreColor)
-    : DeviceRatio(ratio), BackColor(backColor), ForeColor(foreColor),
-      CurrentFontName(QStringLiteral("MS Sans Serif")) {
+    : DeviceRatio(ratio), BackColor(backColor), ForeColor(foreColor) {
     const int side = static_cast<int>(std::ceil(ClientTwips * ratio / TwipsPerPixel - 1e-6));
     Pixels = QImage(side, side, QImage::Format_RGB32);
     Cls();
@@ -70,18 +52,12 @@ QRect Surface::DeviceSpan(int xa, int ya, int xb, int yb) const {
                  QPoint(Device(right + TwipsPerPixel) - 1, Device(bottom + TwipsPerPixel) - 1));
 }
 
-QFont Surface::DeviceFont() const {
-    return StandInFont(CurrentFontName, PointsToPixels(CurrentFontSize, DeviceRatio));
-}
-
 void Surface::MarkDirty(const QRect& deviceRect) {
     Dirty |= deviceRect & Pixels.rect();
 }
 
 void Surface::Cls() {
     Pixels.fill(BackColor);
-    PrintX = 0;
-    PrintY = 0;
     MarkDirty(Pixels.rect());
 }
 
@@ -107,30 +83,16 @@ void Surface::FillBox(int x1, int y1, int x2, int y2, const QColor& color) {
     MarkDirty(box);
 }
 
-void Surface::SetFontName(const QString& name) {
-    CurrentFontName = name;
-}
-
-void Surface::SetFontSize(int points) {
-    CurrentFontSize = points;
-}
-
-void Surface::SetPrintPos(int x, int y) {
-    PrintX = x;
-    PrintY = y;
-}
-
-void Surface::Print(const QString& text) {
-    const QFont font = DeviceFont();
-    const QFontMetrics metrics(font);
-    // The text's top-left corner is the print position, so the baseline lies one ascent below.
-    const QPoint origin(Device(PrintX), Device(PrintY) + metrics.ascent());
+void Surface::Print(int x, int y, const TextFont& font, const QString& text) {
+    const QFont deviceFont = StandInFont(font, DeviceRatio);
+    const QFontMetrics metrics(deviceFont);
+    // The text's top-left corner is (x, y), so the baseline lies one ascent below.
+    const QPoint origin(Device(x), Device(y) + metrics.ascent());
     QPainter painter(&Pixels);
-    painter.setFont(font);
+    painter.setFont(deviceFont);
     painter.setPen(ForeColor);
     painter.drawText(origin, text);
-    const QRect cell(Device(PrintX), Device(PrintY), metrics.horizontalAdvance(text),
-                     metrics.height());
+    const QRect cell(Device(x), Device(y), metrics.horizontalAdvance(text), metrics.height());
     MarkDirty(cell | metrics.boundingRect(text).translated(origin).adjusted(-1, -1, 1, 1));
 }
 

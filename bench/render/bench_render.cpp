@@ -13,8 +13,8 @@
 namespace {
 
 // Board 0 is the goal; board 1 has tile 15 moved right into the blank's corner.
-const Board Goal = {{1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10, 11, 12}, {13, 14, 15, 0}};
-const Board Moved = {{1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10, 11, 12}, {13, 14, 0, 15}};
+const Board Goal = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0};
+const Board Moved = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 0, 15};
 
 // A surface in the window's colours at the device pixel ratio given by the argument in
 // percent.
@@ -30,7 +30,7 @@ void BM_DrawTable(benchmark::State& state) {
     const QString counter = QStringLiteral("Ход 12/96");
     for (auto _ : state) {
         DrawTable(surface, Goal);
-        surface.Print(counter);
+        PrintCounter(surface, counter);
         benchmark::DoNotOptimize(surface.Image().constBits());
         benchmark::ClobberMemory();
     }

@@ -9,7 +9,7 @@
 namespace {
 
 bool SameBoard(const History& history, int t, const Cells& cells) {
-    return history.CellsOf(t) == cells;
+    return history.BoardAt(t) == cells;
 }
 
 class MakeTurnTest : public StartStateTest {};
@@ -92,13 +92,13 @@ TEST_F(MakeTurnTest, RefusesImpossibleMovesWithoutChange) {
 }
 
 TEST_F(MakeTurnTest, RefusesWhenHistoryIsFull) {
-    history.StartAt(MaxTurn, BoardCells{});
+    history.StartAt(MaxTurn, Board{});
     WriteBoard(history, MaxTurn, GoalCells);
     EXPECT_FALSE(history.MakeTurn(MakePos(2, 3)));
     EXPECT_EQ(history.Turn(), MaxTurn);
     EXPECT_TRUE(SameBoard(history, MaxTurn, GoalCells));
 
-    history.StartAt(MaxTurn - 1, BoardCells{});
+    history.StartAt(MaxTurn - 1, Board{});
     WriteBoard(history, MaxTurn - 1, GoalCells);
     EXPECT_TRUE(history.MakeTurn(MakePos(2, 3))) << "the last board must still be usable";
     EXPECT_EQ(history.Turn(), MaxTurn);

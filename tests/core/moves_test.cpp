@@ -11,13 +11,13 @@
 namespace {
 
 // The goal with the blank moved up twice: "DD" solves it.
-constexpr BoardCells TwoUp = {1, 2, 3, 4, 5, 6, 7, 0, 9, 10, 11, 8, 13, 14, 15, 12};
+constexpr Board TwoUp = {1, 2, 3, 4, 5, 6, 7, 0, 9, 10, 11, 8, 13, 14, 15, 12};
 
 TEST(PlayLetters, MovesTheBlankByEachLetter) {
     const struct {
-        BoardCells Start;
+        Board Start;
         std::string Letters;
-        BoardCells End;
+        Board End;
     } cases[] = {
         {TwoUp, "DD", GoalCells},
         {TwoUp, "", TwoUp},
@@ -27,7 +27,7 @@ TEST(PlayLetters, MovesTheBlankByEachLetter) {
          {1, 5, 2, 3, 4, 0, 6, 7, 8, 9, 10, 11, 12, 13, 15, 14}},
     };
     for (const auto& c : cases) {
-        BoardCells cells = c.Start;
+        Board cells = c.Start;
         EXPECT_TRUE(PlayLetters(cells, c.Letters)) << c.Letters;
         EXPECT_EQ(cells, c.End) << c.Letters;
     }
@@ -36,7 +36,7 @@ TEST(PlayLetters, MovesTheBlankByEachLetter) {
 TEST(PlayLetters, StopsAtALetterOffTheBoardOrUnknown) {
     const struct {
         std::string Letters;
-        BoardCells End;
+        Board End;
     } cases[] = {
         // The third D would take the blank below the bottom row.
         {"DDD", GoalCells},
@@ -45,12 +45,12 @@ TEST(PlayLetters, StopsAtALetterOffTheBoardOrUnknown) {
         {"d", TwoUp},
     };
     for (const auto& c : cases) {
-        BoardCells cells = TwoUp;
+        Board cells = TwoUp;
         EXPECT_FALSE(PlayLetters(cells, c.Letters)) << c.Letters;
         EXPECT_EQ(cells, c.End) << c.Letters;
     }
-    BoardCells noBlank{};
-    noBlank.fill(1);
+    Board noBlank{};
+    noBlank.Cells.fill(1);
     EXPECT_FALSE(PlayLetters(noBlank, ""));
 }
 
@@ -66,9 +66,9 @@ TEST(MovesToLetters, NamesTheDirectionInWhichTheBlankMoves) {
     EXPECT_EQ(letters, "xULDR");
 
     // Played back on the start, the letters reach the history's last board.
-    BoardCells cells = GoalCells;
+    Board cells = GoalCells;
     EXPECT_TRUE(PlayLetters(cells, letters.substr(1)));
-    EXPECT_EQ(cells, history->CellsOf(history->Turn()));
+    EXPECT_EQ(cells, history->BoardAt(history->Turn()));
 
     letters.clear();
     EXPECT_TRUE(MovesToLetters(*history, 2, 2, letters));

@@ -11,7 +11,7 @@ namespace {
 
 struct ParityCase {
     const char* Name;
-    BoardCells Cells;
+    Board Cells;
     int Inversions;
     bool Solvable;
 };
@@ -48,12 +48,12 @@ TEST_F(SolvabilityTest, CountsSnakeInversionsOfCells) {
 
 TEST_F(SolvabilityTest, ReadsTheBoardsCellsAndLeavesTheHistoryAlone) {
     history.SetBoard(2, {2, 1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0});
-    EXPECT_FALSE(IsSolvable(history.CellsOf(2)));
+    EXPECT_FALSE(IsSolvable(history.BoardAt(2)));
     history.SetBoard(2, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0});
-    EXPECT_TRUE(IsSolvable(history.CellsOf(2)));
+    EXPECT_TRUE(IsSolvable(history.BoardAt(2)));
 
     EXPECT_TRUE(IsSolvable(GoalCells));
-    for (const int t : {0, 1, 3}) EXPECT_EQ(history.CellsOf(t), BoardCells{}) << "board " << t;
+    for (const int t : {0, 1, 3}) EXPECT_EQ(history.BoardAt(t), Board{}) << "board " << t;
     EXPECT_EQ(history.Turn(), 0);
 }
 

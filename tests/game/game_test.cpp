@@ -2,6 +2,7 @@
 // The game's rules without a window: the mode, Back, Redo, the playback and what each
 // action asks the window to show.
 #include "game/game.h"
+#include "tests/game/test_seam.h"
 
 #include "core/solvability.h"
 
@@ -13,8 +14,8 @@
 namespace {
 
 // Board t: tiles 1 to 15 in reading order with the blank in cell blankCell.
-BoardCells OrderedBoard(int blankCell) {
-    BoardCells cells{};
+Board OrderedBoard(int blankCell) {
+    Board cells{};
     uint8_t tile = 1;
     for (int i = 0; i < 16; ++i) cells[i] = i == blankCell ? 0 : tile++;
     return cells;
@@ -75,8 +76,8 @@ class GameTest : public ::testing::Test {
 protected:
     // Starts at turn t on the ordered board with the blank in blankCell.
     void Start(int16_t t, int blankCell) {
-        game->WrittenBoards().SetBoard(t, OrderedBoard(blankCell));
-        game->ResumeAt(t);
+        TestSeam::Boards(*game).SetBoard(t, OrderedBoard(blankCell));
+        TestSeam::ResumeAt(*game, t);
     }
     Shown Play(const std::string& actions) {
         Shown last;
@@ -146,12 +147,13 @@ TEST_F(GameTest, RulesOfEachAction) {
 TEST_F(GameTest, MovesAndBackSlideFromTheBoardDrawn) {
     Start(0, 14);
     Shown shown = Play("<");
-    EXPECT_TRUE(shown.Draw && shown.Slide);
-    EXPECT_EQ(shown.DrawTurn, 0);
-    EXPECT_EQ(shown.SlideTo, 1);
+    const Slide& slide = game->CurrentSlide();
+    EXPECT_TRUE(shown.Draw && slide.Running());
+    EXPECT_EQ(slide.From(), 0);
+    EXPECT_EQ(slide.To(), 1);
     shown = Play("B");
-    EXPECT_EQ(shown.DrawTurn, 1);
-    EXPECT_EQ(shown.SlideTo, 0);
+    EXPECT_EQ(slide.From(), 1);
+    EXPECT_EQ(slide.To(), 0);
     EXPECT_EQ(Counter(shown), "0");
 }
 
@@ -161,7 +163,7 @@ TEST_F(GameTest, TheSlideCountsItsFramesFromTheBoardDrawn) {
     EXPECT_EQ(game->CurrentSlide().From(), 1);
     EXPECT_EQ(game->CurrentSlide().To(), 0);
     for (int frame = 1; frame <= SlideFrames; ++frame) EXPECT_EQ(game->SlideTick(), frame);
-    EXPECT_TRUE(game->CurrentSlide().Done());
+    EXPECT_FALSE(game->CurrentSlide().Running());
     EXPECT_EQ(game->SlideTick(), 0);
     // A new move starts a new slide.
     Play("R");
@@ -171,58 +173,80 @@ TEST_F(GameTest, TheSlideCountsItsFramesFromTheBoardDrawn) {
 
 TEST_F(GameTest, RefusedActionsAskForNothing) {
     Start(0, 14);
-    for (const char* actions : {"B", "R", "U", "T", "v"}) {
+    // A slide runs, and no refused action touches it.
+    Play("<");
+    Play("B");
+    for (const char* actions : {"B", "U", "T", "v"}) {
         SCOPED_TRACE(actions);
         const Shown shown = Play(actions);
-        EXPECT_FALSE(shown.Draw || shown.Slide || shown.UncheckBox || shown.StopSlide ||
-                     shown.FinishSlide || shown.StartAutoPlay || shown.StopAutoPlay);
+        EXPECT_FALSE(shown.Draw || shown.UncheckBox || shown.StartAutoPlay || shown.StopAutoPlay);
+        EXPECT_TRUE(game->CurrentSlide().Running());
+        EXPECT_EQ(game->CurrentSlide().From(), 1);
     }
+    Start(0, 14);
+    const Shown shown = Play("R");
+    EXPECT_FALSE(shown.Draw || shown.UncheckBox || shown.StartAutoPlay || shown.StopAutoPlay);
 }
 
 TEST_F(GameTest, TheBoxAndTheTimersFollowThePlayback) {
+    // The slide running when the box changes ends: the board shown is drawn at rest.
     Start(0, 14);
     Shown shown = Play("<C");
-    EXPECT_TRUE(shown.StartAutoPlay && shown.FinishSlide && !shown.UncheckBox);
+    EXPECT_TRUE(shown.StartAutoPlay && shown.Draw && !shown.UncheckBox);
+    EXPECT_FALSE(game->CurrentSlide().Running());
     shown = Play("TT");
     EXPECT_TRUE(shown.StopAutoPlay && shown.UncheckBox);
 
     Start(0, 14);
-    shown = Play("<CU");
-    EXPECT_TRUE(shown.StopAutoPlay && shown.FinishSlide && !shown.UncheckBox);
+    shown = Play("<CT");
+    ASSERT_TRUE(game->CurrentSlide().Running());
+    shown = Play("U");
+    EXPECT_TRUE(shown.StopAutoPlay && shown.Draw && !shown.UncheckBox);
+    EXPECT_FALSE(game->CurrentSlide().Running());
     // A solved board unchecks the box and shows nothing new.
     Start(0, 14);
     shown = Play(">C");
     EXPECT_TRUE(shown.UncheckBox && !shown.Draw);
 }
 
-// The solution overwrites the board above Turn; a step back's slide shows it, so its
-// frames end before the solution is tried, even when it does not fit.
-TEST_F(GameTest, AStepBacksSlideEndsBeforeTheSolution) {
+// The solution overwrites the board above Turn, which a step back's slide leaves; when the
+// solution finds no room, nothing is drawn and the slide runs on to its end on the boards it
+// keeps. With room, the board shown is drawn at rest.
+TEST_F(GameTest, AStepBacksSlideKeepsItsBoardsThroughTheSolution) {
     const struct {
         int16_t StartTurn;
-        const char* Actions;
-        bool Finish;
+        const char* BeforeBox;
+        bool Running;
     } cases[] = {
-        {NearlyFull, "<<BC", true},
-        {NearlyFull, "<C", false},
-        {0, "<BC", true},
+        {NearlyFull, "<>B", true},
+        {0, "<B", false},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.Actions);
+        SCOPED_TRACE(c.BeforeBox);
         game = std::make_unique<Game>();
         Start(c.StartTurn, 13);
-        EXPECT_EQ(Play(c.Actions).FinishSlide, c.Finish);
+        Play(c.BeforeBox);
+        const Board left = game->Boards().BoardAt(game->Boards().Turn() + 1);
+        const Shown shown = Play("C");
+        const Slide& slide = game->CurrentSlide();
+        ASSERT_EQ(slide.Running(), c.Running);
+        EXPECT_EQ(shown.Draw, !c.Running);
+        if (!c.Running) continue;
+        EXPECT_NE(game->Boards().BoardAt(slide.From()), left) << "the trial kept the board";
+        EXPECT_EQ(slide.FromBoard(), left);
+        EXPECT_EQ(slide.ToBoard(), game->Boards().BoardAt(game->Boards().Turn()));
     }
 }
 
 TEST_F(GameTest, NewGameStopsTheSlideAndDealsASolvableBoard) {
     Start(0, 14);
     const Shown shown = Play("<N");
-    EXPECT_TRUE(shown.StopSlide && shown.Draw);
-    EXPECT_EQ(shown.DrawTurn, 0);
+    EXPECT_TRUE(shown.Draw);
+    EXPECT_FALSE(game->CurrentSlide().Running());
+    EXPECT_EQ(game->CurrentSlide().To(), 0);
     const History& boards = game->Boards();
     EXPECT_TRUE(IsValidBoard(boards.BoardAt(0)));
-    EXPECT_TRUE(IsSolvable(boards.CellsOf(0)));
+    EXPECT_TRUE(IsSolvable(boards.BoardAt(0)));
 }
 
 struct ToldCase {
@@ -305,12 +329,9 @@ TEST(News, TheCountTakesTheWordsCase) {
 }
 
 TEST(News, TheBoardIsSpokenRowByRowAndEachCellByItsPlace) {
-    Board board{};
-    SetBoard(board, OrderedBoard(15));
-    EXPECT_EQ(BoardSpeech(board, "Ход 40/40"),
+    EXPECT_EQ(BoardSpeech(OrderedBoard(15), "Ход 40/40"),
               "Поле. 1 2 3 4. 5 6 7 8. 9 10 11 12. 13 14 15 пусто. Ход 40/40");
-    SetBoard(board, OrderedBoard(0));
-    EXPECT_EQ(BoardSpeech(board, "Ход 0"),
+    EXPECT_EQ(BoardSpeech(OrderedBoard(0), "Ход 0"),
               "Поле. пусто 1 2 3. 4 5 6 7. 8 9 10 11. 12 13 14 15. Ход 0");
     EXPECT_EQ(CellPlace(0), "строка 1, столбец 1");
     EXPECT_EQ(CellPlace(6), "строка 2, столбец 3");

@@ -2,6 +2,9 @@
 // A position pasted as text: read by the command-line solver's parser, refused for each
 // fault with nothing changed, and started as a new game; and the board copied out.
 #include "game/game.h"
+#include "tests/game/test_seam.h"
+
+#include "core/board_text.h"
 
 #include "tests/support/board_text_cases.h"
 
@@ -27,8 +30,8 @@ protected:
 
     // A game at turn 2 on BlankFirst with one move to redo: Back stepped over board 3.
     void Restart() {
-        game->WrittenBoards().SetBoard(0, BlankFirst);
-        game->ResumeAt(0);
+        TestSeam::Boards(*game).SetBoard(0, BlankFirst);
+        TestSeam::ResumeAt(*game, 0);
         for (const CellPos tile : {MakePos(1, 0), MakePos(1, 1), MakePos(0, 1)})
             ASSERT_TRUE(game->SlideCell(tile).Draw);
         ASSERT_TRUE(game->Back().Draw);
@@ -44,14 +47,14 @@ protected:
     void ExpectRefusedBy(Paste paste, Refusal refusal, const std::string& message) {
         const WindowMode mode = game->Mode();
         const int16_t turn = game->Boards().Turn();
-        const BoardCells start = game->Boards().CellsOf(0);
+        const Board start = game->Boards().BoardAt(0);
         const Pasted pasted = paste();
         EXPECT_EQ(WhyRefused(pasted), refusal);
         EXPECT_EQ(pasted.Message, message);
-        EXPECT_FALSE(pasted.Shows.Draw || pasted.Shows.StopSlide);
+        EXPECT_FALSE(pasted.Shows.Draw);
         EXPECT_EQ(game->Mode(), mode);
         EXPECT_EQ(game->Boards().Turn(), turn);
-        EXPECT_EQ(game->Boards().CellsOf(0), start);
+        EXPECT_EQ(game->Boards().BoardAt(0), start);
     }
 
     std::unique_ptr<Game> game = std::make_unique<Game>();
@@ -63,15 +66,16 @@ TEST_F(PasteTest, StartsANewGameFromThePosition) {
     const Pasted pasted = game->Paste("0 2 1 3 4 5 6 7 8 9 10 11 12 13 14 15");
     EXPECT_EQ(pasted.Shows.Told.What, Happened::Dealt);
     EXPECT_EQ(pasted.Message, "");
-    // Drawn as a new deal is: the slide stopped, board 0 whole, "Ход 0".
+    // Drawn as a new deal is: board 0 whole at rest, "Ход 0".
     const Shown& shown = pasted.Shows;
-    EXPECT_TRUE(shown.StopSlide && shown.Draw);
-    EXPECT_FALSE(shown.Slide || shown.WithLast || shown.UncheckBox || shown.StartAutoPlay);
-    EXPECT_EQ(shown.DrawTurn, 0);
+    EXPECT_TRUE(shown.Draw);
+    EXPECT_FALSE(game->CurrentSlide().Running() || shown.WithLast || shown.UncheckBox ||
+                 shown.StartAutoPlay);
+    EXPECT_EQ(game->CurrentSlide().To(), 0);
     EXPECT_EQ(shown.CounterTurn, 0);
     EXPECT_EQ(game->Boards().Turn(), 0);
-    const BoardCells cells = {0, 2, 1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
-    EXPECT_EQ(game->Boards().CellsOf(0), cells);
+    const Board cells = {0, 2, 1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+    EXPECT_EQ(game->Boards().BoardAt(0), cells);
     EXPECT_EQ(game->Mode(), WindowMode::Playing);
     // Nothing of the game before is left to step to.
     EXPECT_FALSE(game->Redo().Draw);
@@ -85,7 +89,7 @@ TEST_F(PasteTest, UnlocksASolvedBoard) {
     ASSERT_EQ(game->Mode(), WindowMode::Solved);
     EXPECT_EQ(WhyRefused(game->Paste("0 1 2 3 4 5 6 7 8 9 10 11 12 13 15 14")), Refusal::None);
     EXPECT_FALSE(game->BoardLocked());
-    EXPECT_EQ(game->Boards().CellsOf(0), BlankFirst);
+    EXPECT_EQ(game->Boards().BoardAt(0), BlankFirst);
 }
 
 // The game reads a line as the command-line solver does, with one refusal of its own.
@@ -97,7 +101,7 @@ TEST_F(PasteTest, ReadsTheSolversLinesAlike) {
             continue;
         }
         EXPECT_EQ(WhyRefused(game->Paste(c.Line)), Refusal::None);
-        EXPECT_EQ(game->Boards().CellsOf(0), c.Cells);
+        EXPECT_EQ(game->Boards().BoardAt(0), c.Cells);
         Restart();
     }
     for (const Refused& c : RefusedLines) {
@@ -127,7 +131,7 @@ TEST_F(PasteTest, JoinsFourLinesAndIgnoresTheWhiteSpaceAround) {
     for (const std::string& text : texts) {
         SCOPED_TRACE(text);
         EXPECT_EQ(WhyRefused(game->Paste(text)), Refusal::None);
-        EXPECT_EQ(game->Boards().CellsOf(0), BlankLeft);
+        EXPECT_EQ(game->Boards().BoardAt(0), BlankLeft);
         Restart();
     }
     ExpectRefused("1 2 3 4 5 6 7 8\n9 10 11 12 13 14 0 15", Refusal::NotAPosition,
@@ -182,13 +186,13 @@ TEST(PasteRefusals, EachIsToldApart) {
 
 TEST(PositionText, WritesALineThatPastesBackToTheSameBoard) {
     const auto game = std::make_unique<Game>();
-    game->WrittenBoards().SetBoard(0, BlankFirst);
-    game->ResumeAt(0);
+    TestSeam::Boards(*game).SetBoard(0, BlankFirst);
+    TestSeam::ResumeAt(*game, 0);
     const std::string text = PositionText(game->Boards().BoardAt(0));
     EXPECT_EQ(text, "0 1 2 3 4 5 6 7 8 9 10 11 12 13 15 14");
     ASSERT_TRUE(game->SlideCell(MakePos(1, 0)).Draw);
     EXPECT_EQ(WhyRefused(game->Paste(text)), Refusal::None);
-    EXPECT_EQ(game->Boards().CellsOf(0), BlankFirst);
+    EXPECT_EQ(game->Boards().BoardAt(0), BlankFirst);
 }
 
 } // namespace

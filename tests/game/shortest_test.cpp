@@ -2,6 +2,7 @@
 // H and Shift+H by the game's rules, with the search's answers written by hand: the board
 // asked about, a hint as the player's move, the shortest playback, refusals and stale answers.
 #include "game/game.h"
+#include "tests/game/test_seam.h"
 
 #include <gtest/gtest.h>
 
@@ -24,8 +25,8 @@ class ShortestTest : public ::testing::Test {
 protected:
     // Starts at turn t, `away` moves from the goal.
     void Start(int16_t t, int away) {
-        game->WrittenBoards().SetBoard(t, BottomRowBoard(away));
-        game->ResumeAt(t);
+        TestSeam::Boards(*game).SetBoard(t, BottomRowBoard(away));
+        TestSeam::ResumeAt(*game, t);
     }
     // Asks by key and answers with the board's shortest solution, `away` times R.
     Shown AskAndAnswer(KeyAction key, int away) {
@@ -47,7 +48,7 @@ TEST_F(ShortestTest, AHintIsThePlayersMoveAlongTheSolution) {
     EXPECT_EQ(game->Mode(), WindowMode::Playing);
 
     const Shown hint = game->ShortestFound(asked.AskShortest, "RRR");
-    EXPECT_TRUE(hint.Slide && hint.Draw);
+    EXPECT_TRUE(game->CurrentSlide().Running() && hint.Draw);
     EXPECT_EQ(Turn(), 5);
     EXPECT_EQ(game->Boards().CellsOf(5), BottomRowBoard(2));
     EXPECT_EQ(Message(hint.Told), "13 влево. Ход 5");

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <cstdlib>
 #include <deque>
 #include <string>
 #include <system_error>
@@ -149,8 +150,8 @@ TEST(BuiltTable, ReportsProgressUpToTheWhole) {
         },
         &seen));
     ASSERT_FALSE(seen.Reached.empty());
-    EXPECT_EQ(seen.Total, PlacementCount(4));
-    EXPECT_EQ(seen.Reached.back(), PlacementCount(4));
+    EXPECT_EQ(seen.Total, TableEntries(4));
+    EXPECT_EQ(seen.Reached.back(), TableEntries(4));
     EXPECT_TRUE(std::is_sorted(seen.Reached.begin(), seen.Reached.end()));
 }
 
@@ -177,11 +178,49 @@ TEST(BuiltTable, IsTheSameWhenTheSystemRefusesAThread) {
         };
         TableMemory memory;
         ASSERT_TRUE(memory.Allocate(TableWords(pattern.TileCount)));
-        EXPECT_EQ(BuildPatternTable(pattern, memory.Words(), 4, nullptr, nullptr, start),
+        EXPECT_EQ(BuildPatternTable(pattern, memory.Words(), 4, nullptr, nullptr, nullptr, start),
                   std::max(allowed, 1));
         EXPECT_TRUE(std::equal(memory.Words(), memory.Words() + TableWords(pattern.TileCount),
                                expected.Words()));
     }
+}
+
+// A stop asked for before the build or while it runs ends it with -1.
+TEST(BuiltTable, EndsWhenStopped) {
+    const Pattern pattern{4, {2, 3, 4, 8}};
+    TableMemory memory;
+    ASSERT_TRUE(memory.Allocate(TableWords(pattern.TileCount)));
+    for (const bool before : {true, false}) {
+        SCOPED_TRACE(before);
+        std::atomic<bool> stop = before;
+        EXPECT_EQ(BuildPatternTable(
+                      pattern, memory.Words(), 2,
+                      [](uint64_t, uint64_t, void* flag) {
+                          *static_cast<std::atomic<bool>*>(flag) = true;
+                      },
+                      &stop, &stop),
+                  -1);
+    }
+}
+
+// The layout stays readable while exit() runs the exit handlers, as a search
+// thread may still read it when a program ends with exit().
+TEST(TableLayoutDeathTest, OutlivesTheExitHandlers) {
+    EXPECT_EXIT(
+        {
+            std::atomic<bool> reading = false;
+            std::thread reader([&reading] {
+                uint64_t sum = 0;
+                for (uint32_t held = 0;; held = (held + 1) & 0xFFFF) {
+                    sum += HeldSets()[held].Bits + TableSlots(CountCells(held));
+                    reading = sum != 1;
+                }
+            });
+            while (!reading) std::this_thread::yield();
+            reader.detach();
+            std::exit(3);
+        },
+        testing::ExitedWithCode(3), "");
 }
 
 } // namespace

@@ -43,8 +43,7 @@ protected:
 
     // Ticks tmrMove until the slide has ended.
     void FinishSlide() {
-        for (int i = 0; i < SlideFrames && window->Sliding(); ++i)
-            WindowEvents::tmrMove_Timer(*window);
+        for (int i = 0; i < SlideFrames && window->Sliding(); ++i) TestSeam::tmrMove_Timer(*window);
         ASSERT_FALSE(window->Sliding());
     }
 
@@ -90,7 +89,7 @@ TEST_F(LongGameTest, FullHistoryRefusesMovesAndTheSolutionThenBackReachesTheStar
 
     // Everything the full history must refuse, by every way in.
     std::vector<uint8_t> history(AllBoards);
-    std::memcpy(history.data(), Moves().BoardAt(0), AllBoards);
+    std::memcpy(history.data(), &Moves().BoardAt(0), AllBoards);
     const QImage picture = window->Picture().Image();
     auto unchanged = [&](const char* what) {
         SCOPED_TRACE(what);
@@ -100,7 +99,7 @@ TEST_F(LongGameTest, FullHistoryRefusesMovesAndTheSolutionThenBackReachesTheStar
         EXPECT_EQ(window->CounterText(), CounterFor(MaxTurn));
         EXPECT_EQ(window->Picture().Image(), picture);
         EXPECT_FALSE(window->Sliding());
-        EXPECT_EQ(std::memcmp(history.data(), Moves().BoardAt(0), AllBoards), 0);
+        EXPECT_EQ(std::memcmp(history.data(), &Moves().BoardAt(0), AllBoards), 0);
     };
     const CellPos blank = Moves().FindBlank(Moves().Turn());
     for (int d = DirRight; d <= DirDown; ++d) {
@@ -122,7 +121,7 @@ TEST_F(LongGameTest, FullHistoryRefusesMovesAndTheSolutionThenBackReachesTheStar
         BackButton(*window)->click();
         ASSERT_EQ(Moves().Turn(), before - 1);
         ASSERT_TRUE(IsValidBoard(Moves().BoardAt(Moves().Turn())));
-        ASSERT_EQ(std::memcmp(Moves().BoardAt(Moves().Turn()),
+        ASSERT_EQ(std::memcmp(&Moves().BoardAt(Moves().Turn()),
                               &history[Moves().Turn() * sizeof(Board)], sizeof(Board)),
                   0);
         // The blank of one board is the moved tile's cell in the other.

@@ -61,7 +61,7 @@ enum class Kind : uint8_t {
     BoxCheck,     // the check box set by the program
     BoxUncheck,   // the check box cleared by the program
     MoveTick,     // a tick of tmrMove while it runs
-    MoveTickIdle, // a stray tick of tmrMove after its slide has ended (a stopped timer never
+    MoveTickIdle, // a tick of tmrMove whether a slide runs or not (a stopped timer never
                   // ticks, but the handler must shrug off a late tick of a finished slide)
     AutoTick,     // a tick of tmrAutoPlay while it runs
     ScreenMove,   // the window moved to the other screen, of the other pixel ratio
@@ -101,6 +101,7 @@ constexpr const char* ControlNames[] = {"cmdNewGame", "chkAuto", "cmdBack"};
 
 struct Event {
     Kind kind;
+    // The mouse events' button, and Shift, Ctrl and Alt held, as bits 1, 2 and 4.
     int16_t button = 1;
     int16_t shift = 0;
     // Twips for Release; window pixels for the mouse events (the press, or the lone release).
@@ -115,11 +116,11 @@ std::string Describe(const Event& e) {
     std::ostringstream out;
     switch (e.kind) {
     case Kind::Release:
-        out << "Form_MouseUp(" << e.button << ", " << e.shift << ", " << e.x << ", " << e.y << ")";
+        out << "Form_MouseUp(" << e.x << ", " << e.y << ")";
         break;
     case Kind::PressRelease:
-        out << "press button " << e.button << " at pixel (" << e.x << ", " << e.y
-            << "), release at (" << e.x2 << ", " << e.y2 << ")";
+        out << "press button " << e.button << " with modifiers " << e.shift << " at pixel (" << e.x
+            << ", " << e.y << "), release at (" << e.x2 << ", " << e.y2 << ")";
         break;
     case Kind::PressOnly:
         out << "press button " << e.button << " at pixel (" << e.x << ", " << e.y << ")";
@@ -237,7 +238,7 @@ public:
     explicit StressRun(uint32_t seed)
         : window(std::make_unique<GameWindow>()), deals(Moves(), seed), goals(Moves(), DealDraw) {
         // The window's first deal drew from the clock; the run's first deal is the seed's.
-        WindowEvents::cmdNewGame_Click(*window);
+        TestSeam::cmdNewGame_Click(*window);
         DealDraws = 0;
         // The native window, unshown, lets the window change screens.
         window->winId();
@@ -249,7 +250,7 @@ public:
     // Deals the given board, cells in reading order, in place of the seed's first deal.
     void Deal(const std::vector<uint8_t>& cells) {
         for (int i = 0; i < 16; ++i) Moves().Table(i % 4, i / 4, 0) = cells[i];
-        window->ResumeAt(0);
+        TestSeam::ResumeAt(*window, 0);
     }
 
     // Applies one event and returns what it broke, or an empty text.
@@ -259,21 +260,20 @@ public:
         const QImage picture = window->Picture().Image();
         const int16_t turnBefore = Moves().Turn();
         const int drawsBefore = DealDraws;
-        std::memcpy(history.data(), Moves().BoardAt(0), (turnBefore + 1) * sizeof(Board));
-        std::memcpy(&above, Moves().BoardAt(std::min<int>(turnBefore + 1, MaxTurn)), sizeof(Board));
+        std::memcpy(history.data(), &Moves().BoardAt(0), (turnBefore + 1) * sizeof(Board));
+        above = Moves().BoardAt(std::min<int>(turnBefore + 1, MaxTurn));
         Apply(e);
         std::string why = Check(e, before, sliding, picture);
         // Redo steps along the boards already above Turn, never to a board of its own.
         if (why.empty() && e.kind == Kind::Key && GameKeys[e.key].redo &&
             Moves().Turn() != turnBefore &&
-            (Moves().Turn() != turnBefore + 1 ||
-             std::memcmp(&above, Moves().BoardAt(Moves().Turn()), sizeof(Board))))
+            (Moves().Turn() != turnBefore + 1 || above != Moves().BoardAt(Moves().Turn())))
             why = "redo: turn " + std::to_string(turnBefore) + " went to turn " +
                   std::to_string(Moves().Turn()) + ", not to the board above it";
         // Only a deal rewrites a board of the game, and it draws.
         const int kept = std::min(turnBefore, Moves().Turn());
         if (why.empty() && DealDraws == drawsBefore &&
-            std::memcmp(history.data(), Moves().BoardAt(0), (kept + 1) * sizeof(Board)))
+            std::memcmp(history.data(), &Moves().BoardAt(0), (kept + 1) * sizeof(Board)))
             why = "history: a board of turns 0 to " + std::to_string(kept) + " changed";
         return why;
     }
@@ -290,10 +290,10 @@ private:
             // A move into the goal would have locked the board; take another.
             if (Moves().MakeTurn(tile) && Moves().IsSolved(Moves().Turn())) Moves().StepBack();
         }
-        window->ResumeAt(Moves().Turn());
+        TestSeam::ResumeAt(*window, Moves().Turn());
     }
 
-    void Send(QEvent::Type type, float x, float y, int16_t button) {
+    void Send(QEvent::Type type, float x, float y, int16_t button, int16_t shift = 0) {
         const QPointF pos(x, y);
         const auto which = static_cast<Qt::MouseButton>(button);
         const Qt::MouseButtons held =
@@ -304,7 +304,11 @@ private:
         if (!target) target = window->childAt(pos.toPoint());
         if (!target) target = window.get();
         const QPointF local = target->mapFrom(window.get(), pos);
-        QMouseEvent event(type, local, window->mapToGlobal(pos), which, held, Qt::NoModifier);
+        Qt::KeyboardModifiers modifiers;
+        if (shift & 1) modifiers |= Qt::ShiftModifier;
+        if (shift & 2) modifiers |= Qt::ControlModifier;
+        if (shift & 4) modifiers |= Qt::AltModifier;
+        QMouseEvent event(type, local, window->mapToGlobal(pos), which, held, modifiers);
         QApplication::sendEvent(target, &event);
         grabber = type == QEvent::MouseButtonPress ? target : nullptr;
     }
@@ -313,11 +317,11 @@ private:
         GameWindow& w = *window;
         switch (e.kind) {
         case Kind::Release:
-            WindowEvents::Form_MouseUp(w, e.button, e.shift, e.x, e.y);
+            TestSeam::Form_MouseUp(w, e.x, e.y);
             break;
         case Kind::PressRelease:
-            Send(QEvent::MouseButtonPress, e.x, e.y, e.button);
-            Send(QEvent::MouseButtonRelease, e.x2, e.y2, e.button);
+            Send(QEvent::MouseButtonPress, e.x, e.y, e.button, e.shift);
+            Send(QEvent::MouseButtonRelease, e.x2, e.y2, e.button, e.shift);
             break;
         case Kind::PressOnly:
             Send(QEvent::MouseButtonPress, e.x, e.y, e.button);
@@ -341,13 +345,13 @@ private:
             AutoBox(w)->setChecked(false);
             break;
         case Kind::MoveTick:
-            if (w.Sliding()) WindowEvents::tmrMove_Timer(w);
+            if (w.Sliding()) TestSeam::tmrMove_Timer(w);
             break;
         case Kind::MoveTickIdle:
-            if (w.Sliding() || w.CurrentSlide().Done()) WindowEvents::tmrMove_Timer(w);
+            TestSeam::tmrMove_Timer(w);
             break;
         case Kind::AutoTick:
-            if (AutoPlayTimer(w)->isActive()) WindowEvents::tmrAutoPlay_Timer(w);
+            if (AutoPlayTimer(w)->isActive()) TestSeam::tmrAutoPlay_Timer(w);
             break;
         case Kind::ScreenMove:
             w.windowHandle()->setScreen(OtherScreen(w.windowHandle()->screen()));
@@ -383,6 +387,12 @@ private:
         if (w.Picture().Ratio() != w.devicePixelRatioF()) {
             why << "ratio: the surface is drawn at " << w.Picture().Ratio() << " on a screen of "
                 << w.devicePixelRatioF();
+            return why.str();
+        }
+        // tmrMove runs while the slide does, and only then.
+        if (MoveTimer(w)->isActive() != w.Sliding()) {
+            why << "slide timer: tmrMove running " << MoveTimer(w)->isActive() << ", slide running "
+                << w.Sliding();
             return why.str();
         }
         const bool playback = mode == WindowMode::Playback;
@@ -443,11 +453,10 @@ private:
             // frames drawn so far, as if drawn at this ratio all along.
             const Slide& slide = w.CurrentSlide();
             Surface fresh(w.Picture().Ratio(), Back(), Fore());
-            DrawTable(fresh, Moves().BoardAt(slide.From()));
-            fresh.Print(counter);
+            DrawTable(fresh, slide.FromBoard());
+            PrintCounter(fresh, counter);
             for (int s = 1; s <= slide.Step(); ++s)
-                DrawSlideFrame(fresh, Moves().BoardAt(slide.From()), Moves().BoardAt(slide.To()),
-                               s);
+                DrawSlideFrame(fresh, slide.FromBoard(), slide.ToBoard(), s);
             if (w.Picture().Image() != fresh.Image()) {
                 why << "ratio: the picture drawn anew at frame " << int(slide.Step())
                     << " of the slide from turn " << slide.From() << " is not the slide's";
@@ -457,15 +466,15 @@ private:
         if (w.Sliding()) {
             const Slide& slide = w.CurrentSlide();
             // A slide always leads to the board that the window shows.
-            if (slide.To() != ExpectedBoard(w)) {
+            if (slide.To() != ExpectedBoard(w) || slide.ToBoard() != Moves().BoardAt(slide.To())) {
                 why << "slide target: the slide leads to turn " << slide.To() << " while turn "
                     << ExpectedBoard(w) << " is shown";
                 return why.str();
             }
             // A slide that has just started: remember the cells of its move.
             if (slide.Step() == 0) {
-                slideFrom = Moves().FindBlank(slide.To());
-                slideTo = Moves().FindBlank(slide.From());
+                slideFrom = FindBlank(slide.ToBoard());
+                slideTo = FindBlank(slide.FromBoard());
             }
         } else if (w.Picture().Image() !=
                    Reference(Moves(), ExpectedBoard(w), counter, w.Picture().Ratio())) {
@@ -476,7 +485,7 @@ private:
         return std::string();
     }
 
-    History& Moves() { return window->WrittenBoards(); }
+    History& Moves() { return TestSeam::Boards(*window); }
 
     // A fresh window, with its own history and solver.
     std::unique_ptr<GameWindow> window;
@@ -568,8 +577,6 @@ private:
         Event e{Kind::Release};
         const int roll = Between(0, 99);
         if (roll < 30) {
-            e.button = Button();
-            e.shift = static_cast<int16_t>(Between(0, 7));
             NearBlank(e.x, e.y);
         } else if (roll < 35) {
             e.x = Real(-600, 4700);
@@ -581,6 +588,7 @@ private:
         } else if (roll < 48) {
             e.kind = Kind::PressRelease;
             e.button = Button();
+            e.shift = static_cast<int16_t>(Between(0, 7));
             Pixel(e.x, e.y);
             if (Chance(80)) {
                 e.x2 = e.x;
@@ -745,7 +753,7 @@ TEST(WindowStressTest, FoundSequencesKeepEveryInvariant) {
         // step back takes back tile 8, which the solver never moves on this board.
         {.name = "BoxCheckedDuringBackSlide",
          .start = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 0, 13, 14, 15, 12},
-         .events = {{.kind = Kind::Release, .button = 1, .shift = 0, .x = 2940, .y = 1740},
+         .events = {{.kind = Kind::Release, .x = 2940, .y = 1740},
                     {Kind::MoveTick},
                     {Kind::MoveTick},
                     {Kind::MoveTick},

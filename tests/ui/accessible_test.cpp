@@ -158,12 +158,12 @@ TEST_F(AccessibleTest, NamesFollowTheBoardShown) {
     };
     ClickCell(*window, 1, 3);
     expectShown(1, "a click");
-    WindowEvents::cmdBack_Click(*window);
+    TestSeam::cmdBack_Click(*window);
     expectShown(0, "Back");
     window->Redo();
     expectShown(1, "Redo");
     EXPECT_EQ(counter->text(QAccessible::Name), QStringLiteral("Ход 1"));
-    WindowEvents::cmdNewGame_Click(*window);
+    TestSeam::cmdNewGame_Click(*window);
     expectShown(0, "a new deal");
 
     // During a playback the board shown is the one played back to, not the goal at its end.
@@ -171,7 +171,7 @@ TEST_F(AccessibleTest, NamesFollowTheBoardShown) {
     AutoBox(*window)->setChecked(true);
     ASSERT_GT(Moves().Turn(), 2);
     expectShown(0, "checking the box");
-    WindowEvents::tmrAutoPlay_Timer(*window);
+    TestSeam::tmrAutoPlay_Timer(*window);
     expectShown(1, "a playback step");
     EXPECT_EQ(counter->text(QAccessible::Name), QStringLiteral("Ход 1/%1").arg(Moves().Turn()));
 }
@@ -181,12 +181,12 @@ TEST_F(AccessibleTest, TheBoardSaysWhenItIsSolvedOrPlayingBack) {
     ClickCell(*window, 3, 3);
     EXPECT_EQ(Description(), QStringLiteral("Собрано, поле заблокировано"));
     EXPECT_EQ(counter->text(QAccessible::Name), QStringLiteral("Ход 1/1"));
-    WindowEvents::cmdBack_Click(*window);
+    TestSeam::cmdBack_Click(*window);
     EXPECT_EQ(Description(), QString());
     ClickCell(*window, 2, 3);
     AutoBox(*window)->setChecked(true);
     EXPECT_EQ(Description(), QStringLiteral("Идёт автоматическое решение"));
-    while ((window->Mode() == WindowMode::Playback)) WindowEvents::tmrAutoPlay_Timer(*window);
+    while ((window->Mode() == WindowMode::Playback)) TestSeam::tmrAutoPlay_Timer(*window);
     EXPECT_EQ(Description(), QStringLiteral("Собрано, поле заблокировано"));
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The clipboard keys on the window: Ctrl+V starts a game from the position on the
 // clipboard or tells why not, Ctrl+C copies the board shown.
+#include "core/board_text.h"
 #include "fixture.h"
 #include "game/game.h"
 #include "ui/game_window.h"
@@ -70,9 +71,9 @@ TEST_F(ClipboardTest, CopyGivesTheBoardShown) {
     EXPECT_EQ(Copied(), QStringLiteral("1 2 3 4 5 6 7 8 9 10 11 12 13 14 0 15"));
     // During the playback, the board of the move shown last.
     WalkedBoard(Moves(), 0);
-    window->ResumeAt(0);
+    TestSeam::ResumeAt(*window, 0);
     AutoBox(*window)->setChecked(true);
-    WindowEvents::tmrAutoPlay_Timer(*window);
+    TestSeam::tmrAutoPlay_Timer(*window);
     EXPECT_EQ(Copied(), QString::fromStdString(PositionText(Moves().BoardAt(window->ShownTurn()))));
     EXPECT_NE(window->ShownTurn(), Moves().Turn());
 }

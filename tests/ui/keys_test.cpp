@@ -91,7 +91,7 @@ protected:
     // Turn 0 holds a board many moves from the goal.
     void StartFar() {
         WalkedBoard(Moves(), 0);
-        window->ResumeAt(0);
+        TestSeam::ResumeAt(*window, 0);
     }
     void Redo() { Key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier); }
     void Back() { Key(Qt::Key_Backspace); }
@@ -218,7 +218,7 @@ TEST_F(KeysTest, TheBoardTakesTheFocusByTabAloneAndShowsIt) {
     EXPECT_EQ(Moves().Turn(), 2);
     EXPECT_EQ(QApplication::focusWidget(), window->BoardStop());
     BackButton(*window)->setFocus();
-    while (window->Sliding()) WindowEvents::tmrMove_Timer(*window);
+    while (window->Sliding()) TestSeam::tmrMove_Timer(*window);
     EXPECT_EQ(shown(), drawn(2));
 }
 
@@ -293,8 +293,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(KeysTest, EscapeStopsThePlaybackAtTheMoveShown) {
     StartFar();
     Check();
-    WindowEvents::tmrAutoPlay_Timer(*window);
-    WindowEvents::tmrAutoPlay_Timer(*window);
+    TestSeam::tmrAutoPlay_Timer(*window);
+    TestSeam::tmrAutoPlay_Timer(*window);
     Key(Qt::Key_Escape);
     EXPECT_FALSE(AutoBox(*window)->isChecked());
     EXPECT_EQ(Moves().Turn(), 2);
@@ -403,7 +403,7 @@ TEST_F(KeysTest, RedoAfterAStoppedPlaybackShowsTheRestOfTheSolution) {
     Check();
     const int16_t last = Moves().Turn();
     const std::vector<int> goal = BoardAt(last);
-    WindowEvents::tmrAutoPlay_Timer(*window);
+    TestSeam::tmrAutoPlay_Timer(*window);
     AutoBox(*window)->setChecked(false);
     ASSERT_EQ(Moves().Turn(), 1);
     for (int t = 2; t < last; ++t) Redo();
@@ -420,7 +420,7 @@ TEST_F(KeysTest, RedoAfterAStoppedPlaybackShowsTheRestOfTheSolution) {
 TEST_F(KeysTest, APlaybackRunToItsEndLeavesNothingToRedo) {
     StartFar();
     Check();
-    while ((window->Mode() == WindowMode::Playback)) WindowEvents::tmrAutoPlay_Timer(*window);
+    while ((window->Mode() == WindowMode::Playback)) TestSeam::tmrAutoPlay_Timer(*window);
     ASSERT_EQ(window->Mode(), WindowMode::Solved);
     const int16_t last = Moves().Turn();
     Redo();
@@ -440,7 +440,7 @@ TEST_F(KeysTest, ASolutionWithoutRoomLeavesNothingToRedo) {
     // above Turn.
     const int16_t start = MaxTurn - 10;
     WalkedBoard(Moves(), start);
-    window->ResumeAt(start);
+    TestSeam::ResumeAt(*window, start);
     Key(Qt::Key_Up);
     Key(Qt::Key_Left);
     Back();

@@ -7,7 +7,6 @@
 #include "window_support.h"
 
 #include <QCheckBox>
-#include <cstring>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -83,7 +82,7 @@ using PlaybackTest = WindowFixture<PlaybackCase>;
 TEST_P(PlaybackTest, EndsAsExpected) {
     const PlaybackCase& c = GetParam();
     SetOrderedBoard(Moves(), c.start, c.blankCell);
-    window->ResumeAt(c.start);
+    TestSeam::ResumeAt(*window, c.start);
     const QImage before = window->Picture().Image();
 
     for (const Action& a : c.actions) {
@@ -101,23 +100,23 @@ TEST_P(PlaybackTest, EndsAsExpected) {
                 Box()->setChecked(false);
                 break;
             case Act::Tick:
-                WindowEvents::tmrAutoPlay_Timer(*window);
+                TestSeam::tmrAutoPlay_Timer(*window);
                 break;
             case Act::TickToEnd:
                 // Each tick shows the next turn over the last one; the last tick stops.
                 while (AutoPlayTimer(*window)->isActive()) {
                     const int shown = window->ShownTurn();
-                    WindowEvents::tmrAutoPlay_Timer(*window);
+                    TestSeam::tmrAutoPlay_Timer(*window);
                     ASSERT_EQ(window->ShownTurn(), shown + 1);
                     ASSERT_EQ(window->CounterText(), CounterFor(shown + 1, Moves().Turn()));
                     ASSERT_LE(window->ShownTurn(), Moves().Turn());
                 }
                 break;
             case Act::Back:
-                WindowEvents::cmdBack_Click(*window);
+                TestSeam::cmdBack_Click(*window);
                 break;
             case Act::NewGame:
-                WindowEvents::cmdNewGame_Click(*window);
+                TestSeam::cmdNewGame_Click(*window);
                 break;
             case Act::Click: {
                 // The first tile next to the blank in direction order.
@@ -269,22 +268,21 @@ TEST_F(PlaybackTest, ClickAfterUncheckOverwritesTheNextBoard) {
     for (const auto& cell : Walk) Click(cell[0], cell[1]);
     Box()->setChecked(true);
     ASSERT_GT(Moves().Turn(), 20);
-    for (int i = 0; i < 5; ++i) WindowEvents::tmrAutoPlay_Timer(*window);
+    for (int i = 0; i < 5; ++i) TestSeam::tmrAutoPlay_Timer(*window);
     Box()->setChecked(false);
     ASSERT_EQ(Moves().Turn(), 17);
     // Play a move other than the solution's next one.
-    Board solverNext;
-    std::memcpy(solverNext, Moves().BoardAt(18), sizeof(Board));
+    const Board solverNext = Moves().BoardAt(18);
     const CellPos blank = Moves().FindBlank(17);
     for (int d = DirRight; d <= DirDown; ++d) {
         const CellPos tile = Neighbour(blank, d);
         if (!OnBoard(tile)) continue;
         ClickCell(*window, tile.X, tile.Y);
-        if (std::memcmp(Moves().BoardAt(18), solverNext, sizeof(Board)) != 0) break;
-        WindowEvents::cmdBack_Click(*window);
+        if (Moves().BoardAt(18) != solverNext) break;
+        TestSeam::cmdBack_Click(*window);
     }
     ASSERT_EQ(Moves().Turn(), 18);
-    EXPECT_NE(std::memcmp(Moves().BoardAt(18), solverNext, sizeof(Board)), 0);
+    EXPECT_NE(Moves().BoardAt(18), solverNext);
     EXPECT_EQ(window->CounterText(), QStringLiteral("Ход 18"));
     EXPECT_EQ(window->CurrentSlide().From(), 17);
     EXPECT_EQ(window->CurrentSlide().To(), 18);
@@ -294,19 +292,20 @@ TEST_F(PlaybackTest, TickStartsTheSlideOfTheNextMove) {
     SetOrderedBoard(Moves(), 0, 15);
     for (const auto& cell : Walk) Click(cell[0], cell[1]);
     Box()->setChecked(true);
-    WindowEvents::tmrAutoPlay_Timer(*window);
+    TestSeam::tmrAutoPlay_Timer(*window);
     EXPECT_EQ(window->CurrentSlide().From(), 12);
     EXPECT_EQ(window->CurrentSlide().To(), 13);
     EXPECT_EQ(window->CurrentSlide().Step(), 0);
     EXPECT_TRUE(window->Sliding());
-    for (int s = 0; s < SlideFrames; ++s) WindowEvents::tmrMove_Timer(*window);
+    for (int s = 0; s < SlideFrames; ++s) TestSeam::tmrMove_Timer(*window);
     EXPECT_EQ(window->Picture().Image(), Reference(Moves(), 13, CounterFor(13, Moves().Turn())));
 }
 
 // The box changed while a slide runs: the slide ends at once, and what stays on the
 // surface is the board the box change drew, not a tile painted over it. Without room
-// for the solution nothing is redrawn, and a step back's slide must still slide the
-// tile it took back, although the failed solution wrote over the board above Turn.
+// for the solution nothing is redrawn and the slide runs on: a step back's slide must
+// still slide the tile it took back, although the failed solution wrote over the board
+// above Turn, and end on the board shown.
 enum class BeforeBox { Click, Back, PlaybackTick };
 struct SlideUnderBoxCase {
     const char* name;
@@ -323,23 +322,25 @@ using SlideUnderBoxTest = WindowFixture<SlideUnderBoxCase>;
 TEST_P(SlideUnderBoxTest, SlideEndsBeforeTheBoardIsDrawn) {
     const SlideUnderBoxCase& c = GetParam();
     SetOrderedBoard(Moves(), c.start, 15);
-    window->ResumeAt(c.start);
+    TestSeam::ResumeAt(*window, c.start);
     for (const auto& cell : Walk) Click(cell[0], cell[1]);
-    for (int s = 0; s < SlideFrames; ++s) WindowEvents::tmrMove_Timer(*window);
+    for (int s = 0; s < SlideFrames; ++s) TestSeam::tmrMove_Timer(*window);
     if (c.before == BeforeBox::Click) Click(1, 0);
-    if (c.before == BeforeBox::Back) WindowEvents::cmdBack_Click(*window);
+    if (c.before == BeforeBox::Back) TestSeam::cmdBack_Click(*window);
     if (c.before == BeforeBox::PlaybackTick) {
         Box()->setChecked(true);
-        WindowEvents::tmrAutoPlay_Timer(*window);
+        TestSeam::tmrAutoPlay_Timer(*window);
     }
-    WindowEvents::tmrMove_Timer(*window);
-    WindowEvents::tmrMove_Timer(*window);
+    TestSeam::tmrMove_Timer(*window);
+    TestSeam::tmrMove_Timer(*window);
     ASSERT_TRUE(window->Sliding());
 
     Box()->setChecked(c.before != BeforeBox::PlaybackTick);
-    EXPECT_FALSE(window->Sliding());
+    const bool room = c.start == 0;
+    EXPECT_EQ(window->Sliding(), !room);
+    while (window->Sliding()) TestSeam::tmrMove_Timer(*window);
     const bool playing = window->Mode() == WindowMode::Playback;
-    EXPECT_EQ(playing, c.before != BeforeBox::PlaybackTick && c.start == 0);
+    EXPECT_EQ(playing, c.before != BeforeBox::PlaybackTick && room);
     const int shown = playing ? window->ShownTurn() : Moves().Turn();
     const QString counter =
         playing ? CounterFor(shown, Moves().Turn()) : CounterFor(Moves().Turn());

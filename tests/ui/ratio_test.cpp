@@ -39,7 +39,7 @@ protected:
 TEST_F(RatioTest, BoardIsDrawnAnewAtEachRatio) {
     Start(5);
     ClickCell(*window, 1, 0);
-    while (window->Sliding()) WindowEvents::tmrMove_Timer(*window);
+    while (window->Sliding()) TestSeam::tmrMove_Timer(*window);
     const QString counter = QStringLiteral("Ход 1");
     ASSERT_EQ(window->Picture().Image(), Reference(Moves(), 1, counter, 1.0));
 
@@ -47,8 +47,8 @@ TEST_F(RatioTest, BoardIsDrawnAnewAtEachRatio) {
     EXPECT_EQ(window->Picture().Ratio(), 2.0);
     EXPECT_EQ(window->Picture().Image(), Reference(Moves(), 1, counter, 2.0));
     // Play goes on at the new ratio.
-    WindowEvents::cmdBack_Click(*window);
-    while (window->Sliding()) WindowEvents::tmrMove_Timer(*window);
+    TestSeam::cmdBack_Click(*window);
+    while (window->Sliding()) TestSeam::tmrMove_Timer(*window);
     EXPECT_EQ(window->Picture().Image(), Reference(Moves(), 0, QStringLiteral("Ход 0"), 2.0));
 
     MoveTo(single);
@@ -59,22 +59,48 @@ TEST_F(RatioTest, BoardIsDrawnAnewAtEachRatio) {
 TEST_F(RatioTest, RunningSlideGoesOnAtTheNewRatio) {
     Start(1);
     ClickCell(*window, 0, 0);
-    WindowEvents::tmrMove_Timer(*window);
-    WindowEvents::tmrMove_Timer(*window);
+    TestSeam::tmrMove_Timer(*window);
+    TestSeam::tmrMove_Timer(*window);
 
     MoveTo(twice);
     // The board before the move, its counter and the two frames drawn so far.
     const QString counter = QStringLiteral("Ход 1");
     Surface expected(2.0, Back(), Fore());
     DrawTable(expected, Moves().BoardAt(0));
-    expected.Print(counter);
+    PrintCounter(expected, counter);
     for (int s = 1; s <= 2; ++s)
         DrawSlideFrame(expected, Moves().BoardAt(0), Moves().BoardAt(1), s);
     EXPECT_EQ(window->Picture().Image(), expected.Image());
 
     ASSERT_TRUE(window->Sliding());
-    while (window->Sliding()) WindowEvents::tmrMove_Timer(*window);
+    while (window->Sliding()) TestSeam::tmrMove_Timer(*window);
     EXPECT_EQ(window->Picture().Image(), Reference(Moves(), 1, counter, 2.0));
+}
+
+// A solution without room writes its trial over the board above Turn, which a step back's
+// slide started from; drawn anew, the slide still shows the board it left.
+TEST_F(RatioTest, AStepBacksSlideIsDrawnAnewFromItsOwnBoards) {
+    Start(13, MaxTurn - 3);
+    ClickCell(*window, 0, 3);
+    ClickCell(*window, 1, 3);
+    TestSeam::cmdBack_Click(*window);
+    TestSeam::tmrMove_Timer(*window);
+    TestSeam::tmrMove_Timer(*window);
+    const Board left = Moves().BoardAt(Moves().Turn() + 1);
+    AutoBox(*window)->setChecked(true);
+    ASSERT_FALSE(AutoBox(*window)->isChecked());
+    ASSERT_NE(Moves().BoardAt(Moves().Turn() + 1), left);
+    ASSERT_TRUE(window->Sliding());
+
+    MoveTo(twice);
+    const QString counter = CounterFor(Moves().Turn());
+    Surface expected(2.0, Back(), Fore());
+    DrawTable(expected, left);
+    PrintCounter(expected, counter);
+    for (int s = 1; s <= 2; ++s) DrawSlideFrame(expected, left, Moves().BoardAt(Moves().Turn()), s);
+    EXPECT_EQ(window->Picture().Image(), expected.Image());
+    while (window->Sliding()) TestSeam::tmrMove_Timer(*window);
+    EXPECT_EQ(window->Picture().Image(), Reference(Moves(), Moves().Turn(), counter, 2.0));
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "ui/surface.h"
 #include "window_support.h"
 
+#include <QFontMetrics>
 #include <QString>
 #include <gtest/gtest.h>
 
@@ -87,7 +88,7 @@ TEST_F(DrawTableTest, SolvedPositionPixels) {
     SetOrderedBoard(history, 0, 15);
     Surface surface = PlainSurface();
     DrawTable(surface, history.BoardAt(0));
-    surface.Print(QStringLiteral("Ход 0"));
+    PrintCounter(surface, QStringLiteral("Ход 0"));
     ExpectBoardPixels(history, surface.Image(), 0);
     // Red and pink chequer above, teal and white below.
     EXPECT_EQ(At(surface.Image(), 60, 60), QColor(255, 0, 0));
@@ -105,21 +106,29 @@ TEST_F(DrawTableTest, DealtPositionPixels) {
     ASSERT_EQ(history.Table(0, 0, 0), 0);
     Surface surface = PlainSurface();
     DrawTable(surface, history.BoardAt(0));
-    surface.Print(QStringLiteral("Ход 0"));
+    PrintCounter(surface, QStringLiteral("Ход 0"));
     ExpectBoardPixels(history, surface.Image(), 0);
 }
 
-TEST_F(DrawTableTest, LeavesCounterFontAndPosition) {
+TEST_F(DrawTableTest, CounterIsPrintedInTheWindowFontAndErasedByTheNextBoard) {
     SetOrderedBoard(history, 0, 5);
     Surface surface = PlainSurface();
     DrawTable(surface, history.BoardAt(0));
-    EXPECT_EQ(surface.FontName(), QStringLiteral("MS Sans Serif"));
-    EXPECT_EQ(surface.FontSize(), 8);
-    EXPECT_EQ(surface.CurrentX(), CounterX);
-    EXPECT_EQ(surface.CurrentY(), CounterY);
-    // Drawing again erases the counter printed in between.
     const QImage plain = surface.Image();
-    surface.Print(QStringLiteral("Ход 12"));
+    const QString counter = QStringLiteral("Ход 12");
+    PrintCounter(surface, counter);
+    // The ink is the text's in the window's font, its top-left corner at the counter's place.
+    QRect ink;
+    for (int y = 0; y < plain.height(); ++y)
+        for (int x = 0; x < plain.width(); ++x)
+            if (At(surface.Image(), x, y) != At(plain, x, y)) ink |= QRect(x, y, 1, 1);
+    const QFontMetrics metrics(StandInFont(WindowFont, 1.0));
+    const QRect text =
+        metrics.boundingRect(counter).translated(Px(CounterX), Px(CounterY) + metrics.ascent());
+    EXPECT_TRUE(text.adjusted(-1, -1, 1, 1).contains(ink));
+    EXPECT_GE(ink.height(), text.height() - 2);
+    EXPECT_GE(ink.width(), text.width() - 2);
+    // Drawing again erases the counter printed in between.
     DrawTable(surface, history.BoardAt(0));
     EXPECT_EQ(surface.Image(), plain);
 }

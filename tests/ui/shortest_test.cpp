@@ -62,7 +62,7 @@ protected:
 
     void StartAt(const BoardCells& cells) {
         Moves().SetBoard(0, cells);
-        window->ResumeAt(0);
+        TestSeam::ResumeAt(*window, 0);
     }
     QCheckBox* Box() const { return window->findChild<QCheckBox*>(QStringLiteral("chkAuto")); }
 
@@ -84,7 +84,7 @@ TEST_F(ShortestWindowTest, AHintLowersTheDistanceByOneAndThePlaybackTakesTheRest
         EXPECT_EQ(Moves().Turn(), position.Distance);
         EXPECT_EQ(window->CounterText(), CounterFor(1, position.Distance));
         // The ticks are the timer's; played at once they reach the goal.
-        while (window->Mode() == WindowMode::Playback) WindowEvents::tmrAutoPlay_Timer(*window);
+        while (window->Mode() == WindowMode::Playback) TestSeam::tmrAutoPlay_Timer(*window);
         EXPECT_TRUE(Moves().IsSolved(Moves().Turn()));
         EXPECT_FALSE(Box()->isChecked());
         EXPECT_TRUE(window->BoardLocked());

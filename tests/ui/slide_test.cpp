@@ -15,7 +15,7 @@ namespace {
 class SlideTest : public GameWindowTest {
 protected:
     void Frames(int count) {
-        for (int i = 0; i < count; ++i) WindowEvents::tmrMove_Timer(*window);
+        for (int i = 0; i < count; ++i) TestSeam::tmrMove_Timer(*window);
     }
 };
 
@@ -146,7 +146,7 @@ TEST_F(SlideTest, StepBackSlidesTheTileBack) {
     Start(1);
     Click(0, 0);
     Frames(6);
-    WindowEvents::cmdBack_Click(*window);
+    TestSeam::cmdBack_Click(*window);
     EXPECT_EQ(window->Picture().Image(), Reference(Moves(), 1, QStringLiteral("Ход 0")));
     EXPECT_EQ(window->CurrentSlide().From(), 1);
     EXPECT_EQ(window->CurrentSlide().To(), 0);
@@ -182,17 +182,18 @@ TEST_F(SlideTest, TickAfterTheLastFrameDrawsNothing) {
     Frames(6);
     const QImage done = window->Picture().Image();
     MoveTimer(*window)->start();
-    WindowEvents::tmrMove_Timer(*window);
+    TestSeam::tmrMove_Timer(*window);
     EXPECT_EQ(window->Picture().Image(), done);
     EXPECT_EQ(window->CurrentSlide().Step(), SlideFrames);
     EXPECT_FALSE(window->Sliding());
+    EXPECT_FALSE(MoveTimer(*window)->isActive());
 }
 
 TEST_F(SlideTest, NewGameStopsARunningSlide) {
     Start(1);
     Click(0, 0);
     Frames(2);
-    WindowEvents::cmdNewGame_Click(*window);
+    TestSeam::cmdNewGame_Click(*window);
     EXPECT_FALSE(window->Sliding());
     const QImage fresh = window->Picture().Image();
     EXPECT_EQ(fresh, Reference(Moves(), 0, QStringLiteral("Ход 0")));

@@ -14,7 +14,6 @@
 #include <QStyleOptionButton>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <ostream>
 #include <vector>
 
@@ -36,28 +35,40 @@ TEST_F(WindowTest, LayoutAndStart) {
     QCheckBox* box = AutoBox(w);
     QPushButton* back = BackButton(w);
     ASSERT_TRUE(newGame && box && back);
-    EXPECT_EQ(newGame->geometry(), QRect(8, 8, 97, 25));
-    EXPECT_EQ(box->geometry(), QRect(112, 12, 153, 17));
-    EXPECT_EQ(back->geometry(), QRect(56, 240, 97, 25));
-    EXPECT_EQ(newGame->nextInFocusChain(), box);
-    EXPECT_EQ(box->nextInFocusChain(), back);
+    // Each control in its place and in the Tab order, the first one focused.
+    const struct {
+        QWidget* Control;
+        QRect Place;
+        QWidget* Next;
+    } controls[] = {
+        {newGame, QRect(8, 8, 97, 25), box},
+        {box, QRect(112, 12, 153, 17), back},
+        {back, QRect(56, 240, 97, 25), w.BoardStop()},
+    };
+    for (const auto& c : controls) {
+        SCOPED_TRACE(qPrintable(c.Control->objectName()));
+        EXPECT_EQ(c.Control->geometry(), c.Place);
+        EXPECT_EQ(c.Control->nextInFocusChain(), c.Next);
+    }
     EXPECT_EQ(w.focusWidget(), newGame);
     EXPECT_FALSE(box->isChecked());
 
-    QTimer* move = MoveTimer(w);
-    QTimer* autoPlay = AutoPlayTimer(w);
-    ASSERT_TRUE(move && autoPlay);
-    EXPECT_EQ(move->interval(), 30);
-    EXPECT_EQ(autoPlay->interval(), 500);
-    EXPECT_EQ(move->timerType(), Qt::PreciseTimer);
-    EXPECT_EQ(autoPlay->timerType(), Qt::PreciseTimer);
-    EXPECT_FALSE(move->isActive());
-    EXPECT_FALSE(autoPlay->isActive());
+    const struct {
+        QTimer* Timer;
+        int Interval;
+    } timers[] = {{MoveTimer(w), 30}, {AutoPlayTimer(w), 500}};
+    for (const auto& c : timers) {
+        ASSERT_TRUE(c.Timer);
+        SCOPED_TRACE(qPrintable(c.Timer->objectName()));
+        EXPECT_EQ(c.Timer->interval(), c.Interval);
+        EXPECT_EQ(c.Timer->timerType(), Qt::PreciseTimer);
+        EXPECT_FALSE(c.Timer->isActive());
+    }
 
     // Start-up dealt a solvable board 0 and drew it with "Ход 0".
     EXPECT_EQ(Moves().Turn(), 0);
     EXPECT_EQ(w.Mode(), WindowMode::Playing);
-    EXPECT_TRUE(IsSolvable(Moves().CellsOf(0)));
+    EXPECT_TRUE(IsSolvable(Moves().BoardAt(0)));
     EXPECT_EQ(w.CounterText(), QStringLiteral("Ход 0"));
     EXPECT_EQ(w.Picture().Image(), Reference(Moves(), 0, QStringLiteral("Ход 0")));
 }
@@ -96,11 +107,15 @@ struct SequenceCase {
     // What follows.
     int16_t turn;
     WindowMode mode;
-    const char* counter;                         // the counter text printed last
-    int blankAt;                                 // the blank's cell in board Moves().Turn()
-    std::optional<int> drawnTurn = std::nullopt; // the board drawn last, if any was
-    bool sliding = false; // a slide from drawnTurn to Moves().Turn() is running
+    const char* counter; // the counter text printed last
+    int blankAt;         // the blank's cell in board Moves().Turn()
+    int drawnTurn;       // the board drawn last, or NotDrawn
+    bool sliding;        // a slide from drawnTurn to Moves().Turn() is running
+    int16_t startTurn = 0;
 };
+
+// No board was drawn after the start: the picture stays as it was.
+constexpr int NotDrawn = -1;
 
 // Names the case in test output.
 void PrintTo(const SequenceCase& c, std::ostream* os) {
@@ -113,7 +128,7 @@ TEST_P(SequenceTest, EndsAsExpected) {
     const SequenceCase& c = GetParam();
     // Every new deal is 0, 1, ..., 13, 15, 14: the blank in cell 0.
     const ScopedDrawSource zeros(Moves(), [] { return 0.0; });
-    Start(c.blankCell);
+    Start(c.blankCell, c.startTurn);
     const QImage before = window->Picture().Image();
     for (const Action& a : c.actions) {
         switch (a.act) {
@@ -121,14 +136,13 @@ TEST_P(SequenceTest, EndsAsExpected) {
             Click(a.x, a.y);
             break;
         case Act::ClickAt:
-            WindowEvents::Form_MouseUp(*window, 1, 0, static_cast<float>(a.x),
-                                       static_cast<float>(a.y));
+            TestSeam::Form_MouseUp(*window, static_cast<float>(a.x), static_cast<float>(a.y));
             break;
         case Act::Back:
-            WindowEvents::cmdBack_Click(*window);
+            TestSeam::cmdBack_Click(*window);
             break;
         case Act::NewGame:
-            WindowEvents::cmdNewGame_Click(*window);
+            TestSeam::cmdNewGame_Click(*window);
             break;
         }
     }
@@ -138,9 +152,9 @@ TEST_P(SequenceTest, EndsAsExpected) {
     EXPECT_EQ(window->CounterText(), QString::fromUtf8(c.counter));
     const CellPos blank = Moves().FindBlank(Moves().Turn());
     EXPECT_EQ(blank.X + 4 * blank.Y, c.blankAt);
-    if (c.drawnTurn) {
+    if (c.drawnTurn != NotDrawn) {
         EXPECT_EQ(window->Picture().Image(),
-                  Reference(Moves(), *c.drawnTurn, QString::fromUtf8(c.counter)));
+                  Reference(Moves(), c.drawnTurn, QString::fromUtf8(c.counter)));
     } else {
         EXPECT_EQ(window->Picture().Image(), before);
     }
@@ -155,190 +169,56 @@ TEST_P(SequenceTest, EndsAsExpected) {
 
 constexpr auto Playing = WindowMode::Playing;
 constexpr auto Solved = WindowMode::Solved;
+constexpr Action BackClick{Act::Back};
+constexpr Action NewGameClick{Act::NewGame};
 
-INSTANTIATE_TEST_SUITE_P(
-    ManualPlay, SequenceTest,
-    ::testing::Values(
-        // Click bounds: the inner frame line itself is outside; one twip inside counts.
-        SequenceCase{.name = "LeftLine",
-                     .blankCell = 4,
-                     .actions = {{Act::ClickAt, 840, 1140}},
-                     .turn = 0,
-                     .mode = Playing,
-                     .counter = "Ход 0",
-                     .blankAt = 4},
-        SequenceCase{.name = "LeftInside",
-                     .blankCell = 4,
-                     .actions = {{Act::ClickAt, 841, 1140}},
-                     .turn = 1,
-                     .mode = Playing,
-                     .counter = "Ход 1",
-                     .blankAt = 0,
-                     .drawnTurn = 0,
-                     .sliding = true},
-        SequenceCase{.name = "RightLine",
-                     .blankCell = 7,
-                     .actions = {{Act::ClickAt, 3240, 1140}},
-                     .turn = 0,
-                     .mode = Playing,
-                     .counter = "Ход 0",
-                     .blankAt = 7},
-        SequenceCase{.name = "RightInside",
-                     .blankCell = 7,
-                     .actions = {{Act::ClickAt, 3239, 1140}},
-                     .turn = 1,
-                     .mode = Playing,
-                     .counter = "Ход 1",
-                     .blankAt = 3,
-                     .drawnTurn = 0,
-                     .sliding = true},
-        SequenceCase{.name = "TopLine",
-                     .blankCell = 1,
-                     .actions = {{Act::ClickAt, 1140, 840}},
-                     .turn = 0,
-                     .mode = Playing,
-                     .counter = "Ход 0",
-                     .blankAt = 1},
-        SequenceCase{.name = "TopInside",
-                     .blankCell = 1,
-                     .actions = {{Act::ClickAt, 1140, 841}},
-                     .turn = 1,
-                     .mode = Playing,
-                     .counter = "Ход 1",
-                     .blankAt = 0,
-                     .drawnTurn = 0,
-                     .sliding = true},
-        SequenceCase{.name = "BottomLine",
-                     .blankCell = 13,
-                     .actions = {{Act::ClickAt, 1140, 3240}},
-                     .turn = 0,
-                     .mode = Playing,
-                     .counter = "Ход 0",
-                     .blankAt = 13},
-        SequenceCase{.name = "BottomInside",
-                     .blankCell = 13,
-                     .actions = {{Act::ClickAt, 1140, 3239}},
-                     .turn = 1,
-                     .mode = Playing,
-                     .counter = "Ход 1",
-                     .blankAt = 12,
-                     .drawnTurn = 0,
-                     .sliding = true},
-        SequenceCase{.name = "GridLineBelongsRight",
-                     .blankCell = 0,
-                     .actions = {{Act::ClickAt, 1440, 1140}},
-                     .turn = 1,
-                     .mode = Playing,
-                     .counter = "Ход 1",
-                     .blankAt = 1,
-                     .drawnTurn = 0,
-                     .sliding = true},
-        SequenceCase{.name = "OutsideBoard",
-                     .blankCell = 0,
-                     .actions = {{Act::ClickAt, 300, 300}},
-                     .turn = 0,
-                     .mode = Playing,
-                     .counter = "Ход 0",
-                     .blankAt = 0},
-        // Only a tile straight next to the blank moves.
-        SequenceCase{.name = "Blank",
-                     .blankCell = 5,
-                     .actions = {{Act::Click, 1, 1}},
-                     .turn = 0,
-                     .mode = Playing,
-                     .counter = "Ход 0",
-                     .blankAt = 5},
-        SequenceCase{.name = "Diagonal",
-                     .blankCell = 5,
-                     .actions = {{Act::Click, 2, 2}},
-                     .turn = 0,
-                     .mode = Playing,
-                     .counter = "Ход 0",
-                     .blankAt = 5},
-        SequenceCase{.name = "TwoAway",
-                     .blankCell = 5,
-                     .actions = {{Act::Click, 3, 1}},
-                     .turn = 0,
-                     .mode = Playing,
-                     .counter = "Ход 0",
-                     .blankAt = 5},
-        SequenceCase{.name = "TwoMoves",
-                     .blankCell = 5,
-                     .actions = {{Act::Click, 1, 2}, {Act::Click, 2, 2}},
-                     .turn = 2,
-                     .mode = Playing,
-                     .counter = "Ход 2",
-                     .blankAt = 10,
-                     .drawnTurn = 1,
-                     .sliding = true},
-        // The solving move locks the board; a further click does nothing.
-        SequenceCase{.name = "Solving",
-                     .blankCell = 14,
-                     .actions = {{Act::Click, 3, 3}},
-                     .turn = 1,
-                     .mode = Solved,
-                     .counter = "Ход 1/1",
-                     .blankAt = 15,
-                     .drawnTurn = 0,
-                     .sliding = true},
-        SequenceCase{.name = "ClickWhenSolved",
-                     .blankCell = 14,
-                     .actions = {{Act::Click, 3, 3}, {Act::Click, 3, 2}},
-                     .turn = 1,
-                     .mode = Solved,
-                     .counter = "Ход 1/1",
-                     .blankAt = 15,
-                     .drawnTurn = 0,
-                     .sliding = true},
-        // Back: nothing at turn 0; from the solved board it unlocks and slides back.
-        SequenceCase{.name = "BackAtStart",
-                     .blankCell = 5,
-                     .actions = {{Act::Back}},
-                     .turn = 0,
-                     .mode = Playing,
-                     .counter = "Ход 0",
-                     .blankAt = 5},
-        SequenceCase{.name = "BackFromSolved",
-                     .blankCell = 14,
-                     .actions = {{Act::Click, 3, 3}, {Act::Back}},
-                     .turn = 0,
-                     .mode = Playing,
-                     .counter = "Ход 0",
-                     .blankAt = 14,
-                     .drawnTurn = 1,
-                     .sliding = true},
-        SequenceCase{.name = "ClickAfterBack",
-                     .blankCell = 14,
-                     .actions = {{Act::Click, 3, 3}, {Act::Back}, {Act::Click, 2, 2}},
-                     .turn = 1,
-                     .mode = Playing,
-                     .counter = "Ход 1",
-                     .blankAt = 10,
-                     .drawnTurn = 0,
-                     .sliding = true},
-        // New game deals afresh and stops a running slide.
-        SequenceCase{.name = "NewGame",
-                     .blankCell = 14,
-                     .actions = {{Act::Click, 3, 3}, {Act::NewGame}},
-                     .turn = 0,
-                     .mode = Playing,
-                     .counter = "Ход 0",
-                     .blankAt = 0,
-                     .drawnTurn = 0}),
-    [](const ::testing::TestParamInfo<SequenceCase>& info) {
-        return std::string(info.param.name);
-    });
-
-TEST_F(WindowTest, ClickOnFullHistoryIsRefused) {
-    Start(5, MaxTurn);
-    const QImage before = window->Picture().Image();
-    Click(1, 0);
-    EXPECT_EQ(Moves().Turn(), MaxTurn);
-    EXPECT_EQ(Moves().FindBlank(Moves().Turn()), MakePos(1, 1));
-    EXPECT_EQ(window->CounterText(), QStringLiteral("Ход 30000"));
-    EXPECT_EQ(window->Picture().Image(), before);
-    EXPECT_FALSE(window->Sliding());
+// A click on cell (x, y), and a release at twips (x, y).
+constexpr Action OnCell(int x, int y) {
+    return {Act::Click, x, y};
 }
+constexpr Action AtTwips(int x, int y) {
+    return {Act::ClickAt, x, y};
+}
+
+// Each row: the name and the start's blank cell, the actions; then the turn, the mode, the
+// counter, the blank's cell and the board drawn last after them, whether a slide runs, and
+// the start's turn when it is not 0.
+// clang-format off
+const SequenceCase ManualPlayCases[] = {
+    // Click bounds: the inner frame line itself is outside; one twip inside counts.
+    {"LeftLine",             4,  {AtTwips(840, 1140)},  0, Playing, "Ход 0", 4,  NotDrawn, false},
+    {"LeftInside",           4,  {AtTwips(841, 1140)},  1, Playing, "Ход 1", 0,  0,        true},
+    {"RightLine",            7,  {AtTwips(3240, 1140)}, 0, Playing, "Ход 0", 7,  NotDrawn, false},
+    {"RightInside",          7,  {AtTwips(3239, 1140)}, 1, Playing, "Ход 1", 3,  0,        true},
+    {"TopLine",              1,  {AtTwips(1140, 840)},  0, Playing, "Ход 0", 1,  NotDrawn, false},
+    {"TopInside",            1,  {AtTwips(1140, 841)},  1, Playing, "Ход 1", 0,  0,        true},
+    {"BottomLine",           13, {AtTwips(1140, 3240)}, 0, Playing, "Ход 0", 13, NotDrawn, false},
+    {"BottomInside",         13, {AtTwips(1140, 3239)}, 1, Playing, "Ход 1", 12, 0,        true},
+    {"GridLineBelongsRight", 0,  {AtTwips(1440, 1140)}, 1, Playing, "Ход 1", 1,  0,        true},
+    {"OutsideBoard",         0,  {AtTwips(300, 300)},   0, Playing, "Ход 0", 0,  NotDrawn, false},
+    // Only a tile straight next to the blank moves, and none once the history is full.
+    {"Blank",    5, {OnCell(1, 1)}, 0, Playing, "Ход 0", 5, NotDrawn, false},
+    {"Diagonal", 5, {OnCell(2, 2)}, 0, Playing, "Ход 0", 5, NotDrawn, false},
+    {"TwoAway",  5, {OnCell(3, 1)}, 0, Playing, "Ход 0", 5, NotDrawn, false},
+    {"FullHistory", 5, {OnCell(1, 0)}, MaxTurn, Playing, "Ход 30000", 5, NotDrawn, false, MaxTurn},
+    {"TwoMoves", 5, {OnCell(1, 2), OnCell(2, 2)}, 2, Playing, "Ход 2", 10, 1, true},
+    // The solving move locks the board; a further click does nothing.
+    {"Solving",         14, {OnCell(3, 3)},               1, Solved, "Ход 1/1", 15, 0, true},
+    {"ClickWhenSolved", 14, {OnCell(3, 3), OnCell(3, 2)}, 1, Solved, "Ход 1/1", 15, 0, true},
+    // Back: nothing at turn 0; from the solved board it unlocks and slides back.
+    {"BackAtStart", 5, {BackClick}, 0, Playing, "Ход 0", 5, NotDrawn, false},
+    {"BackFromSolved", 14, {OnCell(3, 3), BackClick}, 0, Playing, "Ход 0", 14, 1, true},
+    {"ClickAfterBack", 14, {OnCell(3, 3), BackClick, OnCell(2, 2)},
+     1, Playing, "Ход 1", 10, 0, true},
+    // New game deals afresh and stops a running slide.
+    {"NewGame", 14, {OnCell(3, 3), NewGameClick}, 0, Playing, "Ход 0", 0, 0, false},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(ManualPlay, SequenceTest, ::testing::ValuesIn(ManualPlayCases),
+                         [](const ::testing::TestParamInfo<SequenceCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(WindowTest, SlideCellMovesAsAClickDoes) {
     Start(5);
@@ -353,7 +233,7 @@ TEST_F(WindowTest, SlideCellMovesAsAClickDoes) {
     EXPECT_EQ(window->Picture().Image(), Reference(Moves(), 0, QStringLiteral("Ход 1")));
     EXPECT_TRUE(window->Sliding());
     EXPECT_EQ(window->BoardTurn(), 1);
-    EXPECT_EQ(&window->ShownBoard(), &Moves().BoardAt(1));
+    EXPECT_EQ(window->ShownBoard(), Moves().BoardAt(1));
 
     // A locked board takes no moves this way either.
     Start(14);
@@ -373,8 +253,7 @@ TEST_F(WindowTest, CellRectIsTheTileBoxAndEveryPixelOfItHitsTheCell) {
              {box.topLeft(), box.topRight(), box.bottomLeft(), box.bottomRight()}) {
             SCOPED_TRACE(testing::Message() << "pixel " << corner.x() << ", " << corner.y());
             Start(5);
-            WindowEvents::Form_MouseUp(*window, 1, 0, PixelsToTwips(corner.x()),
-                                       PixelsToTwips(corner.y()));
+            TestSeam::Form_MouseUp(*window, PixelsToTwips(corner.x()), PixelsToTwips(corner.y()));
             EXPECT_EQ(Moves().Turn(), 1);
             EXPECT_EQ(Moves().FindBlank(1), cell);
         }
@@ -391,15 +270,15 @@ TEST_F(WindowTest, ShownChangedTellsOfEachChangeOfWhatIsShown) {
     };
     const Step steps[] = {
         {"a move", [&] { Click(1, 0); }, 1},
-        {"a slide frame", [&] { WindowEvents::tmrMove_Timer(*window); }, 0},
+        {"a slide frame", [&] { TestSeam::tmrMove_Timer(*window); }, 0},
         {"a refused click", [&] { Click(3, 3); }, 0},
-        {"Back", [&] { WindowEvents::cmdBack_Click(*window); }, 1},
-        {"Back at turn 0", [&] { WindowEvents::cmdBack_Click(*window); }, 0},
+        {"Back", [&] { TestSeam::cmdBack_Click(*window); }, 1},
+        {"Back at turn 0", [&] { TestSeam::cmdBack_Click(*window); }, 0},
         {"the box checked", [&] { AutoBox(*window)->setChecked(true); }, 1},
-        {"New game during the playback", [&] { WindowEvents::cmdNewGame_Click(*window); }, 0},
-        {"a playback tick", [&] { WindowEvents::tmrAutoPlay_Timer(*window); }, 1},
+        {"New game during the playback", [&] { TestSeam::cmdNewGame_Click(*window); }, 0},
+        {"a playback tick", [&] { TestSeam::tmrAutoPlay_Timer(*window); }, 1},
         {"the box unchecked", [&] { AutoBox(*window)->setChecked(false); }, 1},
-        {"New game", [&] { WindowEvents::cmdNewGame_Click(*window); }, 1},
+        {"New game", [&] { TestSeam::cmdNewGame_Click(*window); }, 1},
     };
     Start(5);
     for (const Step& step : steps) {
@@ -409,13 +288,37 @@ TEST_F(WindowTest, ShownChangedTellsOfEachChangeOfWhatIsShown) {
     }
 }
 
-// Sends a mouse event with the left button to a widget at a window position.
-void Send(QWidget* target, QEvent::Type type, const QPoint& windowPos) {
+// Sends a mouse event of button to a widget at a window position.
+void Send(QWidget* target, QEvent::Type type, const QPoint& windowPos,
+          Qt::MouseButton button = Qt::LeftButton, Qt::KeyboardModifiers modifiers = {}) {
     const QPointF local = target->mapFrom(target->window(), QPointF(windowPos));
     const Qt::MouseButtons held =
-        type == QEvent::MouseButtonPress ? Qt::MouseButtons(Qt::LeftButton) : Qt::NoButton;
-    QMouseEvent event(type, local, local, Qt::LeftButton, held, Qt::NoModifier);
+        type == QEvent::MouseButtonPress ? Qt::MouseButtons(button) : Qt::NoButton;
+    QMouseEvent event(type, local, local, button, held, modifiers);
     QApplication::sendEvent(target, &event);
+}
+
+TEST_F(WindowTest, EveryButtonAndModifierSlidesATile) {
+    const struct {
+        Qt::MouseButton Button;
+        Qt::KeyboardModifiers Modifiers;
+    } cases[] = {
+        {Qt::LeftButton, {}},
+        {Qt::RightButton, {}},
+        {Qt::MiddleButton, {}},
+        {Qt::LeftButton, Qt::ShiftModifier},
+        {Qt::RightButton, Qt::ControlModifier | Qt::AltModifier},
+    };
+    // Pixel (76, 116) is in cell (0, 1), next to the blank in cell 5.
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "button " << c.Button << ", modifiers " << c.Modifiers.toInt());
+        Start(5);
+        Send(window.get(), QEvent::MouseButtonPress, QPoint(76, 116), c.Button, c.Modifiers);
+        Send(window.get(), QEvent::MouseButtonRelease, QPoint(76, 116), c.Button, c.Modifiers);
+        EXPECT_EQ(Moves().Turn(), 1);
+        EXPECT_EQ(Moves().FindBlank(1), MakePos(0, 1));
+    }
 }
 
 TEST_F(WindowTest, OnlyAReleaseAfterAPressOnTheBoardCounts) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/history.h"
+#include "tests/game/test_seam.h"
 #include "ui/game_window.h"
 #include "ui/geometry.h"
 #include "ui/render.h"
@@ -19,18 +20,34 @@
 #include <memory>
 #include <utility>
 
-// The window's event handlers, run as their events would run them: the tests' way in.
-struct WindowEvents {
-    static void Form_Load(GameWindow& w) { w.Form_Load(); }
-    static void cmdNewGame_Click(GameWindow& w) { w.cmdNewGame_Click(); }
-    static void cmdBack_Click(GameWindow& w) { w.cmdBack_Click(); }
-    static void Form_MouseUp(GameWindow& w, int16_t Button, int16_t Shift, float X, float Y) {
-        w.Form_MouseUp(Button, Shift, X, Y);
-    }
-    static void tmrMove_Timer(GameWindow& w) { w.tmrMove_Timer(); }
-    static void chkAuto_Click(GameWindow& w) { w.chkAuto_Click(); }
-    static void tmrAutoPlay_Timer(GameWindow& w) { w.tmrAutoPlay_Timer(); }
-};
+// The window's part of the tests' seam.
+inline History& TestSeam::Boards(GameWindow& w) {
+    return Boards(w.Rules);
+}
+inline void TestSeam::ResumeAt(GameWindow& w, int16_t t) {
+    w.Show(ResumeAt(w.Rules, t));
+}
+inline void TestSeam::Form_Load(GameWindow& w) {
+    w.Form_Load();
+}
+inline void TestSeam::cmdNewGame_Click(GameWindow& w) {
+    w.cmdNewGame_Click();
+}
+inline void TestSeam::cmdBack_Click(GameWindow& w) {
+    w.cmdBack_Click();
+}
+inline void TestSeam::Form_MouseUp(GameWindow& w, float X, float Y) {
+    w.Form_MouseUp(X, Y);
+}
+inline void TestSeam::tmrMove_Timer(GameWindow& w) {
+    w.tmrMove_Timer();
+}
+inline void TestSeam::chkAuto_Click(GameWindow& w) {
+    w.chkAuto_Click();
+}
+inline void TestSeam::tmrAutoPlay_Timer(GameWindow& w) {
+    w.tmrAutoPlay_Timer();
+}
 
 // Writes board t: tiles 1 to 15 in reading order with the blank in cell blankCell.
 inline void SetOrderedBoard(History& history, int t, int blankCell) {
@@ -73,10 +90,10 @@ inline QColor Fore() {
     return QApplication::palette().color(QPalette::ButtonText);
 }
 
-// A left-button release at the middle of board cell (x, y), as the window's handler gets it.
+// A release at the middle of board cell (x, y), as the window's handler gets it.
 inline void ClickCell(GameWindow& window, int x, int y) {
-    WindowEvents::Form_MouseUp(window, 1, 0, static_cast<float>(CellOrigin(x) + CellTwips / 2),
-                               static_cast<float>(CellOrigin(y) + CellTwips / 2));
+    TestSeam::Form_MouseUp(window, static_cast<float>(CellOrigin(x) + CellTwips / 2),
+                           static_cast<float>(CellOrigin(y) + CellTwips / 2));
 }
 
 // A fresh window, with a history and a solver of its own.
@@ -84,11 +101,11 @@ class GameWindowTest : public ::testing::Test {
 protected:
     void SetUp() override { window = std::make_unique<GameWindow>(); }
     // The window's history, to read and to write before ResumeAt.
-    History& Moves() { return window->WrittenBoards(); }
+    History& Moves() { return TestSeam::Boards(*window); }
     // Shows turn t holding tiles 1 to 15 in reading order with the blank in blankCell.
     void Start(int blankCell, int16_t t = 0) {
         SetOrderedBoard(Moves(), t, blankCell);
-        window->ResumeAt(t);
+        TestSeam::ResumeAt(*window, t);
     }
     // A release at the middle of cell (x, y).
     void Click(int x, int y) { ClickCell(*window, x, y); }
@@ -114,7 +131,7 @@ inline Surface PlainSurface() {
 inline QImage Reference(const History& history, int t, const QString& counter, qreal ratio = 1.0) {
     Surface surface(ratio, Back(), Fore());
     DrawTable(surface, history.BoardAt(t));
-    surface.Print(counter);
+    PrintCounter(surface, counter);
     return surface.Image();
 }
 
