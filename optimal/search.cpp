@@ -2,19 +2,22 @@
 #include "optimal/search.h"
 
 #include "core/moves.h"
+#include "optimal/parallel.h"
 #include "optimal/pattern.h"
 #include "optimal/pattern_table.h"
 #include "optimal/quick_tables.h"
 
+#include <algorithm>
 #include <atomic>
+#include <new>
+#include <vector>
 
 namespace {
 
-// Where a pattern's tiles stand on one board.
+// Where a pattern's tiles stand on one board: what a move needs to find its entry.
 struct PatternView {
-    uint8_t Cells[MaxPatternTiles]; // the cell of each tile, in the pattern's order
-    uint32_t Held;                  // the cells they hold
-    uint32_t Order;                 // OrderIndex(Cells, tile count, Held)
+    uint32_t Held;  // the cells they hold
+    uint32_t Order; // OrderIndex of their cells, in the pattern's order
 };
 
 // The sum of one board's pattern values.
@@ -42,14 +45,12 @@ template <std::size_t Count> struct Node {
 // tenths of a millisecond.
 constexpr uint64_t StopCheckNodes = 4096;
 
-// A move as one board sees it: the tile of pattern Pattern at Place goes to cell To.
+// A move as one board sees it: a tile of pattern Pattern moves, and the view after it.
 struct ViewChange {
-    uint8_t Pattern;
-    uint8_t Place;
-    uint8_t To;
-    uint32_t Held;
-    uint32_t Order;
     uint64_t Entry;
+    uint32_t Order;
+    uint16_t Held;
+    uint8_t Pattern;
 };
 
 struct Step {
@@ -79,6 +80,8 @@ template <const auto& Set> struct Search {
     uint64_t Nodes;
     const std::atomic<bool>* Stop; // null when the search runs to its end
     bool Stopped;
+    PieceQueue* Queue;                // the pieces shared with other threads, or null
+    std::size_t Piece;                // the piece of Queue being searched
     int8_t Path[MaxOptimalMoves + 1]; // the blank's cell after each move
 
     // The tile in a cell of one board: the board itself or its reflection.
@@ -100,12 +103,8 @@ template <const auto& Set> struct Search {
                     Set.Slots[static_cast<std::size_t>(TileOn(node, board, cell))];
                 return other.Pattern == slot.Pattern ? other.Place : -1;
             });
-        ViewChange change{slot.Pattern,
-                          slot.Place,
-                          static_cast<uint8_t>(to),
-                          (view.Held & ~(1u << from)) | (1u << to),
-                          order,
-                          0};
+        ViewChange change{0, order, static_cast<uint16_t>((view.Held & ~(1u << from)) | (1u << to)),
+                          slot.Pattern};
         const HeldSet set = Sets[change.Held];
         change.Entry = EntryIndex(set, RegionOf(set, from), change.Order, Slots[slot.Pattern]);
         __builtin_prefetch(Tables[slot.Pattern] + change.Entry / EntriesPerWord);
@@ -125,59 +124,81 @@ template <const auto& Set> struct Search {
         }
     }
 
-    // True when a solution is found below node, or when the search is stopped (then
-    // Stopped is set).
-    bool Explore(int depth, int blank, const Node& node, const Moves& moves) {
-        // Looking at the stop flag once in StopCheckNodes nodes costs nothing measurable.
-        if ((++Nodes & (StopCheckNodes - 1)) == 0 && Stop &&
-            Stop->load(std::memory_order_relaxed)) {
-            Stopped = true;
-            return true;
-        }
-        // First every child within the bound and its own moves, then the search
-        // below each: the table words a child reads are asked for while its
-        // siblings are worked out, so their memory latencies overlap.
-        Node children[4];
-        Moves childMoves[4];
-        int8_t childBlanks[4];
+    // The search looks for solutions, or has been told to stop: by the caller, or because
+    // a piece before its own holds one.
+    bool Interrupted() const {
+        return (Stop && Stop->load(std::memory_order_relaxed)) ||
+               (Queue && Queue->Lowest() < Piece);
+    }
+
+    // The children of node, at depth, within the bound, each with its own moves, in the
+    // order of moves; lowers NextBound by those beyond it. -1 when a child is the goal:
+    // then Path and Length hold the solution.
+    // First every child and its own moves, then the search below each: the table words
+    // a child reads are asked for while its siblings are worked out, so their memory
+    // latencies overlap.
+    __attribute__((always_inline)) inline int Expand(int depth, int blank, const Node& node,
+                                                     const Moves& moves, Node* children,
+                                                     Moves* childMoves, int8_t* childBlanks) {
         int kept = 0;
         for (int i = 0; i < moves.Count; ++i) {
             const Step& step = moves.Steps[i];
-            Node& child = children[kept];
-            child = node;
             // The board alone may already pass the bound; then the reflection's word
             // need not arrive. Every estimate has the parity of the moves left, so
-            // the next bound is the same either way.
+            // the next bound is the same either way. A child beyond the bound is never
+            // copied.
+            int values[2] = {0, 0};
+            int sums[2] = {0, 0};
             int total = 0;
             for (int board = 0; board < 2; ++board) {
                 const ViewChange& change = step.Changes[board];
-                int& value = child.Values[board][change.Pattern];
-                value = ValueAfterMove(value, StoredBit(Tables[change.Pattern], change.Entry));
-                total = depth + 1 + Sum(child.Values[board]);
+                const int before = node.Values[board][change.Pattern];
+                values[board] =
+                    ValueAfterMove(before, StoredBit(Tables[change.Pattern], change.Entry));
+                sums[board] = Sum(node.Values[board]) - before + values[board];
+                total = depth + 1 + sums[board];
                 if (total > Bound) break;
             }
             if (total > Bound) {
                 if (total < NextBound) NextBound = total;
                 continue;
             }
-            const int estimate = child.Estimate();
-            if (estimate == 0) {
+            if (sums[0] == 0 && sums[1] == 0) {
                 Path[depth] = step.From;
                 Length = depth + 1;
-                return true;
+                return -1;
             }
+            Node& child = children[kept];
+            child = node;
+            for (int board = 0; board < 2; ++board)
+                child.Values[board][step.Changes[board].Pattern] = values[board];
             child.Board[blank] = child.Board[step.From];
             child.Board[step.From] = 0;
             for (int board = 0; board < 2; ++board) {
                 const ViewChange& change = step.Changes[board];
                 PatternView& view = child.Views[board][change.Pattern];
-                view.Cells[change.Place] = change.To;
                 view.Held = change.Held;
                 view.Order = change.Order;
             }
             FindMoves(child, step.From, blank, childMoves[kept]);
             childBlanks[kept++] = step.From;
         }
+        return kept;
+    }
+
+    // True when a solution is found below node, or when the search is interrupted (then
+    // Stopped is set).
+    bool Explore(int depth, int blank, const Node& node, const Moves& moves) {
+        // Looking at the flags once in StopCheckNodes nodes costs nothing measurable.
+        if ((++Nodes & (StopCheckNodes - 1)) == 0 && Interrupted()) {
+            Stopped = true;
+            return true;
+        }
+        Node children[4];
+        Moves childMoves[4];
+        int8_t childBlanks[4];
+        const int kept = Expand(depth, blank, node, moves, children, childMoves, childBlanks);
+        if (kept < 0) return true;
         for (int k = 0; k < kept; ++k) {
             Path[depth] = childBlanks[k];
             if (Explore(depth + 1, childBlanks[k], children[k], childMoves[k])) return true;
@@ -186,11 +207,180 @@ template <const auto& Set> struct Search {
     }
 };
 
+// The board equals its own reflection in the main diagonal (its blank on the diagonal).
+bool IsOwnReflection(const uint8_t (&board)[16]) {
+    for (int cell = 0; cell < 16; ++cell)
+        if (board[ReflectCell(cell)] != ReflectTile(board[cell])) return false;
+    return true;
+}
+
+// On a board that equals its reflection, the tree below a move is the reflection of the
+// tree below the mirrored move, and the estimate is the same on both sides: one holds a
+// solution within a bound only when the other does. So a move whose mirror comes earlier
+// in the order need not be tried: the first solution is the same.
+void DropMirroredMoves(Moves& moves) {
+    int kept = 0;
+    for (int i = 0; i < moves.Count; ++i) {
+        bool mirrored = false;
+        for (int j = 0; j < kept; ++j)
+            mirrored = mirrored || moves.Steps[j].From == ReflectCell(moves.Steps[i].From);
+        if (!mirrored) moves.Steps[kept++] = moves.Steps[i];
+    }
+    moves.Count = kept;
+}
+
+// Threads search an iteration together when the one before took this many nodes at
+// least: the next takes several times as many, some milliseconds, much longer than
+// starting the threads.
+constexpr uint64_t ParallelNodes = 20000;
+
+// Pieces an iteration is cut into per thread, so that the threads end close together
+// however unevenly the nodes fall among the pieces.
+constexpr std::size_t PiecesPerThread = 256;
+
+// The deepest cut of the tree into pieces.
+constexpr int MaxCutDepth = 24;
+
+// A node where one thread's part of an iteration starts, and the moves that lead to it.
+template <std::size_t Count> struct Piece {
+    Node<Count> Start;
+    Moves Next;
+    int8_t Blank;
+    int8_t Path[MaxCutDepth]; // the blank's cell after each move from the root
+    // Nodes one thread expands after the search below the piece before, and before this one.
+    uint64_t NodesBefore;
+};
+
+// The nodes of the tree at one depth within the bound, in the order one thread reaches
+// them, so many that each thread gets PiecesPerThread or the cut reaches MaxCutDepth or
+// the bound. False when a node above them is the goal (s.Path, s.Length hold it).
+template <const auto& Set>
+bool CutIntoPieces(Search<Set>& s, int blank, const typename Search<Set>::Node& root,
+                   const Moves& moves, std::size_t wanted,
+                   std::vector<Piece<Search<Set>::Count>>& pieces, int& depth,
+                   uint64_t& nodesAfter) {
+    using Node = typename Search<Set>::Node;
+    pieces.assign(1, {root, moves, static_cast<int8_t>(blank), {}, 0});
+    depth = 0;
+    nodesAfter = 0;
+    std::vector<Piece<Search<Set>::Count>> next;
+    while (pieces.size() < wanted && depth + 1 < s.Bound && depth < MaxCutDepth) {
+        next.clear();
+        next.reserve(pieces.size() * 3);
+        uint64_t before = 0;
+        for (const auto& piece : pieces) {
+            before += piece.NodesBefore + 1;
+            Node children[4];
+            Moves childMoves[4];
+            int8_t childBlanks[4];
+            std::copy(piece.Path, piece.Path + depth, s.Path);
+            const int kept = s.Expand(depth, piece.Blank, piece.Start, piece.Next, children,
+                                      childMoves, childBlanks);
+            if (kept < 0) return false;
+            for (int k = 0; k < kept; ++k) {
+                auto& child = next.emplace_back();
+                child.Start = children[k];
+                child.Next = childMoves[k];
+                child.Blank = childBlanks[k];
+                std::copy(piece.Path, piece.Path + depth, child.Path);
+                child.Path[depth] = childBlanks[k];
+                child.NodesBefore = before;
+                before = 0;
+            }
+        }
+        // The nodes after the last piece come after every piece below it too.
+        nodesAfter += before;
+        pieces.swap(next);
+        ++depth;
+    }
+    return true;
+}
+
+// Searches the pieces worker claims from queue at depth, setting the nodes of each;
+// returns the piece it found a solution in (worker.Path, worker.Length), or the count of
+// pieces when none or when stopped (worker.Stopped).
+template <const auto& Set>
+std::size_t SearchPieces(Search<Set>& worker, PieceQueue& queue,
+                         const std::vector<Piece<Search<Set>::Count>>& pieces, int depth,
+                         std::vector<uint64_t>& pieceNodes) {
+    for (std::size_t i; (i = queue.Claim()) < pieces.size();) {
+        const auto& piece = pieces[i];
+        worker.Piece = i;
+        std::copy(piece.Path, piece.Path + depth, worker.Path);
+        const uint64_t before = worker.Nodes;
+        const bool ended = worker.Explore(depth, piece.Blank, piece.Start, piece.Next);
+        pieceNodes[i] = worker.Nodes - before;
+        if (!ended) continue;
+        if (!worker.Stopped) {
+            queue.Solved(i);
+            return i;
+        }
+        if (worker.Stop && worker.Stop->load()) break;
+        // A piece before this one holds a solution: this one's does not count.
+        worker.Stopped = false;
+    }
+    return pieces.size();
+}
+
+// One iteration at s.Bound on up to `threads` threads, each taking the next piece of the
+// tree in turn; true when a solution is found (s.Path, s.Length) or the search is
+// stopped (s.Stopped). The solution is the one a single thread finds, the first in the
+// order of moves, and the nodes added to s.Nodes those it expands.
+template <const auto& Set>
+bool ExploreOnThreads(Search<Set>& s, int blank, const typename Search<Set>::Node& root,
+                      const Moves& moves, int threads, const ThreadStarter& start) {
+    std::vector<Piece<Search<Set>::Count>> pieces;
+    std::vector<Search<Set>> workers;
+    std::vector<uint64_t> pieceNodes;
+    std::vector<std::size_t> solvedPiece;
+    int depth = 0;
+    uint64_t nodesAfter = 0;
+    try {
+        if (!CutIntoPieces(s, blank, root, moves,
+                           PiecesPerThread * static_cast<std::size_t>(threads), pieces, depth,
+                           nodesAfter))
+            return s.Explore(0, blank, root, moves);
+        workers.assign(static_cast<std::size_t>(threads), s);
+        pieceNodes.assign(pieces.size(), 0);
+        solvedPiece.assign(static_cast<std::size_t>(threads), pieces.size());
+    } catch (const std::bad_alloc&) {
+        return s.Explore(0, blank, root, moves);
+    }
+    PieceQueue queue(pieces.size());
+    RunOnThreads(
+        threads,
+        [&](int thread) {
+            // Each thread's own copy on its own stack, so that the counters of two
+            // threads never share a cache line.
+            Search<Set> worker = s;
+            worker.Queue = &queue;
+            solvedPiece[static_cast<std::size_t>(thread)] =
+                SearchPieces(worker, queue, pieces, depth, pieceNodes);
+            workers[static_cast<std::size_t>(thread)] = worker;
+        },
+        start);
+
+    const std::size_t solved = queue.Lowest();
+    const std::size_t counted = solved < pieces.size() ? solved + 1 : pieces.size();
+    for (std::size_t i = 0; i < counted; ++i) s.Nodes += pieces[i].NodesBefore + pieceNodes[i];
+    if (solved == pieces.size()) s.Nodes += nodesAfter;
+    for (std::size_t thread = 0; thread < workers.size(); ++thread) {
+        const Search<Set>& worker = workers[thread];
+        if (worker.NextBound < s.NextBound) s.NextBound = worker.NextBound;
+        if (worker.Stopped) s.Stopped = true;
+        if (solvedPiece[thread] == solved && solved < pieces.size()) {
+            std::copy(worker.Path, worker.Path + worker.Length, s.Path);
+            s.Length = worker.Length;
+        }
+    }
+    return s.Stopped || solved < pieces.size();
+}
+
 // Iterative deepening from cells with the tables of Set's patterns (null when not held).
 template <const auto& Set>
 bool SolveWith(const uint64_t* const (&tables)[Search<Set>::Count],
                const std::array<uint8_t, 16>& cells, std::string& letters, uint64_t* nodes,
-               const std::atomic<bool>* stop) {
+               const std::atomic<bool>* stop, int threads, const ThreadStarter& start) {
     constexpr std::size_t Count = Search<Set>::Count;
     letters.clear();
     Search<Set> s{};
@@ -202,6 +392,8 @@ bool SolveWith(const uint64_t* const (&tables)[Search<Set>::Count],
     }
     s.Sets = HeldSets();
     typename Search<Set>::Node root{};
+    // The cell of each pattern tile, by board (the board, its reflection) and pattern.
+    uint8_t placed[2][Count][MaxPatternTiles] = {};
     int blank = 0;
     for (int cell = 0; cell < 16; ++cell) {
         const uint8_t tile = cells[static_cast<std::size_t>(cell)];
@@ -212,27 +404,34 @@ bool SolveWith(const uint64_t* const (&tables)[Search<Set>::Count],
         }
         const uint8_t reflected = ReflectTile(tile);
         const TileSlot slot = Set.Slots[tile], reflectedSlot = Set.Slots[reflected];
-        root.Views[0][slot.Pattern].Cells[slot.Place] = static_cast<uint8_t>(cell);
-        root.Views[1][reflectedSlot.Pattern].Cells[reflectedSlot.Place] = ReflectCell(cell);
+        placed[0][slot.Pattern][slot.Place] = static_cast<uint8_t>(cell);
+        placed[1][reflectedSlot.Pattern][reflectedSlot.Place] = ReflectCell(cell);
     }
     for (int board = 0; board < 2; ++board)
         for (std::size_t pattern = 0; pattern < Count; ++pattern) {
             PatternView& view = root.Views[board][pattern];
             const int tileCount = Set.Patterns[pattern].TileCount;
-            for (int i = 0; i < tileCount; ++i) view.Held |= 1u << view.Cells[i];
-            view.Order = OrderIndex(view.Cells, tileCount, view.Held);
+            const uint8_t* cellsOf = placed[board][pattern];
+            for (int i = 0; i < tileCount; ++i) view.Held |= 1u << cellsOf[i];
+            view.Order = OrderIndex(cellsOf, tileCount, view.Held);
             root.Values[board][pattern] =
-                PatternValue(Set.Patterns[pattern], s.Tables[pattern], view.Cells,
+                PatternValue(Set.Patterns[pattern], s.Tables[pattern], cellsOf,
                              board == 0 ? blank : ReflectCell(blank));
             if (root.Values[board][pattern] < 0) return false;
         }
 
     Moves moves;
     s.FindMoves(root, blank, -1, moves);
+    if (IsOwnReflection(root.Board)) DropMirroredMoves(moves);
     bool found = root.Estimate() == 0;
+    uint64_t lastNodes = 0;
     for (s.Bound = root.Estimate(); !found && s.Bound <= MaxOptimalMoves; s.Bound = s.NextBound) {
         s.NextBound = MaxOptimalMoves + 1;
-        found = s.Explore(0, blank, root, moves);
+        const uint64_t before = s.Nodes;
+        found = threads > 1 && lastNodes >= ParallelNodes
+                    ? ExploreOnThreads(s, blank, root, moves, threads, start)
+                    : s.Explore(0, blank, root, moves);
+        lastNodes = s.Nodes - before;
     }
     if (nodes) *nodes += s.Nodes;
     if (!found || s.Stopped) return false;
@@ -247,13 +446,15 @@ bool SolveWith(const uint64_t* const (&tables)[Search<Set>::Count],
 } // namespace
 
 bool SolveOptimal(const SolverTables& tables, const std::array<uint8_t, 16>& cells,
-                  std::string& letters, uint64_t* nodes, const std::atomic<bool>* stop) {
+                  std::string& letters, uint64_t* nodes, const std::atomic<bool>* stop, int threads,
+                  const ThreadStarter& start) {
     const uint64_t* const words[] = {tables.LowTiles(), tables.HighTiles()};
-    return SolveWith<SolverPatternSet>(words, cells, letters, nodes, stop);
+    return SolveWith<SolverPatternSet>(words, cells, letters, nodes, stop, threads, start);
 }
 
 bool SolveOptimal(const QuickTables& tables, const std::array<uint8_t, 16>& cells,
-                  std::string& letters, uint64_t* nodes, const std::atomic<bool>* stop) {
+                  std::string& letters, uint64_t* nodes, const std::atomic<bool>* stop, int threads,
+                  const ThreadStarter& start) {
     const uint64_t* const words[] = {tables.Table(0), tables.Table(1), tables.Table(2)};
-    return SolveWith<QuickPatterns>(words, cells, letters, nodes, stop);
+    return SolveWith<QuickPatterns>(words, cells, letters, nodes, stop, threads, start);
 }

@@ -25,10 +25,12 @@ public:
     // An answer found while a table file was cut short is not given.
     bool Solve(const BoardCells& cells, std::string& letters) override {
         const std::atomic<bool>* lost = &TablePagesLost();
-        if (!Totals) return SolveOptimal(Tables, cells, letters, nullptr, lost) && Tables.Intact();
+        if (!Totals)
+            return SolveOptimal(Tables, cells, letters, nullptr, lost, Threads) && Tables.Intact();
         const auto start = std::chrono::steady_clock::now();
         Nodes = 0;
-        const bool solved = SolveOptimal(Tables, cells, letters, &Nodes, lost) && Tables.Intact();
+        const bool solved =
+            SolveOptimal(Tables, cells, letters, &Nodes, lost, Threads) && Tables.Intact();
         Nanoseconds = static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
                                                 std::chrono::steady_clock::now() - start)
                                                 .count());
@@ -38,6 +40,8 @@ public:
         return solved;
     }
 
+    void OfferThreads(int threads) override { Threads = threads; }
+
     std::string Cost() const override { return Totals ? CostText(Nodes, Nanoseconds) : ""; }
 
 private:
@@ -45,6 +49,7 @@ private:
     SearchTotals* Totals;
     uint64_t Nodes = 0;
     uint64_t Nanoseconds = 0;
+    int Threads = 1;
 };
 
 // Width of a build's bar, in characters.

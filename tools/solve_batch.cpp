@@ -312,6 +312,8 @@ void Batch::Work() {
         }
         // The items are this worker's alone until they are marked done or given back.
         ++Busy;
+        // The jobs no other board waits for help with these.
+        solver->OfferThreads(static_cast<int>(std::max<long>(1, Options.Jobs / (Busy + Waiting))));
         lock.unlock();
         long solved = 0;
         while (solved < count && SolveItem(*solver, *claimed[solved])) ++solved;

@@ -22,6 +22,9 @@ public:
     // Sets letters to the blank's moves from cells (reading order) to the goal and
     // returns true, or returns false when it cannot.
     virtual bool Solve(const BoardCells& cells, std::string& letters) = 0;
+    // The threads the next solves may use, the calling one among them; a solver that
+    // uses one alone ignores it.
+    virtual void OfferThreads(int /*threads*/) {}
     // What the last Solve cost, as a line for the error stream; empty when this solver
     // does not tell.
     virtual std::string Cost() const { return {}; }
@@ -51,7 +54,8 @@ struct BatchInput {
 
 struct BatchOptions {
     SolverFactory MakeSolver = MakeGameSolver;
-    // Boards solved at once at most, each on a thread of its own.
+    // Threads solving at once at most: a board each, and when fewer boards wait than
+    // threads, those left over share the boards' searches.
     int Jobs = 1;
     AnswerFormat Format = AnswerFormat::Letters;
     // Each answer line starts with its board and a tab; a rejected line is

@@ -9,6 +9,7 @@
 
 #include "ui/shortest_worker.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <pthread.h>
 #include <sched.h>
@@ -149,6 +150,8 @@ bool ShortestWorker::Answer(const BoardCells& cells, std::string& letters, std::
             error.clear();
         }
     }
+    // Half the cores at most, so that the desktop and the game stay quick meanwhile.
+    const int threads = std::max(1, UsableProcessors() / 2);
     if (state != Preparing::Ended || !Tables->Ready()) {
         if (!Quick->Ready() && !Quick->Build(UsableProcessors(), &Closing)) {
             if (!Closing) error = "not enough memory for the quick tables";
@@ -156,13 +159,13 @@ bool ShortestWorker::Answer(const BoardCells& cells, std::string& letters, std::
         }
         // The solver's tables, once ready, stop the search with the quick ones and take over:
         // the same answer, found sooner.
-        if (SolveOptimal(*Quick, cells, letters, nullptr, &QuickStop)) return true;
+        if (SolveOptimal(*Quick, cells, letters, nullptr, &QuickStop, threads)) return true;
         if (Stop || !SolverTablesReady()) {
             if (!Stop) error = "the search found no solution";
             return false;
         }
     }
-    const bool found = SolveOptimal(*Tables, cells, letters, nullptr, &Stop);
+    const bool found = SolveOptimal(*Tables, cells, letters, nullptr, &Stop, threads);
     if (!Tables->Intact()) {
         error = "a table file was cut short while in use: its answers cannot be trusted";
         return false;

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "optimal/pattern_table.h"
 #include "optimal/search.h"
 #include "optimal/solver_tables.h"
 #include "tests/optimal/boards.h"
@@ -6,10 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -49,33 +52,102 @@ TEST_F(OptimalSearch, SolvesKorfsHundredInTheirShortestLengths) {
     }
 }
 
-// Every position up to 14 moves from the goal, by a breadth-first search of the
-// board itself, is solved in exactly its distance.
-TEST_F(OptimalSearch, SolvesEveryNearPositionInItsDistance) {
+// Every position up to maxDepth moves from the goal, by a breadth-first search of the
+// board itself, with its distance.
+std::vector<Position> NearPositions(int maxDepth) {
     auto pack = [](const Cells& cells) {
         uint64_t key = 0;
         for (uint8_t cell : cells) key = key << 4 | cell;
         return key;
     };
     std::unordered_map<uint64_t, int> distance{{pack(GoalCells), 0}};
-    std::vector<Cells> level{GoalCells};
-    int positions = 0;
-    for (int depth = 0; depth <= 14; ++depth) {
-        std::vector<Cells> next;
-        for (const Cells& board : level) {
-            ExpectShortest(board, depth);
-            if (testing::Test::HasFailure()) return;
-            ++positions;
+    std::vector<Position> near{{0, 0, GoalCells}};
+    for (std::size_t first = 0, end = 1; first < end; first = end, end = near.size())
+        for (std::size_t i = first; i < end && near[i].Length < maxDepth; ++i)
             for (const char letter : {'U', 'D', 'L', 'R'}) {
-                Cells moved = board;
+                Cells moved = near[i].Board;
                 if (PlayLetters(moved, std::string(1, letter)) &&
-                    distance.emplace(pack(moved), depth + 1).second)
-                    next.push_back(moved);
+                    distance.emplace(pack(moved), near[i].Length + 1).second)
+                    near.push_back({0, near[i].Length + 1, moved});
             }
-        }
-        level.swap(next);
+    return near;
+}
+
+// Every position up to 14 moves from the goal is solved in exactly its distance.
+TEST_F(OptimalSearch, SolvesEveryNearPositionInItsDistance) {
+    const std::vector<Position> near = NearPositions(14);
+    for (const Position& position : near) {
+        ExpectShortest(position.Board, position.Length);
+        if (testing::Test::HasFailure()) return;
     }
-    EXPECT_GT(positions, 10000);
+    EXPECT_GT(near.size(), 10000u);
+}
+
+// The first solution in the order U, D, L, R of a depth-first search to each bound in
+// turn, the estimate the sum of the tiles' distances from home: what the solver's
+// search must find too, as its estimate is exact where this one is merely admissible.
+class FirstSolution {
+public:
+    explicit FirstSolution(const Cells& board) : Board(board) {}
+
+    std::string Find() {
+        for (Bound = Estimate(); !Explore(0, -1); Bound += 2) {
+        }
+        return Letters;
+    }
+
+private:
+    int Estimate() const {
+        int sum = 0;
+        for (int cell = 0; cell < 16; ++cell)
+            if (Board[static_cast<std::size_t>(cell)] != 0)
+                sum += TileDistance[Board[static_cast<std::size_t>(cell)]]
+                                   [static_cast<std::size_t>(cell)];
+        return sum;
+    }
+    bool Explore(int depth, int back) {
+        if (Board == GoalCells) return true;
+        if (depth + Estimate() > Bound) return false;
+        const int blank =
+            static_cast<int>(std::find(Board.begin(), Board.end(), 0) - Board.begin());
+        for (const char letter : {'U', 'D', 'L', 'R'}) {
+            const int to = blank + (letter == 'U'   ? -4
+                                    : letter == 'D' ? 4
+                                    : letter == 'L' ? -1
+                                                    : 1);
+            if (to == back) continue;
+            Cells before = Board;
+            if (!PlayLetters(Board, std::string(1, letter))) continue;
+            Letters += letter;
+            if (Explore(depth + 1, blank)) return true;
+            Letters.pop_back();
+            Board = before;
+        }
+        return false;
+    }
+
+    Cells Board;
+    int Bound = 0;
+    std::string Letters;
+};
+
+// A board equal to its own reflection in the main diagonal gets the first solution in
+// the order of moves, though the search tries only one of each mirrored pair of moves.
+TEST_F(OptimalSearch, BoardsEqualToTheirReflectionGetTheFirstSolution) {
+    int mirrored = 0;
+    for (const Position& position : NearPositions(18)) {
+        const Cells& board = position.Board;
+        bool own = true;
+        for (int cell = 0; cell < 16; ++cell)
+            own = own &&
+                  board[ReflectCell(cell)] == ReflectTile(board[static_cast<std::size_t>(cell)]);
+        if (!own || position.Length == 0) continue;
+        ++mirrored;
+        std::string letters;
+        ASSERT_TRUE(SolveOptimal(Tables, board, letters));
+        EXPECT_EQ(letters, FirstSolution(board).Find());
+    }
+    EXPECT_GT(mirrored, 30);
 }
 
 // Threads share the tables and find the same lengths.
@@ -97,21 +169,59 @@ TEST_F(OptimalSearch, ThreadsSolveAtOnce) {
         EXPECT_EQ(lengths[i], positions[i].Length) << "position " << positions[i].Number;
 }
 
+// One search shared by threads finds the letters one thread finds and counts the same
+// nodes, also when the system refuses some threads or all.
+TEST_F(OptimalSearch, ThreadsSharingASearchFindWhatOneThreadFinds) {
+    std::vector<Position> positions = ReadPositions(SLIDE15_KORF100);
+    positions.push_back(ReadPositions(SLIDE15_DEPTH80).at(3));
+    int started = 0;
+    const ThreadStarter everySecond = [&started](std::function<void()> work) {
+        if (++started % 2 == 0) throw std::system_error(EAGAIN, std::generic_category());
+        return std::thread(std::move(work));
+    };
+    const ThreadStarter none = [](std::function<void()>) -> std::thread {
+        throw std::system_error(EAGAIN, std::generic_category());
+    };
+    const struct {
+        int Threads;
+        const ThreadStarter& Start;
+    } cases[] = {{4, StartSystemThread}, {7, everySecond}, {3, none}};
+    for (const Position& position : positions) {
+        SCOPED_TRACE("position " + std::to_string(position.Number));
+        std::string alone;
+        uint64_t aloneNodes = 0;
+        ASSERT_TRUE(SolveOptimal(Tables, position.Board, alone, &aloneNodes));
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::to_string(c.Threads) + " threads");
+            std::string letters;
+            uint64_t nodes = 0;
+            ASSERT_TRUE(
+                SolveOptimal(Tables, position.Board, letters, &nodes, nullptr, c.Threads, c.Start));
+            EXPECT_EQ(letters, alone);
+            EXPECT_EQ(nodes, aloneNodes);
+        }
+    }
+    EXPECT_GT(started, 0) << "no search was long enough to share";
+}
+
 // A stop flag set from another thread ends a search of 80 moves early, with no
-// answer; one left unset changes none.
+// answer, on one thread or several; one left unset changes none.
 TEST_F(OptimalSearch, StopsWhenAskedAndOnlyThen) {
     const Position hard = ReadPositions(SLIDE15_DEPTH80).at(0);
-    std::atomic<bool> stop{false};
-    std::thread stopper([&stop] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        stop = true;
-    });
-    std::string letters = "x";
-    uint64_t nodes = 0;
-    EXPECT_FALSE(SolveOptimal(Tables, hard.Board, letters, &nodes, &stop));
-    stopper.join();
-    EXPECT_EQ(letters, "");
-    EXPECT_GT(nodes, 0u);
+    for (const int threads : {1, 4}) {
+        SCOPED_TRACE(std::to_string(threads) + " threads");
+        std::atomic<bool> stop{false};
+        std::thread stopper([&stop] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            stop = true;
+        });
+        std::string letters = "x";
+        uint64_t nodes = 0;
+        EXPECT_FALSE(SolveOptimal(Tables, hard.Board, letters, &nodes, &stop, threads));
+        stopper.join();
+        EXPECT_EQ(letters, "");
+        EXPECT_GT(nodes, 0u);
+    }
 
     std::atomic<bool> unset{false};
     const Position near = ReadPositions(SLIDE15_KORF100).at(0);

@@ -93,11 +93,18 @@ struct Meeting {
     int Most = 0;
     bool Met = false;
     std::vector<std::set<std::thread::id>> SolverThreads;
+    // The threads offered to the solvers, in turn.
+    std::multiset<int> Offers;
 };
 
 class MeetingSolver final : public BoardSolver {
 public:
     MeetingSolver(Meeting& meeting, std::size_t number) : Place(meeting), Number(number) {}
+
+    void OfferThreads(int threads) override {
+        const std::lock_guard lock(Place.Lock);
+        Place.Offers.insert(threads);
+    }
 
     bool Solve(const BoardCells& cells, std::string& letters) override {
         {
@@ -165,6 +172,29 @@ TEST(SolveBatch, SolvesAsManyBoardsAtOnceAsTheJobsAllow) {
             threads.insert(used.begin(), used.end());
         }
         EXPECT_EQ(threads.size(), meeting.SolverThreads.size());
+    }
+}
+
+// Fewer boards than jobs share the jobs out: each board's solver is offered its share.
+TEST(SolveBatch, OffersTheJobsNoOtherBoardNeedsToTheSolvers) {
+    const struct {
+        int Jobs;
+        int Boards;
+        std::multiset<int> Offers;
+    } cases[] = {
+        {6, 1, {6}},
+        {7, 3, {2, 2, 2}},
+        {3, 3, {1, 1, 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Jobs << " jobs, " << c.Boards << " boards");
+        Meeting meeting(c.Boards);
+        const std::vector<std::string> lines = WalkedLines(c.Boards, 3);
+        std::string text;
+        for (const std::string& line : lines) text += line + "\n";
+        const BatchRun run = RunBatch(text, MeetingOptions(meeting, c.Jobs));
+        EXPECT_EQ(run.Out, Answers(lines));
+        EXPECT_EQ(meeting.Offers, c.Offers);
     }
 }
 
