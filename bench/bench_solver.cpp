@@ -15,14 +15,14 @@ namespace {
 
 // Enough deals that the solver's speed is not that of a few lucky boards.
 constexpr int DealCount = 1000;
-BoardCells Deals[DealCount];
+Board Deals[DealCount];
 
 // Deals from a fixed seed, so every run solves the same boards.
 void DealBoards(History& history) {
     const SeededDeals seeded(history, 15);
-    for (BoardCells& deal : Deals) {
+    for (Board& deal : Deals) {
         history.ShuffleTable(true);
-        deal = history.CellsOf(0);
+        deal = history.BoardAt(0);
     }
 }
 

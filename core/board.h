@@ -78,9 +78,6 @@ struct Board {
     friend bool operator==(const Board&, const Board&) = default;
 };
 
-// The board's older name, which the tools and the solver's callers still use.
-using BoardCells = Board;
-
 // The first cell of the board that holds value, in reading order; (-1, -1) when the board
 // does not hold it.
 CellPos FindTile(const Board& board, uint8_t value);

@@ -68,8 +68,6 @@ public:
     bool IsSolved(int t) const { return ::IsSolved(Boards[t]); }
     // Writes board t whole.
     void SetBoard(int t, const Board& board) { Boards[t] = board; }
-    // Board t as a copy, the form the solver's tests and benchmark still use.
-    Board CellsOf(int t) const { return Boards[t]; }
 
 private:
     struct FreeBoards {

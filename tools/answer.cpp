@@ -4,7 +4,7 @@
 
 #include "core/moves.h"
 
-bool AppendAnswer(AnswerFormat format, const BoardCells& cells, std::string_view letters,
+bool AppendAnswer(AnswerFormat format, const Board& cells, std::string_view letters,
                   std::string& line) {
     if (format == AnswerFormat::Letters) {
         line += letters;
@@ -16,7 +16,7 @@ bool AppendAnswer(AnswerFormat format, const BoardCells& cells, std::string_view
     }
 
     // The tile moved by each letter is the one in the cell the blank moves into.
-    BoardCells board = cells;
+    Board board = cells;
     CellPos blank = FindBlank(board);
     if (!OnBoard(blank)) return false;
     std::string tiles;

@@ -14,5 +14,5 @@ enum class AnswerFormat { Letters, Length, Tiles };
 // Appends the answer for the board cells (reading order) solved by letters, in
 // format, to line. Returns false, appending nothing, when a letter would move
 // the blank off the board or cells hold no blank.
-bool AppendAnswer(AnswerFormat format, const BoardCells& cells, std::string_view letters,
+bool AppendAnswer(AnswerFormat format, const Board& cells, std::string_view letters,
                   std::string& line);

@@ -23,7 +23,7 @@ public:
         : Tables(tables), Totals(totals) {}
 
     // An answer found while a table file was cut short is not given.
-    bool Solve(const BoardCells& cells, std::string& letters) override {
+    bool Solve(const Board& cells, std::string& letters) override {
         const std::atomic<bool>* lost = &TablePagesLost();
         if (!Totals)
             return SolveOptimal(Tables, cells, letters, nullptr, lost, Threads) && Tables.Intact();

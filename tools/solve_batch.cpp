@@ -29,7 +29,7 @@
 #include <system_error>
 #include <unistd.h>
 
-bool SolveCells(History& history, Solver& solver, const BoardCells& cells, std::string& letters) {
+bool SolveCells(History& history, Solver& solver, const Board& cells, std::string& letters) {
     // Each board is solved as a game of its own, starting at board 0.
     history.StartAt(0, cells);
     letters.clear();
@@ -42,7 +42,7 @@ namespace {
 // A worker's own history and solver; the history is large, so it lives on the heap.
 class GameSolver final : public BoardSolver {
 public:
-    bool Solve(const BoardCells& cells, std::string& letters) override {
+    bool Solve(const Board& cells, std::string& letters) override {
         return SolveCells(*Moves, Work, cells, letters);
     }
 
@@ -93,7 +93,7 @@ struct Item {
     // A board a worker holds, to solve it or give it back.
     bool Claimed = false;
     bool Solved = false;
-    BoardCells Cells{};
+    Board Cells{};
     // Where the line, or the input of a message about a whole input, stands.
     LinePlace Place;
     // The letters of a solved board; otherwise the message, which for a whole input or

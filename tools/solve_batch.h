@@ -21,7 +21,7 @@ public:
     virtual ~BoardSolver() = default;
     // Sets letters to the blank's moves from cells (reading order) to the goal and
     // returns true, or returns false when it cannot.
-    virtual bool Solve(const BoardCells& cells, std::string& letters) = 0;
+    virtual bool Solve(const Board& cells, std::string& letters) = 0;
     // The threads the next solves may use, the calling one among them; a solver that
     // uses one alone ignores it.
     virtual void OfferThreads(int /*threads*/) {}
@@ -40,10 +40,10 @@ class Solver;
 std::unique_ptr<BoardSolver> MakeGameSolver();
 
 // The game's own solver: puts cells into board 0 of the history and solves them there.
-bool SolveCells(History& history, Solver& solver, const BoardCells& cells, std::string& letters);
+bool SolveCells(History& history, Solver& solver, const Board& cells, std::string& letters);
 
 // Called on the writing thread for every solved board, with its cells and letters.
-using SolvedHook = void (*)(const BoardCells& cells, const std::string& letters);
+using SolvedHook = void (*)(const Board& cells, const std::string& letters);
 
 // One input of a batch: an open file descriptor Fd, or the file called Name when
 // Fd is -1. Messages show Name (escaped), or "standard input" when Name is null.

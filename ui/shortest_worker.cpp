@@ -53,7 +53,7 @@ ShortestWorker::~ShortestWorker() {
     if (Preparer.joinable()) Preparer.join();
 }
 
-void ShortestWorker::Search(int32_t request, const BoardCells& cells) {
+void ShortestWorker::Search(int32_t request, const Board& cells) {
     {
         const std::lock_guard<std::mutex> hold(Guard);
         Waiting = request;
@@ -129,7 +129,7 @@ bool ShortestWorker::StartPreparing(std::string& error) {
     }
 }
 
-bool ShortestWorker::Answer(const BoardCells& cells, std::string& letters, std::string& error) {
+bool ShortestWorker::Answer(const Board& cells, std::string& letters, std::string& error) {
     if (!StartPreparing(error)) return false;
     Preparing state;
     {
@@ -182,7 +182,7 @@ bool ShortestWorker::SolverTablesReady() {
 void ShortestWorker::Run() {
     while (true) {
         int32_t request = 0;
-        BoardCells cells;
+        Board cells;
         {
             std::unique_lock<std::mutex> hold(Guard);
             Wake.wait(hold, [this] { return Quit || Waiting != 0; });

@@ -34,7 +34,7 @@ public:
 
     // Searches a shortest solution of cells for request. A request not yet taken gives way
     // to it and a search under way stops.
-    void Search(int32_t request, const BoardCells& cells);
+    void Search(int32_t request, const Board& cells);
     // Stops the search under way and drops a request not yet taken: no answer comes for them.
     void Cancel();
 
@@ -56,7 +56,7 @@ private:
     // The searching thread's loop: waits for a request and answers it.
     void Run();
     // The answer to one request, or an error; false when the request was stopped.
-    bool Answer(const BoardCells& cells, std::string& letters, std::string& error);
+    bool Answer(const Board& cells, std::string& letters, std::string& error);
     // The solver's tables are prepared and held.
     bool SolverTablesReady();
     // The preparing thread's work: reading at the normal priority, building at the idle one.
@@ -69,7 +69,7 @@ private:
     std::condition_variable Wake;
     // The request waiting to be taken (0 for none) and its board; the threads quit once Quit.
     int32_t Waiting = 0;
-    BoardCells WaitingCells{};
+    Board WaitingCells{};
     bool Quit = false;
     Preparing State = Preparing::NotStarted;
     std::string PrepareError;

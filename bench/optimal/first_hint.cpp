@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
             const SeededDeals seeded(history, seed);
             history.ShuffleTable(true);
         }
-        const BoardCells cells = history.CellsOf(0);
+        const Board cells = history.BoardAt(0);
         const auto start = std::chrono::steady_clock::now();
         QuickTables quick;
         if (!quick.Build(threads)) {

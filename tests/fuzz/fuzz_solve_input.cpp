@@ -20,7 +20,7 @@ namespace {
 // Boards the hook has seen solved during the current input.
 long HookedBoards = 0;
 
-void CheckSolved(const BoardCells& cells, const std::string& letters) {
+void CheckSolved(const Board& cells, const std::string& letters) {
     ++HookedBoards;
     if (!ReplayReachesGoal(cells, letters)) std::abort();
 }

@@ -153,7 +153,7 @@ TEST_F(PasteTest, RefusesALongerTextThanTheLimitUnread) {
     ExpectRefused(std::string(PasteLimit + 1, '1'), Refusal::NotAPosition,
                   "the text is longer than 4096 bytes");
     EXPECT_EQ(WhyRefused(game->Paste(padded)), Refusal::None);
-    EXPECT_EQ(game->Boards().CellsOf(0), BlankLeft);
+    EXPECT_EQ(game->Boards().BoardAt(0), BlankLeft);
 }
 
 TEST_F(PasteTest, AClipboardThatCouldNotBeReadIsRefusedForItsReason) {

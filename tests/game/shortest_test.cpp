@@ -13,8 +13,8 @@ namespace {
 
 // The goal with the blank moved left from the corner `away` times along the bottom row:
 // its shortest solution is `away` times R.
-BoardCells BottomRowBoard(int away) {
-    BoardCells cells{};
+Board BottomRowBoard(int away) {
+    Board cells{};
     for (int i = 0; i < 15; ++i) cells[i] = static_cast<uint8_t>(i + 1);
     cells[15] = 0;
     for (int i = 0; i < away; ++i) std::swap(cells[15 - i], cells[14 - i]);
@@ -50,12 +50,12 @@ TEST_F(ShortestTest, AHintIsThePlayersMoveAlongTheSolution) {
     const Shown hint = game->ShortestFound(asked.AskShortest, "RRR");
     EXPECT_TRUE(game->CurrentSlide().Running() && hint.Draw);
     EXPECT_EQ(Turn(), 5);
-    EXPECT_EQ(game->Boards().CellsOf(5), BottomRowBoard(2));
+    EXPECT_EQ(game->Boards().BoardAt(5), BottomRowBoard(2));
     EXPECT_EQ(Message(hint.Told), "13 влево. Ход 5");
     EXPECT_FALSE(game->SearchPending());
 
     game->Back();
-    EXPECT_EQ(game->Boards().CellsOf(Turn()), BottomRowBoard(3));
+    EXPECT_EQ(game->Boards().BoardAt(Turn()), BottomRowBoard(3));
     // The last hint reaches the goal as the player's move does.
     Start(0, 1);
     const Shown won = AskAndAnswer(KeyAction::Hint, 1);
@@ -130,11 +130,11 @@ TEST_F(ShortestTest, AChangedBoardCancelsTheSearchAndIgnoresItsAnswer) {
         }
         EXPECT_FALSE(game->SearchPending()) << change;
         const int16_t turn = Turn();
-        const BoardCells cells = game->Boards().CellsOf(turn);
+        const Board cells = game->Boards().BoardAt(turn);
         const Shown stale = game->ShortestFound(request, "RRR");
         EXPECT_FALSE(stale.Draw || stale.CheckBox) << change;
         EXPECT_EQ(Turn(), turn) << change;
-        EXPECT_EQ(game->Boards().CellsOf(turn), cells) << change;
+        EXPECT_EQ(game->Boards().BoardAt(turn), cells) << change;
     }
     // A new request's answer is taken; the older one's is not.
     Start(2, 3);

@@ -114,7 +114,7 @@ TEST_F(EndGameTest, EveryArrangementOfTheBottomRows) {
     int mostCandidates = 0;
     do {
         StartAt(history, 0, WithBottomRows(rows));
-        if (IsSolvable(history.CellsOf(0))) {
+        if (IsSolvable(history.BoardAt(0))) {
             ++solvable;
             ASSERT_TRUE(solver.Solve(history)) << ::testing::PrintToString(rows);
             ASSERT_TRUE(history.IsSolved(history.Turn())) << ::testing::PrintToString(rows);

@@ -16,7 +16,7 @@ inline std::ostream& operator<<(std::ostream& out, const CellPos& cell) {
 }
 
 // A board's 16 values in reading order, 0 for the blank.
-using Cells = BoardCells;
+using Cells = Board;
 
 // The goal position in reading order.
 inline constexpr Cells GoalCells = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0};
@@ -28,7 +28,7 @@ inline void WriteBoard(History& history, int t, const Cells& cells) {
 
 // Board t in reading order.
 inline Cells ReadBoard(const History& history, int t) {
-    return history.CellsOf(t);
+    return history.BoardAt(t);
 }
 
 // Tiles 1 to 8 in place and rows 2 and 3 as given, each row left to right, 0 the blank.

@@ -11,12 +11,12 @@
 
 namespace board_text_cases {
 
-inline constexpr BoardCells BlankLeft = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 0, 15};
-inline constexpr BoardCells BlankFirst = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 15, 14};
+inline constexpr Board BlankLeft = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 0, 15};
+inline constexpr Board BlankFirst = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 15, 14};
 
 struct Accepted {
     std::string Line;
-    BoardCells Cells;
+    Board Cells;
 };
 
 inline const Accepted AcceptedLines[] = {
@@ -63,7 +63,7 @@ inline const Refused RefusedLines[] = {
 // of the goal exchanged, and every value one cell on.
 struct Unsolvable {
     std::string Line;
-    BoardCells Cells;
+    Board Cells;
 };
 
 inline const Unsolvable UnsolvableLines[] = {

@@ -12,15 +12,15 @@
 
 // True when every letter moves the blank within the board and the moves, made
 // from cells (reading order), end in the goal position.
-inline bool ReplayReachesGoal(const BoardCells& cells, std::string_view letters) {
-    BoardCells board = cells;
+inline bool ReplayReachesGoal(const Board& cells, std::string_view letters) {
+    Board board = cells;
     return PlayLetters(board, letters) && board == GoalCells;
 }
 
 // True when each number, read in turn, is a tile next to the blank, and sliding
 // them so, from cells (reading order), ends in the goal position.
-inline bool TilesReachGoal(const BoardCells& cells, const std::string& tiles) {
-    BoardCells board = cells;
+inline bool TilesReachGoal(const Board& cells, const std::string& tiles) {
+    Board board = cells;
     std::istringstream numbers(tiles);
     int tile;
     while (numbers >> tile) {

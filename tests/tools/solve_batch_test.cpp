@@ -106,7 +106,7 @@ public:
         Place.Offers.insert(threads);
     }
 
-    bool Solve(const BoardCells& cells, std::string& letters) override {
+    bool Solve(const Board& cells, std::string& letters) override {
         {
             std::unique_lock lock(Place.Lock);
             Place.SolverThreads[Number].insert(std::this_thread::get_id());
@@ -275,7 +275,7 @@ TEST(SolveBatch, GoesOnWithTheThreadsItHasWhenTheSystemRefusesOne) {
 // they solve the board Hopeless.
 struct ShortOfMemory {
     int Failing = 0;
-    BoardCells Hopeless{};
+    Board Hopeless{};
     int HopelessTimes = 0;
     std::mutex Lock;
     int Made = 0;
@@ -285,7 +285,7 @@ class HopelessSolver final : public BoardSolver {
 public:
     explicit HopelessSolver(ShortOfMemory& memory) : Memory(memory) {}
 
-    bool Solve(const BoardCells& cells, std::string& letters) override {
+    bool Solve(const Board& cells, std::string& letters) override {
         if (cells == Memory.Hopeless) {
             const std::lock_guard lock(Memory.Lock);
             if (Memory.HopelessTimes > 0) {

@@ -384,7 +384,7 @@ TEST(SlideSolveTool, EveryFormatDescribesTheSameSolution) {
                     std::getline(tileLines, echoed));
         EXPECT_EQ(length, std::to_string(moves.size())) << line;
         // The echoed board is the input's, and its tiles moved in turn reach the goal.
-        const BoardCells cells = ParseBoardLine(line).Cells;
+        const Board cells = ParseBoardLine(line).Cells;
         const std::size_t tab = echoed.find('\t');
         ASSERT_NE(tab, std::string::npos);
         EXPECT_EQ(ParseBoardLine(echoed.substr(0, tab)).Cells, cells) << line;

@@ -72,12 +72,12 @@ TEST(ReadBoundedLine, SplitsLinesAndBoundsTheirLength) {
 }
 
 // Goal with the blank moved up twice, as an answer's start: "DD" solves it.
-constexpr BoardCells TwoUp = {1, 2, 3, 4, 5, 6, 7, 0, 9, 10, 11, 8, 13, 14, 15, 12};
+constexpr Board TwoUp = {1, 2, 3, 4, 5, 6, 7, 0, 9, 10, 11, 8, 13, 14, 15, 12};
 
 TEST(AppendAnswer, WritesEachFormat) {
     const struct {
         AnswerFormat Format;
-        BoardCells Cells;
+        Board Cells;
         std::string Letters;
         std::string Line;
     } cases[] = {

@@ -17,7 +17,7 @@ inline std::vector<std::string> WalkedLines(int count, unsigned seed, int moves 
     std::mt19937 random(seed);
     std::vector<std::string> lines;
     for (int n = 0; n < count; ++n) {
-        BoardCells cells{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0};
+        Board cells{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0};
         int blank = 15;
         for (int move = 0; move < moves; ++move) {
             const int step = std::array{-4, 4, -1, 1}[random() % 4];

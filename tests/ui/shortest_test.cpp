@@ -26,7 +26,7 @@
 namespace {
 
 struct KnownDistance {
-    BoardCells Cells;
+    Board Cells;
     int Distance;
 };
 
@@ -46,7 +46,7 @@ bool Await(const std::function<bool()>& done, int milliseconds = 60000) {
 }
 
 // 80 moves from the goal: minutes with the quick tables, under a second with the solver's.
-const BoardCells Hardest = {0, 12, 9, 13, 15, 11, 10, 14, 3, 7, 2, 5, 4, 8, 6, 1};
+const Board Hardest = {0, 12, 9, 13, 15, 11, 10, 14, 3, 7, 2, 5, 4, 8, 6, 1};
 
 class ShortestWindowTest : public GameWindowTest {
 protected:
@@ -65,7 +65,7 @@ protected:
     }
     static void TearDownTestSuite() { delete Cache; }
 
-    void StartAt(const BoardCells& cells) {
+    void StartAt(const Board& cells) {
         Moves().SetBoard(0, cells);
         TestSeam::ResumeAt(*window, 0);
     }
@@ -141,20 +141,20 @@ protected:
 // process: the test ends.
 TEST_F(HeldTablesTest, TheQuickTablesGiveTheHintAndTheWindowClosesWhileTheLockIsHeld) {
     // The first move of the solver tables' shortest solution.
-    BoardCells hinted = Positions[0].Cells;
+    Board hinted = Positions[0].Cells;
     ASSERT_TRUE(PlayLetters(hinted, "U"));
     Moves().SetBoard(0, Positions[0].Cells);
     TestSeam::ResumeAt(*window, 0);
     window->Form_KeyDown(KeyAction::Hint);
     ASSERT_TRUE(Await([&] { return Moves().Turn() == 1; }));
-    EXPECT_EQ(Moves().CellsOf(1), hinted);
+    EXPECT_EQ(Moves().BoardAt(1), hinted);
     window.reset();
 }
 
 // Once the other process has written the solver's tables and let the lock go, they take
 // over a search that would take the quick tables minutes, and give the same answer.
 TEST_F(HeldTablesTest, TheSolverTablesTakeOverALongSearchWhenTheyAreWritten) {
-    BoardCells hinted = Hardest;
+    Board hinted = Hardest;
     ASSERT_TRUE(PlayLetters(hinted, "D"));
     Moves().SetBoard(0, Hardest);
     TestSeam::ResumeAt(*window, 0);
@@ -166,7 +166,7 @@ TEST_F(HeldTablesTest, TheSolverTablesTakeOverALongSearchWhenTheyAreWritten) {
     ::close(Held);
     Held = -1;
     ASSERT_TRUE(Await([&] { return Moves().Turn() == 1; }));
-    EXPECT_EQ(Moves().CellsOf(1), hinted);
+    EXPECT_EQ(Moves().BoardAt(1), hinted);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
