@@ -306,34 +306,6 @@ std::string TemporaryName(const std::string& name) {
 
 } // namespace
 
-std::string Distrust(const struct stat& info) {
-    const uid_t user = ::geteuid();
-    if (info.st_uid != user && info.st_uid != 0)
-        return "belongs to user " + std::to_string(info.st_uid) + ", neither you nor root";
-    if (info.st_mode & (S_IWGRP | S_IWOTH)) {
-        char mode[8];
-        std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(info.st_mode & 07777));
-        return std::string("may be written by ") +
-               (info.st_mode & S_IWOTH ? "other users" : "its group") + " (mode " + mode + ")";
-    }
-    return "";
-}
-
-long TemporaryTableWriter(const std::string& name) {
-    const std::string mark = ".table.tmp-";
-    const std::size_t at = name.find(mark);
-    if (at == std::string::npos || at == 0) return -1;
-    const std::string rest = name.substr(at + mark.size());
-    const std::size_t dash = rest.find('-');
-    if (dash == std::string::npos) return rest.size() == 6 ? 0 : -1;
-    long pid = 0;
-    for (std::size_t i = 0; i < dash; ++i) {
-        if (rest[i] < '0' || rest[i] > '9' || pid > 99999999) return -1;
-        pid = pid * 10 + (rest[i] - '0');
-    }
-    return dash > 0 && rest.size() == dash + 7 ? pid : -1;
-}
-
 TableMemory::TableMemory(TableMemory&& other) noexcept
     : Words_(std::exchange(other.Words_, nullptr)), Count_(std::exchange(other.Count_, 0)) {}
 
@@ -383,15 +355,6 @@ uint64_t TableChecksum(const uint64_t* words, uint64_t count) {
     sum ^= sum >> 33;
     sum *= Prime2;
     return sum ^ (sum >> 29);
-}
-
-const char* KindOfFile(mode_t mode) {
-    if (S_ISDIR(mode)) return "a folder";
-    if (S_ISFIFO(mode)) return "a named pipe";
-    if (S_ISSOCK(mode)) return "a socket";
-    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
-    if (S_ISLNK(mode)) return "a symbolic link";
-    return "not a regular file";
 }
 
 const std::atomic<bool>& TablePagesLost() {

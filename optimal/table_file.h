@@ -55,13 +55,6 @@ uint64_t TableChecksum(const uint64_t* words, uint64_t count);
 // regular file (a folder, a link, a pipe...), or a file that cannot be trusted.
 enum class TableFileStatus { Ok, Missing, Unreadable, Invalid, Refused };
 
-// Why a file or folder of this owner and mode cannot be trusted with tables, to
-// follow its name ("may be written by ..."), or empty when it can: it belongs to
-// the user or to root, and neither its group nor others may write it. A table
-// planted by another user could make the search's answers longer than the
-// shortest, or the search endless.
-std::string Distrust(const struct stat& info);
-
 // A table read from its file: mapped read-only, in huge pages where the system
 // offers them, its pages shared with every process that maps the same file.
 class MappedTable {
@@ -92,9 +85,6 @@ private:
 // tables since may be trusted; a search given this as its stop flag gives up soon.
 const std::atomic<bool>& TablePagesLost();
 
-// What stands at a name when it is not a regular file: "a folder", "a socket"...
-const char* KindOfFile(mode_t mode);
-
 // Reads the table of pattern from its file name in folder, without following a
 // link or waiting on a pipe. On anything but Ok, problem says what is wrong and
 // the table is released: for Refused a clause to follow the path that also says
@@ -124,7 +114,3 @@ bool TableCanBeCreated(const TableFolder& folder, const std::string& name, std::
 // Removes the temporary file of a write in progress, as an interrupt would, for a program
 // about to end without waiting for its build.
 void RemoveTableBeingWritten();
-// The writer's process id in the name of a temporary table file
-// (NAME.table.tmp-PID-XXXXXX); 0 for one without a process id, as older versions
-// wrote (NAME.table.tmp-XXXXXX); -1 when name is no temporary table file.
-long TemporaryTableWriter(const std::string& name);

@@ -10,6 +10,22 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <sys/stat.h>
+
+// Why a file or folder of this owner and mode cannot be trusted with tables, to
+// follow its name ("may be written by ..."), or empty when it can: it belongs to
+// the user or to root, and neither its group nor others may write it. A table
+// planted by another user could make the search's answers longer than the
+// shortest, or the search endless.
+std::string Distrust(const struct stat& info);
+
+// The writer's process id in the name of a temporary table file
+// (NAME.table.tmp-PID-XXXXXX); 0 for one without a process id, as older versions
+// wrote (NAME.table.tmp-XXXXXX); -1 when name is no temporary table file.
+long TemporaryTableWriter(const std::string& name);
+
+// What stands at a name when it is not a regular file: "a folder", "a socket"...
+const char* KindOfFile(mode_t mode);
 
 // The table folder, open. Open walks the path a component at a time from the root
 // (a relative path from the working folder), creating what is missing for the user
