@@ -320,15 +320,18 @@ TEST(SolveBatch, AWorkerWithoutMemoryCostsThatWorkerOnly) {
     const std::vector<std::string> lines = WalkedLines(300, 8);
     std::string text;
     for (const std::string& line : lines) text += line + "\n";
-    // One line for each worker lost; how many still run by then depends on the timing.
+    // One line for each worker lost. How many there were to lose depends on the timing: a
+    // worker lost before the next one started leaves no more to start. The hopeless board
+    // fails once only, since with a single worker started the writer may be the one to
+    // solve it next.
     const std::string lost =
         "slide15-solve: cannot start a thread (Cannot allocate memory); solving on ";
     const struct {
         int Jobs;
         int Failing;
         int HopelessTimes;
-        std::size_t Lost;
-    } cases[] = {{3, 1, 0, 1}, {2, 2, 0, 2}, {3, 0, 1, 1}, {2, 0, 2, 2}};
+        std::size_t MostLost;
+    } cases[] = {{3, 1, 0, 1}, {2, 2, 0, 2}, {3, 0, 1, 1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.Jobs << " jobs, " << c.Failing << " failing, "
                                         << c.HopelessTimes << " hopeless");
@@ -343,7 +346,8 @@ TEST(SolveBatch, AWorkerWithoutMemoryCostsThatWorkerOnly) {
         std::size_t count = 0;
         for (std::string message; std::getline(messages, message); ++count)
             EXPECT_EQ(message.substr(0, lost.size()), lost);
-        EXPECT_EQ(count, c.Lost) << run.Err;
+        EXPECT_GE(count, 1u) << run.Err;
+        EXPECT_LE(count, c.MostLost) << run.Err;
     }
 }
 
