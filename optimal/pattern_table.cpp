@@ -219,7 +219,9 @@ private:
 };
 
 // Table words handed to a worker at a time; a worker looks at the stop flag between them.
-constexpr uint64_t ChunkWords = 1 << 11;
+// Small enough that a worker at the idle priority, which a busy processor lets run only a
+// moment now and then, still sees the flag within a fraction of a second.
+constexpr uint64_t ChunkWords = 1 << 8;
 
 struct Build {
     int TileCount = 0;

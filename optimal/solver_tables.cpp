@@ -103,7 +103,11 @@ bool BuildTable(const TableFolder& folder, const Pattern& pattern, int threads,
         error = "not enough memory to build the table of tiles " + tiles;
         return false;
     }
-    return WriteTableFile(folder, TableFileName(pattern), pattern, memory.Words(), error, &table);
+    if (WriteTableFile(folder, TableFileName(pattern), pattern, memory.Words(), error, &table,
+                       stop))
+        return true;
+    if (stop && *stop) error = PreparationStopped;
+    return false;
 }
 
 // Reads the pattern's table into table: Ok, or Missing and Invalid (to be built,

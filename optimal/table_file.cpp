@@ -79,10 +79,21 @@ bool ReadAll(int fd, void* data, std::size_t size) {
     return true;
 }
 
-bool WriteAll(int fd, const void* data, std::size_t size) {
+// Words a stoppable checksum or write takes between looks at its stop flag: a
+// millisecond or so of work.
+constexpr uint64_t StopCheckWords = uint64_t{1} << 17;
+
+// Writes size bytes; false with errno set when the system refuses, or with errno 0 once
+// stop is set.
+bool WriteAll(int fd, const void* data, std::size_t size, const std::atomic<bool>* stop = nullptr) {
     const auto* bytes = static_cast<const char*>(data);
     while (size > 0) {
-        const ssize_t put = ::write(fd, bytes, size);
+        if (stop && stop->load(std::memory_order_relaxed)) {
+            errno = 0;
+            return false;
+        }
+        const ssize_t put =
+            ::write(fd, bytes, std::min<std::size_t>(size, StopCheckWords * sizeof(uint64_t)));
         if (put < 0 && errno == EINTR) continue;
         if (put <= 0) {
             if (put == 0) errno = ENOSPC;
@@ -344,17 +355,27 @@ void TableMemory::Release() {
 }
 
 uint64_t TableChecksum(const uint64_t* words, uint64_t count) {
+    uint64_t sum = 0;
+    TableChecksum(words, count, sum, nullptr);
+    return sum;
+}
+
+bool TableChecksum(const uint64_t* words, uint64_t count, uint64_t& result,
+                   const std::atomic<bool>* stop) {
     // Four independent lanes keep the multipliers busy.
     uint64_t lanes[4] = {Prime1 + Prime2, Prime2, 0, 0 - Prime1};
     uint64_t i = 0;
-    for (; i + 4 <= count; i += 4)
+    for (; i + 4 <= count; i += 4) {
+        if (i % StopCheckWords == 0 && stop && stop->load(std::memory_order_relaxed)) return false;
         for (int lane = 0; lane < 4; ++lane) lanes[lane] = Mix(lanes[lane], words[i + lane]);
+    }
     for (; i < count; ++i) lanes[0] = Mix(lanes[0], words[i]);
     uint64_t sum = count * Prime1;
     for (uint64_t lane : lanes) sum = std::rotl(sum ^ Mix(0, lane), 27) * Prime1 + Prime2;
     sum ^= sum >> 33;
     sum *= Prime2;
-    return sum ^ (sum >> 29);
+    result = sum ^ (sum >> 29);
+    return true;
 }
 
 const std::atomic<bool>& TablePagesLost() {
@@ -517,9 +538,13 @@ bool TableCanBeCreated(const TableFolder& folder, const std::string& name, std::
 }
 
 bool WriteTableFile(const TableFolder& folder, const std::string& name, const Pattern& pattern,
-                    const uint64_t* words, std::string& error, MappedTable* written) {
+                    const uint64_t* words, std::string& error, MappedTable* written,
+                    const std::atomic<bool>* stop) {
     TableHeader header = MakeHeader(pattern);
-    header.Checksum = TableChecksum(words, TableWords(pattern.TileCount));
+    if (!TableChecksum(words, TableWords(pattern.TileCount), header.Checksum, stop)) {
+        error = "stopped";
+        return false;
+    }
 
     RemovedOnInterrupt temporary(folder.Fd(), TemporaryName(name));
     const std::string& part = temporary.Name;
@@ -530,11 +555,18 @@ bool WriteTableFile(const TableFolder& folder, const std::string& name, const Pa
     }
     const uint64_t bytes = sizeof header + header.DataBytes;
     bool done = ::fchmod(fd, 0644) == 0 && WriteAll(fd, &header, sizeof header) &&
-                WriteAll(fd, words, header.DataBytes) && ::fdatasync(fd) == 0 &&
-                (!written || written->Map(fd, bytes));
+                WriteAll(fd, words, header.DataBytes, stop) && ::fdatasync(fd) == 0;
+    // Mapping a written table takes a moment of its own; not once stopped.
+    if (done && stop && *stop) {
+        errno = 0;
+        done = false;
+    }
+    done = done && (!written || written->Map(fd, bytes));
     const int writeErrno = errno;
     const bool closed = ::close(fd) == 0;
-    if (!done || !closed) {
+    if (!done && writeErrno == 0) {
+        error = "stopped";
+    } else if (!done || !closed) {
         error =
             "cannot write " + folder.Shown(part) + ": " + std::strerror(done ? errno : writeErrno);
     } else if (::renameat(folder.Fd(), part.c_str(), folder.Fd(), name.c_str()) != 0) {

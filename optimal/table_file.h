@@ -48,8 +48,11 @@ inline constexpr int TableHeaderBytes = 64;
 // Format version written in the header; a file of another version is rebuilt.
 inline constexpr uint32_t TableFormatVersion = 3;
 
-// A fast 64-bit checksum of `count` words.
+// A fast 64-bit checksum of `count` words. With stop given, it looks at the flag between
+// pieces of some milliseconds and returns false, leaving sum unset, once the flag is set.
 uint64_t TableChecksum(const uint64_t* words, uint64_t count);
+bool TableChecksum(const uint64_t* words, uint64_t count, uint64_t& sum,
+                   const std::atomic<bool>* stop);
 
 // What ReadTableFile found. Refused: the name holds something that is not a
 // regular file (a folder, a link, a pipe...), or a file that cannot be trusted.
@@ -103,9 +106,12 @@ inline constexpr int StampSettleSeconds = 2;
 // through a temporary file (NAME.tmp-PID-XXXXXX) and a rename, and with written
 // maps what was written. On failure error says why and nothing is left behind; a
 // file already at the name is untouched. SIGINT, SIGTERM or the program's exit
-// meanwhile removes the temporary file before the program ends.
+// meanwhile removes the temporary file before the program ends. With stop given, the
+// write looks at the flag between pieces and gives up once it is set (error "stopped"):
+// a thread at the idle priority may get a moment of processor time now and then only.
 bool WriteTableFile(const TableFolder& folder, const std::string& name, const Pattern& pattern,
-                    const uint64_t* words, std::string& error, MappedTable* written = nullptr);
+                    const uint64_t* words, std::string& error, MappedTable* written = nullptr,
+                    const std::atomic<bool>* stop = nullptr);
 
 // Finds out before a long build that a file can be created for the table name in
 // folder, by creating one as a write would and removing it; false with error set when not.

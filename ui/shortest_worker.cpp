@@ -11,20 +11,18 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <pthread.h>
-#include <sched.h>
 #include <sys/resource.h>
 #include <system_error>
 #include <utility>
 
 namespace {
 
-// Lowers the calling thread, and the threads it starts, to the idle priority: a table build
-// takes every core it gets for a minute and must not slow the desktop or the search.
+// Lowers the calling thread, and the threads it starts, to the lowest priority (nice 19): a
+// table build takes every core it gets for many seconds and must not slow the desktop or the
+// search. Not SCHED_IDLE: beside busy programs its threads run so seldom that a close
+// waited seconds for them to see the stop.
 void RunAtIdlePriority() {
-    const sched_param idle{};
-    if (pthread_setschedparam(pthread_self(), SCHED_IDLE, &idle) != 0)
-        setpriority(PRIO_PROCESS, 0, 19);
+    setpriority(PRIO_PROCESS, 0, 19);
 }
 
 std::string RefusedThread(const std::system_error& refusal) {
