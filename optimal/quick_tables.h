@@ -17,7 +17,7 @@ inline constexpr Pattern QuickPatternList[3] = {
     {5, {6, 7, 8, 9, 10}},
     {5, {11, 12, 13, 14, 15}},
 };
-inline constexpr PatternSet<3> QuickPatterns = MakePatternSet(QuickPatternList);
+inline constexpr auto QuickPatterns = MakePatternSet<1>(QuickPatternList);
 
 class QuickTables {
 public:
