@@ -16,10 +16,12 @@
 namespace {
 
 // Where a pattern's tiles stand on one board: what a move needs to find its entry.
+// Both fit 16 bits (8! orders at most), so that a node fills no more than a cache line.
 struct PatternView {
-    uint32_t Held;  // the cells they hold
-    uint32_t Order; // OrderIndex of their cells, in the pattern's order
+    uint16_t Held;  // the cells they hold
+    uint16_t Order; // OrderIndex of their cells, in the pattern's order
 };
+static_assert(Orders(MaxPatternTiles) <= 65536);
 
 // A node of the search: the board, and for it and for the board reflected in the
 // main diagonal, each pattern's view and its table's value. The estimate is the
@@ -39,7 +41,7 @@ constexpr uint64_t StopCheckNodes = 4096;
 // view after it.
 struct ViewChange {
     uint64_t Entry;
-    uint32_t Order;
+    uint16_t Order;
     uint16_t Held;
     uint8_t Pattern;
 };
@@ -175,7 +177,8 @@ template <const auto& Set> struct Search {
                 const TileSlot other = slots[static_cast<std::size_t>(TileOn(node, board, cell))];
                 return other.Pattern == slot.Pattern ? other.Place : -1;
             });
-        ViewChange change{0, order, static_cast<uint16_t>((view.Held & ~(1u << from)) | (1u << to)),
+        ViewChange change{0, static_cast<uint16_t>(order),
+                          static_cast<uint16_t>((view.Held & ~(1u << from)) | (1u << to)),
                           slot.Pattern};
         const HeldSet set = Sets[change.Held];
         change.Entry = EntryIndex(set, RegionOf(set, from), change.Order, Slots[slot.Pattern]);
@@ -507,8 +510,10 @@ bool SolveWith(const uint64_t* const (&tables)[Search<Set>::Count],
             PatternView& view = root.Views[board][pattern];
             const int tileCount = Set.Patterns[pattern].TileCount;
             const uint8_t* cellsOf = placed[board][pattern];
-            for (int i = 0; i < tileCount; ++i) view.Held |= 1u << cellsOf[i];
-            view.Order = OrderIndex(cellsOf, tileCount, view.Held);
+            uint32_t held = 0;
+            for (int i = 0; i < tileCount; ++i) held |= 1u << cellsOf[i];
+            view.Held = static_cast<uint16_t>(held);
+            view.Order = static_cast<uint16_t>(OrderIndex(cellsOf, tileCount, held));
             const int value = PatternValue(Set.Patterns[pattern], s.Tables[pattern], cellsOf,
                                            board == 0 ? blank : ReflectCell(blank));
             if (value < 0) return false;
