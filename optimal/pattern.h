@@ -21,8 +21,9 @@ struct Pattern {
 // The optimal solver's patterns, two partitions of the 15 tiles into 8 and 7. The
 // first, the top two rows and the bottom two, keeps each row's conflicts inside one
 // pattern; its reflection in the main diagonal (the search's second look at every
-// board) splits by columns. The second cuts across both: the top row and the block
-// of four below its left half, and the rest.
+// board) splits by columns. The second cuts across both: the top row, the left three
+// of the second and the first of the third, and the rest. Of the partitions of 8 and
+// 7 tiles tried, it left the fewest nodes on Korf's 100.
 inline constexpr Pattern LowTiles{8, {1, 2, 3, 4, 5, 6, 7, 8}};
 inline constexpr Pattern HighTiles{7, {9, 10, 11, 12, 13, 14, 15}};
 inline constexpr Pattern BlockTiles{8, {1, 2, 3, 4, 5, 6, 7, 9}};

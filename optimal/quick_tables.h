@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Three tables of five tiles each, built in memory in a fraction of a second: their
-// estimate is weaker than the solver's two tables', but the search with it finds the same
+// estimate is weaker than the solver's four tables', but the search with it finds the same
 // shortest solutions, move for move, in about a second on most boards. They answer while
 // the solver's tables are being built.
 #pragma once
