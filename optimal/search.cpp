@@ -72,25 +72,26 @@ public:
     // Made once; without the memory to make it, no window is marked, and the search
     // merely meets those nodes again.
     static const RepeatedWindows& All() {
-        static const RepeatedWindows windows = [] {
-            RepeatedWindows made{};
-            try {
-                for (int start = 0; start < 16; ++start) {
-                    std::unordered_set<uint64_t> reached;
-                    uint64_t board = 0; // a nibble a cell: the cell's number there at the start
-                    for (int cell = 0; cell < 16; ++cell)
-                        board |= static_cast<uint64_t>(cell) << (cell * 4);
-                    made.Mark(static_cast<uint32_t>(start), board, start, 0, reached);
-                }
-            } catch (const std::bad_alloc&) {
-                made = RepeatedWindows{};
-            }
-            return made;
-        }();
+        // Filled where it stays, not on the stack of the thread that first searches.
+        static const RepeatedWindows windows;
         return windows;
     }
 
 private:
+    RepeatedWindows() : Bits{} {
+        try {
+            for (int start = 0; start < 16; ++start) {
+                std::unordered_set<uint64_t> reached;
+                uint64_t board = 0; // a nibble a cell: the cell's number there at the start
+                for (int cell = 0; cell < 16; ++cell)
+                    board |= static_cast<uint64_t>(cell) << (cell * 4);
+                Mark(static_cast<uint32_t>(start), board, start, 0, reached);
+            }
+        } catch (const std::bad_alloc&) {
+            std::fill(std::begin(Bits), std::end(Bits), 0);
+        }
+    }
+
     // Walks every sequence of moves from blank in the order they are tried, marking
     // the windows that reach a board reached before.
     void Mark(uint32_t window, uint64_t board, int blank, int moves,

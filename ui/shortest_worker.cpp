@@ -98,7 +98,7 @@ void ShortestWorker::Prepare() {
             RunAtIdlePriority();
             slow();
         };
-        ready = Tables->Prepare(folder, UsableProcessors(), report, error);
+        ready = Tables->Prepare(folder, UsableProcessors(), report, error, &Closing);
     }
     const std::lock_guard<std::mutex> hold(Guard);
     State = Preparing::Ended;
