@@ -326,9 +326,10 @@ template <std::size_t Partitions> void DropMirroredMoves(Moves<Partitions>& move
 }
 
 // Threads search an iteration together when the one before took this many nodes at
-// least: the next takes several times as many, some milliseconds, much longer than
-// starting the threads.
-constexpr uint64_t ParallelNodes = 20000;
+// least: the next takes several times as many, a few milliseconds, much longer than
+// starting the threads. With the fewer nodes of four tables, 20,000 left one hard board
+// on 15 threads some 15 % slower: its iterations below that are a larger share.
+constexpr uint64_t ParallelNodes = 4000;
 
 // Pieces an iteration is cut into per thread, so that the threads end close together
 // however unevenly the nodes fall among the pieces.
