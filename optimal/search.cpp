@@ -332,8 +332,10 @@ template <std::size_t Partitions> void DropMirroredMoves(Moves<Partitions>& move
 constexpr uint64_t ParallelNodes = 4000;
 
 // Pieces an iteration is cut into per thread, so that the threads end close together
-// however unevenly the nodes fall among the pieces.
-constexpr std::size_t PiecesPerThread = 256;
+// however unevenly the nodes fall among the pieces. The cut itself is one thread's work:
+// with the smaller trees of four tables, 64 ended one hard board on 15 threads sooner
+// than 128 or 256, and 32 and 1,024 later.
+constexpr std::size_t PiecesPerThread = 64;
 
 // The deepest cut of the tree into pieces.
 constexpr int MaxCutDepth = 24;
