@@ -18,38 +18,53 @@ struct Pattern {
     uint8_t Tiles[MaxPatternTiles];
 };
 
-// The two patterns of the optimal solver, the top two rows and the bottom two:
-// they share no tile and cover all 15. Splitting by rows keeps each row's
-// conflicts inside one pattern.
+// The optimal solver's patterns, two partitions of the 15 tiles into 8 and 7. The
+// first, the top two rows and the bottom two, keeps each row's conflicts inside one
+// pattern; its reflection in the main diagonal (the search's second look at every
+// board) splits by columns. The second cuts across both: the top row, the left three
+// of the second and the first of the third, and the rest. Of the partitions of 8 and
+// 7 tiles tried, it left the fewest nodes on Korf's 100.
 inline constexpr Pattern LowTiles{8, {1, 2, 3, 4, 5, 6, 7, 8}};
 inline constexpr Pattern HighTiles{7, {9, 10, 11, 12, 13, 14, 15}};
-inline constexpr Pattern SolverPatterns[2] = {LowTiles, HighTiles};
+inline constexpr Pattern BlockTiles{8, {1, 2, 3, 4, 5, 6, 7, 9}};
+inline constexpr Pattern RestTiles{7, {8, 10, 11, 12, 13, 14, 15}};
+inline constexpr Pattern SolverPatterns[4] = {LowTiles, HighTiles, BlockTiles, RestTiles};
 
-// Where a tile is in a set of patterns: the pattern's number and the tile's place in it.
+// Where a tile is in a partition: the number of its pattern in the set and its place in it.
 struct TileSlot {
     uint8_t Pattern;
     uint8_t Place;
 };
 
-// Patterns that share no tile and together hold all 15, so that their values add up to
-// an estimate of the whole board, and the slot of each tile among them.
-template <std::size_t Count> struct PatternSet {
+// Patterns in partitions, one after the other: the patterns of a partition share no
+// tile and together hold all 15, so that their values add up to an estimate of the
+// whole board. The slot of each tile in each partition.
+template <std::size_t Count, std::size_t Partitions> struct PatternSet {
     std::array<Pattern, Count> Patterns;
-    std::array<TileSlot, 16> Slots; // the blank's slot is unused
+    std::array<uint8_t, Partitions + 1> First; // each partition's first pattern, then Count
+    std::array<std::array<TileSlot, 16>, Partitions> Slots; // the blank's slot is unused
 };
 
-template <std::size_t Count>
-constexpr PatternSet<Count> MakePatternSet(const Pattern (&patterns)[Count]) {
-    PatternSet<Count> set{};
+// The set of patterns, a new partition starting after each 15 tiles.
+template <std::size_t Partitions, std::size_t Count>
+constexpr PatternSet<Count, Partitions> MakePatternSet(const Pattern (&patterns)[Count]) {
+    PatternSet<Count, Partitions> set{};
+    std::size_t partition = 0;
+    int tiles = 0;
     for (uint8_t pattern = 0; pattern < Count; ++pattern) {
         set.Patterns[pattern] = patterns[pattern];
         for (uint8_t place = 0; place < patterns[pattern].TileCount; ++place)
-            set.Slots[patterns[pattern].Tiles[place]] = {pattern, place};
+            set.Slots[partition][patterns[pattern].Tiles[place]] = {pattern, place};
+        tiles += patterns[pattern].TileCount;
+        if (tiles == 15) {
+            tiles = 0;
+            set.First[++partition] = static_cast<uint8_t>(pattern + 1);
+        }
     }
     return set;
 }
 
-inline constexpr PatternSet<2> SolverPatternSet = MakePatternSet(SolverPatterns);
+inline constexpr auto SolverPatternSet = MakePatternSet<2>(SolverPatterns);
 
 // Number of placements of tileCount tiles on the 16 cells: 16! / (16 - tileCount)!.
 constexpr uint64_t PlacementCount(int tileCount) {

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Three tables of five tiles each, built in memory in a fraction of a second: their
-// estimate is weaker than the solver's two tables', but the search with it finds the same
+// estimate is weaker than the solver's four tables', but the search with it finds the same
 // shortest solutions, move for move, most in a fraction of a second. They answer while
 // the solver's tables are being built.
 #pragma once
@@ -17,7 +17,7 @@ inline constexpr Pattern QuickPatternList[3] = {
     {5, {6, 7, 8, 9, 10}},
     {5, {11, 12, 13, 14, 15}},
 };
-inline constexpr PatternSet<3> QuickPatterns = MakePatternSet(QuickPatternList);
+inline constexpr auto QuickPatterns = MakePatternSet<1>(QuickPatternList);
 
 class QuickTables {
 public:

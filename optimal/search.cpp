@@ -10,58 +10,112 @@
 #include <algorithm>
 #include <atomic>
 #include <new>
+#include <unordered_set>
 #include <vector>
 
 namespace {
 
 // Where a pattern's tiles stand on one board: what a move needs to find its entry.
+// Both fit 16 bits (8! orders at most), so that a node fills no more than a cache line.
 struct PatternView {
-    uint32_t Held;  // the cells they hold
-    uint32_t Order; // OrderIndex of their cells, in the pattern's order
+    uint16_t Held;  // the cells they hold
+    uint16_t Order; // OrderIndex of their cells, in the pattern's order
 };
+static_assert(Orders(MaxPatternTiles) <= 65536);
 
-// The sum of one board's pattern values.
-template <std::size_t Count> int Sum(const int (&values)[Count]) {
-    int sum = 0;
-    for (std::size_t pattern = 0; pattern < Count; ++pattern) sum += values[pattern];
-    return sum;
-}
-
-// A node of the search: the board, and for it and for the board reflected in
-// the main diagonal, each pattern's view and its table's value. The estimate
-// is the larger of the two boards' sums.
+// A node of the search: the board, and for it and for the board reflected in the
+// main diagonal, each pattern's view and its table's value. The estimate is the
+// largest of the sums of one partition's values on one board.
 template <std::size_t Count> struct Node {
     uint8_t Board[16];           // the tile in each cell, 0 for the blank
     PatternView Views[2][Count]; // by board (the board, its reflection), then pattern
-    int Values[2][Count];
-    int Estimate() const {
-        const int direct = Sum(Values[0]);
-        const int reflected = Sum(Values[1]);
-        return direct > reflected ? direct : reflected;
-    }
+    int8_t Values[2][Count];
+    uint16_t Recent; // the last moves to the board (MoveNumber), the latest in the low bits
 };
 
 // How often the search looks at its stop flag: a power of two of nodes, some
 // tenths of a millisecond.
 constexpr uint64_t StopCheckNodes = 4096;
 
-// A move as one board sees it: a tile of pattern Pattern moves, and the view after it.
+// A move as one board sees it in one partition: a tile of pattern Pattern moves, and the
+// view after it.
 struct ViewChange {
     uint64_t Entry;
-    uint32_t Order;
+    uint16_t Order;
     uint16_t Held;
     uint8_t Pattern;
 };
 
-struct Step {
+template <std::size_t Partitions> struct Step {
     int8_t From;
-    ViewChange Changes[2]; // by board
+    ViewChange Changes[Partitions][2]; // by partition, then board
+};
+
+// A window of the search's last moves: the cell the blank starts in, 4 bits, then
+// WindowMoves moves, 2 bits each, numbered in the order they are tried (up, down, left,
+// right).
+constexpr int WindowMoves = 8;
+
+inline int MoveNumber(int from, int to) {
+    static constexpr int8_t Numbers[9] = {0, 0, 0, 2, 0, 3, 0, 0, 1}; // by to - from + 4
+    return Numbers[to - from + 4];
+}
+
+// The windows whose moves end in the same board as an earlier sequence of as many moves
+// from the same cell, earlier in the order moves are tried. The search below such a
+// window repeats the search below the earlier one, so it is not made again: every path
+// through it has a twin as long that comes first, so the first solution never does.
+class RepeatedWindows {
+public:
+    bool Holds(uint32_t window) const { return Bits[window / 64] >> (window % 64) & 1; }
+
+    // Made once; without the memory to make it, no window is marked, and the search
+    // merely meets those nodes again.
+    static const RepeatedWindows& All() {
+        // Filled where it stays, not on the stack of the thread that first searches.
+        static const RepeatedWindows windows;
+        return windows;
+    }
+
+private:
+    RepeatedWindows() : Bits{} {
+        try {
+            for (int start = 0; start < 16; ++start) {
+                std::unordered_set<uint64_t> reached;
+                uint64_t board = 0; // a nibble a cell: the cell's number there at the start
+                for (int cell = 0; cell < 16; ++cell)
+                    board |= static_cast<uint64_t>(cell) << (cell * 4);
+                Mark(static_cast<uint32_t>(start), board, start, 0, reached);
+            }
+        } catch (const std::bad_alloc&) {
+            std::fill(std::begin(Bits), std::end(Bits), 0);
+        }
+    }
+
+    // Walks every sequence of moves from blank in the order they are tried, marking
+    // the windows that reach a board reached before.
+    void Mark(uint32_t window, uint64_t board, int blank, int moves,
+              std::unordered_set<uint64_t>& reached) {
+        if (moves == WindowMoves) {
+            if (!reached.insert(board).second) Bits[window / 64] |= uint64_t{1} << (window % 64);
+            return;
+        }
+        for (const int8_t* next = CellNeighbours[blank].Cells; *next >= 0; ++next) {
+            const uint64_t moved = board >> (*next * 4) & 15, still = board >> (blank * 4) & 15;
+            const uint64_t swapped =
+                board ^ (moved ^ still) << (*next * 4) ^ (moved ^ still) << (blank * 4);
+            Mark(window << 2 | static_cast<uint32_t>(MoveNumber(blank, *next)), swapped, *next,
+                 moves + 1, reached);
+        }
+    }
+
+    uint64_t Bits[(16 << (2 * WindowMoves)) / 64];
 };
 
 // The moves from a node but the one back (the root has no move back, so up to
 // 4), the table words of their entries asked for.
-struct Moves {
-    Step Steps[4];
+template <std::size_t Partitions> struct Moves {
+    Step<Partitions> Steps[4];
     int Count;
 };
 
@@ -69,10 +123,14 @@ struct Moves {
 // that the code for each set is as fast as one written for its patterns alone.
 template <const auto& Set> struct Search {
     static constexpr std::size_t Count = Set.Patterns.size();
+    static constexpr std::size_t Partitions = Set.Slots.size();
     using Node = ::Node<Count>;
+    using Moves = ::Moves<Partitions>;
 
     const uint64_t* Tables[Count]; // by pattern
     const HeldSet* Sets;
+    const RepeatedWindows* Windows;
+    int8_t RootBlank;
     uint64_t Slots[Count]; // TableSlots of each pattern's tile count
     int Bound;
     int NextBound;
@@ -89,21 +147,39 @@ template <const auto& Set> struct Search {
         return board == 0 ? node.Board[cell] : ReflectTile(node.Board[ReflectCell(cell)]);
     }
 
-    // The change of a board's view when tile slides from cell from into the blank
-    // in cell to; asks for the table word of the entry after it.
-    __attribute__((always_inline)) inline ViewChange MoveTile(const Node& node, int board, int tile,
-                                                              int from, int to) const {
-        const TileSlot slot = Set.Slots[static_cast<std::size_t>(tile)];
+    // The sum of one partition's values on one board.
+    static int Sum(const Node& node, std::size_t partition, int board) {
+        int sum = 0;
+        for (std::size_t pattern = Set.First[partition]; pattern < Set.First[partition + 1];
+             ++pattern)
+            sum += node.Values[board][pattern];
+        return sum;
+    }
+
+    static int Estimate(const Node& node) {
+        int estimate = 0;
+        for (std::size_t partition = 0; partition < Partitions; ++partition)
+            for (int board = 0; board < 2; ++board)
+                estimate = std::max(estimate, Sum(node, partition, board));
+        return estimate;
+    }
+
+    // The change of a board's view in a partition when tile slides from cell from into
+    // the blank in cell to; asks for the table word of the entry after it.
+    __attribute__((always_inline)) inline ViewChange
+    MoveTile(const Node& node, std::size_t partition, int board, int tile, int from, int to) const {
+        const auto& slots = Set.Slots[partition];
+        const TileSlot slot = slots[static_cast<std::size_t>(tile)];
         const PatternView& view = node.Views[board][slot.Pattern];
         const int tileCount = Set.Patterns[slot.Pattern].TileCount;
         // The cells a move passes lie between its ends, so none of them holds the blank.
         const uint32_t order =
             OrderAfterMove(view.Order, tileCount, slot.Place, from, to, [&](int cell) {
-                const TileSlot other =
-                    Set.Slots[static_cast<std::size_t>(TileOn(node, board, cell))];
+                const TileSlot other = slots[static_cast<std::size_t>(TileOn(node, board, cell))];
                 return other.Pattern == slot.Pattern ? other.Place : -1;
             });
-        ViewChange change{0, order, static_cast<uint16_t>((view.Held & ~(1u << from)) | (1u << to)),
+        ViewChange change{0, static_cast<uint16_t>(order),
+                          static_cast<uint16_t>((view.Held & ~(1u << from)) | (1u << to)),
                           slot.Pattern};
         const HeldSet set = Sets[change.Held];
         change.Entry = EntryIndex(set, RegionOf(set, from), change.Order, Slots[slot.Pattern]);
@@ -111,16 +187,24 @@ template <const auto& Set> struct Search {
         return change;
     }
 
-    void FindMoves(const Node& node, int blank, int previousBlank, Moves& moves) const {
+    // window: the window of the moves to node, its last move's place left 0, or -1
+    // when there have not been enough moves.
+    void FindMoves(const Node& node, int blank, int previousBlank, int32_t window,
+                   Moves& moves) const {
         moves.Count = 0;
         for (const int8_t* next = CellNeighbours[blank].Cells; *next >= 0; ++next) {
             if (*next == previousBlank) continue;
-            Step& step = moves.Steps[moves.Count++];
+            if (window >= 0 &&
+                Windows->Holds(static_cast<uint32_t>(window | MoveNumber(blank, *next))))
+                continue;
+            Step<Partitions>& step = moves.Steps[moves.Count++];
             step.From = *next;
             const int tile = node.Board[*next];
-            step.Changes[0] = MoveTile(node, 0, tile, *next, blank);
-            step.Changes[1] =
-                MoveTile(node, 1, ReflectTile(tile), ReflectCell(*next), ReflectCell(blank));
+            for (std::size_t partition = 0; partition < Partitions; ++partition) {
+                step.Changes[partition][0] = MoveTile(node, partition, 0, tile, *next, blank);
+                step.Changes[partition][1] = MoveTile(node, partition, 1, ReflectTile(tile),
+                                                      ReflectCell(*next), ReflectCell(blank));
+            }
         }
     }
 
@@ -140,47 +224,59 @@ template <const auto& Set> struct Search {
     __attribute__((always_inline)) inline int Expand(int depth, int blank, const Node& node,
                                                      const Moves& moves, Node* children,
                                                      Moves* childMoves, int8_t* childBlanks) {
+        // The window of the children's moves, but for the last two.
+        constexpr int Before = WindowMoves - 2;
+        const int32_t window = depth < Before
+                                   ? -1
+                                   : (depth == Before ? RootBlank : Path[depth - Before - 1])
+                                             << 2 * Before |
+                                         (node.Recent & ((1 << 2 * Before) - 1));
         int kept = 0;
         for (int i = 0; i < moves.Count; ++i) {
-            const Step& step = moves.Steps[i];
-            // The board alone may already pass the bound; then the reflection's word
-            // need not arrive. Every estimate has the parity of the moves left, so
-            // the next bound is the same either way. A child beyond the bound is never
-            // copied.
-            int values[2] = {0, 0};
-            int sums[2] = {0, 0};
+            const Step<Partitions>& step = moves.Steps[i];
+            // One sum may already pass the bound; then the words of the others need
+            // not arrive. Every estimate has the parity of the moves left, so the next
+            // bound is the same either way. A child beyond the bound is never copied.
+            int values[Partitions][2] = {};
             int total = 0;
-            for (int board = 0; board < 2; ++board) {
-                const ViewChange& change = step.Changes[board];
-                const int before = node.Values[board][change.Pattern];
-                values[board] =
-                    ValueAfterMove(before, StoredBit(Tables[change.Pattern], change.Entry));
-                sums[board] = Sum(node.Values[board]) - before + values[board];
-                total = depth + 1 + sums[board];
-                if (total > Bound) break;
-            }
+            int goal = 1;
+            for (std::size_t partition = 0; partition < Partitions && total <= Bound; ++partition)
+                for (int board = 0; board < 2 && total <= Bound; ++board) {
+                    const ViewChange& change = step.Changes[partition][board];
+                    const int before = node.Values[board][change.Pattern];
+                    values[partition][board] =
+                        ValueAfterMove(before, StoredBit(Tables[change.Pattern], change.Entry));
+                    const int sum = Sum(node, partition, board) - before + values[partition][board];
+                    if (partition == 0 && board == 0) goal = sum;
+                    total = depth + 1 + sum;
+                }
             if (total > Bound) {
                 if (total < NextBound) NextBound = total;
                 continue;
             }
-            if (sums[0] == 0 && sums[1] == 0) {
+            // Every tile is home when one partition's sum is 0.
+            if (goal == 0) {
                 Path[depth] = step.From;
                 Length = depth + 1;
                 return -1;
             }
             Node& child = children[kept];
             child = node;
-            for (int board = 0; board < 2; ++board)
-                child.Values[board][step.Changes[board].Pattern] = values[board];
+            for (std::size_t partition = 0; partition < Partitions; ++partition)
+                for (int board = 0; board < 2; ++board) {
+                    const ViewChange& change = step.Changes[partition][board];
+                    child.Values[board][change.Pattern] =
+                        static_cast<int8_t>(values[partition][board]);
+                    PatternView& view = child.Views[board][change.Pattern];
+                    view.Held = change.Held;
+                    view.Order = change.Order;
+                }
             child.Board[blank] = child.Board[step.From];
             child.Board[step.From] = 0;
-            for (int board = 0; board < 2; ++board) {
-                const ViewChange& change = step.Changes[board];
-                PatternView& view = child.Views[board][change.Pattern];
-                view.Held = change.Held;
-                view.Order = change.Order;
-            }
-            FindMoves(child, step.From, blank, childMoves[kept]);
+            child.Recent = static_cast<uint16_t>(node.Recent << 2 | MoveNumber(blank, step.From));
+            FindMoves(child, step.From, blank,
+                      window < 0 ? -1 : (window << 2 | MoveNumber(blank, step.From)) << 2,
+                      childMoves[kept]);
             childBlanks[kept++] = step.From;
         }
         return kept;
@@ -218,7 +314,7 @@ bool IsOwnReflection(const uint8_t (&board)[16]) {
 // tree below the mirrored move, and the estimate is the same on both sides: one holds a
 // solution within a bound only when the other does. So a move whose mirror comes earlier
 // in the order need not be tried: the first solution is the same.
-void DropMirroredMoves(Moves& moves) {
+template <std::size_t Partitions> void DropMirroredMoves(Moves<Partitions>& moves) {
     int kept = 0;
     for (int i = 0; i < moves.Count; ++i) {
         bool mirrored = false;
@@ -230,21 +326,24 @@ void DropMirroredMoves(Moves& moves) {
 }
 
 // Threads search an iteration together when the one before took this many nodes at
-// least: the next takes several times as many, some milliseconds, much longer than
-// starting the threads.
-constexpr uint64_t ParallelNodes = 20000;
+// least: the next takes several times as many, a few milliseconds, much longer than
+// starting the threads. With the fewer nodes of four tables, 20,000 left one hard board
+// on 15 threads some 15 % slower: its iterations below that are a larger share.
+constexpr uint64_t ParallelNodes = 4000;
 
 // Pieces an iteration is cut into per thread, so that the threads end close together
-// however unevenly the nodes fall among the pieces.
-constexpr std::size_t PiecesPerThread = 256;
+// however unevenly the nodes fall among the pieces. The cut itself is one thread's work:
+// with the smaller trees of four tables, 64 ended one hard board on 15 threads sooner
+// than 128 or 256, and 32 and 1,024 later.
+constexpr std::size_t PiecesPerThread = 64;
 
 // The deepest cut of the tree into pieces.
 constexpr int MaxCutDepth = 24;
 
 // A node where one thread's part of an iteration starts, and the moves that lead to it.
-template <std::size_t Count> struct Piece {
-    Node<Count> Start;
-    Moves Next;
+template <class Search> struct Piece {
+    typename Search::Node Start;
+    typename Search::Moves Next;
     int8_t Blank;
     int8_t Path[MaxCutDepth]; // the blank's cell after each move from the root
     // Nodes one thread expands after the search below the piece before, and before this one.
@@ -256,14 +355,14 @@ template <std::size_t Count> struct Piece {
 // the bound. False when a node above them is the goal (s.Path, s.Length hold it).
 template <const auto& Set>
 bool CutIntoPieces(Search<Set>& s, int blank, const typename Search<Set>::Node& root,
-                   const Moves& moves, std::size_t wanted,
-                   std::vector<Piece<Search<Set>::Count>>& pieces, int& depth,
-                   uint64_t& nodesAfter) {
+                   const typename Search<Set>::Moves& moves, std::size_t wanted,
+                   std::vector<Piece<Search<Set>>>& pieces, int& depth, uint64_t& nodesAfter) {
     using Node = typename Search<Set>::Node;
+    using Moves = typename Search<Set>::Moves;
     pieces.assign(1, {root, moves, static_cast<int8_t>(blank), {}, 0});
     depth = 0;
     nodesAfter = 0;
-    std::vector<Piece<Search<Set>::Count>> next;
+    std::vector<Piece<Search<Set>>> next;
     while (pieces.size() < wanted && depth + 1 < s.Bound && depth < MaxCutDepth) {
         next.clear();
         next.reserve(pieces.size() * 3);
@@ -301,7 +400,7 @@ bool CutIntoPieces(Search<Set>& s, int blank, const typename Search<Set>::Node& 
 // pieces when none or when stopped (worker.Stopped).
 template <const auto& Set>
 std::size_t SearchPieces(Search<Set>& worker, PieceQueue& queue,
-                         const std::vector<Piece<Search<Set>::Count>>& pieces, int depth,
+                         const std::vector<Piece<Search<Set>>>& pieces, int depth,
                          std::vector<uint64_t>& pieceNodes) {
     for (std::size_t i; (i = queue.Claim()) < pieces.size();) {
         const auto& piece = pieces[i];
@@ -328,8 +427,9 @@ std::size_t SearchPieces(Search<Set>& worker, PieceQueue& queue,
 // order of moves, and the nodes added to s.Nodes those it expands.
 template <const auto& Set>
 bool ExploreOnThreads(Search<Set>& s, int blank, const typename Search<Set>::Node& root,
-                      const Moves& moves, int threads, const ThreadStarter& start) {
-    std::vector<Piece<Search<Set>::Count>> pieces;
+                      const typename Search<Set>::Moves& moves, int threads,
+                      const ThreadStarter& start) {
+    std::vector<Piece<Search<Set>>> pieces;
     std::vector<Search<Set>> workers;
     std::vector<uint64_t> pieceNodes;
     std::vector<std::size_t> solvedPiece;
@@ -391,6 +491,7 @@ bool SolveWith(const uint64_t* const (&tables)[Search<Set>::Count],
         s.Slots[pattern] = TableSlots(Set.Patterns[pattern].TileCount);
     }
     s.Sets = HeldSets();
+    s.Windows = &RepeatedWindows::All();
     typename Search<Set>::Node root{};
     // The cell of each pattern tile, by board (the board, its reflection) and pattern.
     uint8_t placed[2][Count][MaxPatternTiles] = {};
@@ -402,30 +503,35 @@ bool SolveWith(const uint64_t* const (&tables)[Search<Set>::Count],
             blank = cell;
             continue;
         }
-        const uint8_t reflected = ReflectTile(tile);
-        const TileSlot slot = Set.Slots[tile], reflectedSlot = Set.Slots[reflected];
-        placed[0][slot.Pattern][slot.Place] = static_cast<uint8_t>(cell);
-        placed[1][reflectedSlot.Pattern][reflectedSlot.Place] = ReflectCell(cell);
+        for (const auto& slots : Set.Slots) {
+            const TileSlot slot = slots[tile], reflected = slots[ReflectTile(tile)];
+            placed[0][slot.Pattern][slot.Place] = static_cast<uint8_t>(cell);
+            placed[1][reflected.Pattern][reflected.Place] = ReflectCell(cell);
+        }
     }
     for (int board = 0; board < 2; ++board)
         for (std::size_t pattern = 0; pattern < Count; ++pattern) {
             PatternView& view = root.Views[board][pattern];
             const int tileCount = Set.Patterns[pattern].TileCount;
             const uint8_t* cellsOf = placed[board][pattern];
-            for (int i = 0; i < tileCount; ++i) view.Held |= 1u << cellsOf[i];
-            view.Order = OrderIndex(cellsOf, tileCount, view.Held);
-            root.Values[board][pattern] =
-                PatternValue(Set.Patterns[pattern], s.Tables[pattern], cellsOf,
-                             board == 0 ? blank : ReflectCell(blank));
-            if (root.Values[board][pattern] < 0) return false;
+            uint32_t held = 0;
+            for (int i = 0; i < tileCount; ++i) held |= 1u << cellsOf[i];
+            view.Held = static_cast<uint16_t>(held);
+            view.Order = static_cast<uint16_t>(OrderIndex(cellsOf, tileCount, held));
+            const int value = PatternValue(Set.Patterns[pattern], s.Tables[pattern], cellsOf,
+                                           board == 0 ? blank : ReflectCell(blank));
+            if (value < 0) return false;
+            root.Values[board][pattern] = static_cast<int8_t>(value);
         }
 
-    Moves moves;
-    s.FindMoves(root, blank, -1, moves);
+    typename Search<Set>::Moves moves;
+    s.RootBlank = static_cast<int8_t>(blank);
+    s.FindMoves(root, blank, -1, -1, moves);
     if (IsOwnReflection(root.Board)) DropMirroredMoves(moves);
-    bool found = root.Estimate() == 0;
+    bool found = Search<Set>::Estimate(root) == 0;
     uint64_t lastNodes = 0;
-    for (s.Bound = root.Estimate(); !found && s.Bound <= MaxOptimalMoves; s.Bound = s.NextBound) {
+    for (s.Bound = Search<Set>::Estimate(root); !found && s.Bound <= MaxOptimalMoves;
+         s.Bound = s.NextBound) {
         s.NextBound = MaxOptimalMoves + 1;
         const uint64_t before = s.Nodes;
         found = threads > 1 && lastNodes >= ParallelNodes
@@ -448,7 +554,8 @@ bool SolveWith(const uint64_t* const (&tables)[Search<Set>::Count],
 bool SolveOptimal(const SolverTables& tables, const std::array<uint8_t, 16>& cells,
                   std::string& letters, uint64_t* nodes, const std::atomic<bool>* stop, int threads,
                   const ThreadStarter& start) {
-    const uint64_t* const words[] = {tables.LowTiles(), tables.HighTiles()};
+    const uint64_t* const words[] = {tables.Table(0), tables.Table(1), tables.Table(2),
+                                     tables.Table(3)};
     return SolveWith<SolverPatternSet>(words, cells, letters, nodes, stop, threads, start);
 }
 

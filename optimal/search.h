@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The optimal solver: iterative-deepening A* over the board, its estimate the
-// larger of two sums of pattern tables' exact values: one for the board itself,
-// one for the board reflected in the main diagonal. The moves are tried in one
-// fixed order, so any set of tables finds the same shortest solution; the
-// stronger the estimate, the fewer nodes it takes.
+// largest of the sums of pattern tables' exact values, one for each partition of
+// the tiles into patterns on the board itself and on the board reflected in the
+// main diagonal. The moves are tried in one fixed order, so any set of tables finds
+// the same shortest solution; the stronger the estimate, the fewer nodes it takes.
 #pragma once
 
 #include "core/threads.h"

@@ -14,9 +14,21 @@
 
 namespace {
 
+// The pattern's tiles as runs of consecutive ones, "1-8" or "1-7+9".
 std::string TileRange(const Pattern& pattern) {
-    return std::to_string(pattern.Tiles[0]) + "-" +
-           std::to_string(pattern.Tiles[pattern.TileCount - 1]);
+    std::string range;
+    for (int first = 0, last; first < pattern.TileCount; first = last + 1) {
+        for (last = first;
+             last + 1 < pattern.TileCount && pattern.Tiles[last + 1] == pattern.Tiles[last] + 1;
+             ++last) {
+        }
+        if (first > 0) range += '+';
+        range += std::to_string(pattern.Tiles[first]);
+        if (last == first) continue;
+        range += '-';
+        range += std::to_string(pattern.Tiles[last]);
+    }
+    return range;
 }
 
 // Whole megabytes, as the messages give sizes: rounded up for what is needed,
@@ -191,9 +203,16 @@ bool PreparePatternTables(const std::string& folderPath, std::span<const Pattern
         if (status[i] != TableFileStatus::Ok) missing.push_back(patterns[i]);
     }
     if (!missing.empty() && !RoomFor(folder, missing, error)) return fail();
+    // A build needs as much memory again as its table: none of the others is held meanwhile.
+    for (MappedTable& table : tables) table.Release();
+    for (std::size_t i = 0; i < patterns.size(); ++i) {
+        if (status[i] == TableFileStatus::Ok) continue;
+        if (!LoadOrBuildTable(folder, patterns[i], threads, report, tables[i], error, stop))
+            return fail();
+        tables[i].Release();
+    }
     for (std::size_t i = 0; i < patterns.size(); ++i)
-        if (status[i] != TableFileStatus::Ok &&
-            !LoadOrBuildTable(folder, patterns[i], threads, report, tables[i], error, stop))
+        if (!LoadOrBuildTable(folder, patterns[i], threads, report, tables[i], error, stop))
             return fail();
     return true;
 }

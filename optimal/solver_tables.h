@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The optimal solver's pattern tables (tiles 1-8 and tiles 9-15 by default), kept
+// The optimal solver's pattern tables (those of SolverPatterns by default), kept
 // as files in a folder, built there the first time they are needed, and mapped
 // for the search once prepared.
 #pragma once
@@ -69,7 +69,7 @@ bool PreparePatternTables(const std::string& folder, std::span<const Pattern> pa
                           std::span<MappedTable> tables, int threads, const TableReport& report,
                           std::string& error, const std::atomic<bool>* stop = nullptr);
 
-// The optimal solver's tables, one per pattern of a list (by default the two of
+// The optimal solver's tables, one per pattern of a list (by default the four of
 // SolverPatterns), mapped from their files by their owner; the search reads them
 // only, so threads may share one.
 class SolverTables {
@@ -91,7 +91,7 @@ public:
     std::span<const Pattern> Patterns() const { return Patterns_; }
     // The table of pattern i, or null until Prepare succeeds.
     const uint64_t* Table(std::size_t i) const;
-    // The tables of the two default patterns, tiles 1-8 and tiles 9-15.
+    // The tables of the first two default patterns, tiles 1-8 and tiles 9-15.
     const uint64_t* LowTiles() const { return Table(0); }
     const uint64_t* HighTiles() const { return Table(1); }
     // Frees the tables, as before the first Prepare.

@@ -131,10 +131,10 @@ void BM_ReadTables(benchmark::State& state) {
         std::string error;
         if (!Tables.Prepare(folder, 1, Report, error)) state.SkipWithError(error.c_str());
     }
-    state.SetBytesProcessed(
-        static_cast<int64_t>(state.iterations()) *
-        static_cast<int64_t>((TableWords(LowTiles.TileCount) + TableWords(HighTiles.TileCount)) *
-                             8));
+    uint64_t words = 0;
+    for (const Pattern& pattern : SolverPatterns) words += TableWords(pattern.TileCount);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>(words * 8));
 }
 BENCHMARK(BM_ReadTables)->Unit(benchmark::kMillisecond)->UseRealTime();
 

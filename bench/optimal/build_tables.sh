@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Builds both tables of `slide15-solve --optimal` with two binaries, turn about,
+# Builds every table of `slide15-solve --optimal` with two binaries, turn about,
 # on all usable processors and on two, and prints the wall time, processor time
 # (user + system), peak memory and the machine's load of each run, then the
 # ratio of the second binary's processor time to the first's. The tables the two

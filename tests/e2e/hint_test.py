@@ -36,7 +36,8 @@ from window_test import Game  # noqa: E402
 POSITION = [1, 2, 4, 8, 5, 6, 7, 0, 9, 11, 15, 3, 13, 10, 12, 14]
 DISTANCE = 16
 GOAL = list(range(1, 16)) + [0]
-TABLES = ("tiles-1-8-v3.table", "tiles-9-15-v3.table")
+TABLES = ("tiles-1-8-v3.table", "tiles-9-15-v3.table", "tiles-1-7+9-v3.table",
+          "tiles-8+10-15-v3.table")
 # 80 moves from the goal: a search of minutes without the solver's tables.
 HARDEST = [0, 12, 9, 13, 15, 11, 10, 14, 3, 7, 2, 5, 4, 8, 6, 1]
 

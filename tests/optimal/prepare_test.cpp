@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-TEST(PrepareTables, BuildsBothTablesInAFreshFolderAndThenReadsThem) {
+TEST(PrepareTables, BuildsEveryTableInAFreshFolderAndThenReadsThem) {
     const fs::path folder = fs::path(SLIDE15_TEST_TABLES) / "new";
     fs::remove_all(SLIDE15_TEST_TABLES);
     const int threads = UsableProcessors();
@@ -27,24 +27,26 @@ TEST(PrepareTables, BuildsBothTablesInAFreshFolderAndThenReadsThem) {
     Messages built;
     std::string error;
     ASSERT_TRUE(tables.Prepare(folder.string(), threads, built.Report("test"), error)) << error;
-    EXPECT_EQ(built.Text(), "test: building the table of tiles 1-8 in " + folder.string() +
-                                "\ntest: building the table of tiles 9-15 in " + folder.string() +
-                                "\n");
+    std::string expected;
+    for (const char* tiles : {"1-8", "9-15", "1-7+9", "8+10-15"})
+        expected += "test: building the table of tiles " + std::string(tiles) + " in " +
+                    folder.string() + "\n";
+    EXPECT_EQ(built.Text(), expected);
     EXPECT_TRUE(tables.Ready());
-    EXPECT_NE(tables.LowTiles(), nullptr);
-    EXPECT_NE(tables.HighTiles(), nullptr);
+    for (std::size_t i = 0; i < tables.Patterns().size(); ++i) EXPECT_NE(tables.Table(i), nullptr);
     // Beside the tables and the lock, at most the stamp of a table left alone long enough.
     int files = 0;
     for (const auto& entry : fs::directory_iterator(folder)) {
         const std::string name = entry.path().filename().string();
-        const bool stamp = name == StampName(TableFileName(LowTiles)) ||
-                           name == StampName(TableFileName(HighTiles));
+        bool table = name == ".lock", stamp = false;
+        for (const Pattern& pattern : SolverPatterns) {
+            table = table || name == TableFileName(pattern);
+            stamp = stamp || name == StampName(TableFileName(pattern));
+        }
         files += !stamp;
-        EXPECT_TRUE(stamp || name == TableFileName(LowTiles) || name == TableFileName(HighTiles) ||
-                    name == ".lock")
-            << name;
+        EXPECT_TRUE(stamp || table) << name;
     }
-    EXPECT_EQ(files, 3);
+    EXPECT_EQ(files, 5);
     // The folder and the parent made for it are the user's alone.
     for (const fs::path& made : {folder, folder.parent_path()})
         EXPECT_EQ(fs::status(made).permissions(), fs::perms::owner_all) << made;

@@ -150,6 +150,21 @@ TEST_F(OptimalSearch, BoardsEqualToTheirReflectionGetTheFirstSolution) {
     EXPECT_GT(mirrored, 30);
 }
 
+// Where sequences of moves as long end in the same board, the search tries the first
+// of them only: the solution is still the first in the order of moves.
+TEST_F(OptimalSearch, BoardsWithManyShortestSolutionsGetTheFirst) {
+    const std::vector<Position> near = NearPositions(16);
+    int checked = 0;
+    for (std::size_t i = 0; i < near.size(); i += 101) {
+        if (near[i].Length < 10) continue;
+        ++checked;
+        std::string letters;
+        ASSERT_TRUE(SolveOptimal(Tables, near[i].Board, letters));
+        EXPECT_EQ(letters, FirstSolution(near[i].Board).Find());
+    }
+    EXPECT_GT(checked, 1000);
+}
+
 // Threads share the tables and find the same lengths.
 TEST_F(OptimalSearch, ThreadsSolveAtOnce) {
     const std::vector<Position> positions = ReadPositions(SLIDE15_KORF100);

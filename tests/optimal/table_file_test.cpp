@@ -265,7 +265,7 @@ TEST_F(TableFile, LoadOrBuildBuildsAMissingTableWithOneLineOfNotice) {
         << error;
     EXPECT_TRUE(SameAsBuilt(memory));
     EXPECT_EQ(messages.Text(),
-              "prog: building the table of tiles 1-6 in " + Folder.string() + "\n");
+              "prog: building the table of tiles 1-2+5-6 in " + Folder.string() + "\n");
     MappedTable again;
     std::string problem;
     EXPECT_EQ(Read(again, problem), TableFileStatus::Ok) << problem;
@@ -293,7 +293,7 @@ TEST_F(TableFile, LoadOrBuildReplacesATableOfAnotherFormatAndSaysWhy) {
         messages);
     EXPECT_EQ(messages.Text(), "prog: " + Path +
                                    " is not usable (format version 2, not 3); building it again\n"
-                                   "prog: building the table of tiles 1-6 in " +
+                                   "prog: building the table of tiles 1-2+5-6 in " +
                                    Folder.string() + "\n");
 }
 
@@ -413,7 +413,7 @@ TEST_F(TableFile, PrepareMakesTheFolderForTheUserAlone) {
         EXPECT_EQ(fs::status(made).permissions(), fs::perms::owner_all) << made;
     EXPECT_TRUE(fs::is_regular_file(folder / ".lock"));
     EXPECT_EQ(messages.Text(),
-              "prog: building the table of tiles 1-6 in " + folder.string() + "\n");
+              "prog: building the table of tiles 1-2+5-6 in " + folder.string() + "\n");
 }
 
 // A folder others may write is refused before anything is read or built there.
@@ -441,7 +441,7 @@ TEST_F(TableFile, FolderNamesAreEscapedInMessages) {
     Messages messages;
     std::string error;
     ASSERT_TRUE(PrepareSmall(folder, messages, error)) << error;
-    EXPECT_EQ(messages.Text(), "prog: building the table of tiles 1-6 in " + Folder.string() +
+    EXPECT_EQ(messages.Text(), "prog: building the table of tiles 1-2+5-6 in " + Folder.string() +
                                    "/odd\\x0a\\x1b[31m\n");
 }
 

@@ -150,7 +150,7 @@ TEST_F(OptimalTool, BuildTablesReadsGoodTablesWithoutBuilding) {
 TEST_F(OptimalTool, RebuildsADamagedTableAndSolvesOn) {
     const fs::path tables = Scratch / "tables";
     fs::create_directory(tables);
-    for (const Pattern& pattern : {LowTiles, HighTiles})
+    for (const Pattern& pattern : SolverPatterns)
         fs::copy_file(Ready / TableFileName(pattern), tables / TableFileName(pattern));
     const fs::path high = tables / TableFileName(HighTiles);
     {
