@@ -6,6 +6,7 @@
 // window closes at once; a thread the system refuses refuses the request.
 #include "core/moves.h"
 #include "fixture.h"
+#include "optimal/solver_tables.h"
 #include "ui/game_window.h"
 #include "ui/shortest_worker.h"
 #include "window_support.h"
@@ -48,6 +49,15 @@ bool Await(const std::function<bool()>& done, int milliseconds = 60000) {
 // 80 moves from the goal: minutes with the quick tables, under a second with the solver's.
 const Board Hardest = {0, 12, 9, 13, 15, 11, 10, 14, 3, 7, 2, 5, 4, 8, 6, 1};
 
+// Copies the prebuilt tables into folder.
+void CopyTables(const QString& folder) {
+    for (const Pattern& pattern : SolverPatterns) {
+        const QString name = QString::fromStdString(TableFileName(pattern));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(SLIDE15_TEST_TABLES "/") + name,
+                                folder + QLatin1Char('/') + name));
+    }
+}
+
 class ShortestWindowTest : public GameWindowTest {
 protected:
     // The cache folder the window reads its tables from holds the prebuilt ones.
@@ -57,10 +67,7 @@ protected:
         ASSERT_TRUE(QDir().mkdir(folder));
         QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                           QFileDevice::ExeOwner);
-        for (const char* name : {"tiles-1-8-v3.table", "tiles-9-15-v3.table"}) {
-            const QString from = QStringLiteral(SLIDE15_TEST_TABLES "/") + QLatin1String(name);
-            ASSERT_TRUE(QFile::copy(from, folder + QLatin1Char('/') + QLatin1String(name)));
-        }
+        CopyTables(folder);
         qputenv("XDG_CACHE_HOME", Cache->path().toUtf8());
     }
     static void TearDownTestSuite() { delete Cache; }
@@ -160,9 +167,7 @@ TEST_F(HeldTablesTest, TheSolverTablesTakeOverALongSearchWhenTheyAreWritten) {
     TestSeam::ResumeAt(*window, 0);
     window->Form_KeyDown(KeyAction::Hint);
     ASSERT_TRUE(Await([] { return QApplication::overrideCursor() != nullptr; }, 10000));
-    for (const char* name : {"tiles-1-8-v3.table", "tiles-9-15-v3.table"})
-        ASSERT_TRUE(QFile::copy(QStringLiteral(SLIDE15_TEST_TABLES "/") + QLatin1String(name),
-                                Folder + QLatin1Char('/') + QLatin1String(name)));
+    CopyTables(Folder);
     ::close(Held);
     Held = -1;
     ASSERT_TRUE(Await([&] { return Moves().Turn() == 1; }));
