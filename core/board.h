@@ -73,8 +73,6 @@ struct Board {
     auto end() { return Cells.end(); }
     auto begin() const { return Cells.begin(); }
     auto end() const { return Cells.end(); }
-    // For the optimal search, which still takes the cells as an array.
-    operator const std::array<uint8_t, 16>&() const { return Cells; }
     friend bool operator==(const Board&, const Board&) = default;
 };
 

@@ -479,7 +479,7 @@ bool ExploreOnThreads(Search<Set>& s, int blank, const typename Search<Set>::Nod
 // Iterative deepening from cells with the tables of Set's patterns (null when not held).
 template <const auto& Set>
 bool SolveWith(const uint64_t* const (&tables)[Search<Set>::Count],
-               const std::array<uint8_t, 16>& cells, std::string& letters, uint64_t* nodes,
+               const Board& cells, std::string& letters, uint64_t* nodes,
                const std::atomic<bool>* stop, int threads, const ThreadStarter& start) {
     constexpr std::size_t Count = Search<Set>::Count;
     letters.clear();
@@ -497,7 +497,7 @@ bool SolveWith(const uint64_t* const (&tables)[Search<Set>::Count],
     uint8_t placed[2][Count][MaxPatternTiles] = {};
     int blank = 0;
     for (int cell = 0; cell < 16; ++cell) {
-        const uint8_t tile = cells[static_cast<std::size_t>(cell)];
+        const uint8_t tile = cells[cell];
         root.Board[cell] = tile;
         if (tile == 0) {
             blank = cell;
@@ -551,7 +551,7 @@ bool SolveWith(const uint64_t* const (&tables)[Search<Set>::Count],
 
 } // namespace
 
-bool SolveOptimal(const SolverTables& tables, const std::array<uint8_t, 16>& cells,
+bool SolveOptimal(const SolverTables& tables, const Board& cells,
                   std::string& letters, uint64_t* nodes, const std::atomic<bool>* stop, int threads,
                   const ThreadStarter& start) {
     const uint64_t* const words[] = {tables.Table(0), tables.Table(1), tables.Table(2),
@@ -559,7 +559,7 @@ bool SolveOptimal(const SolverTables& tables, const std::array<uint8_t, 16>& cel
     return SolveWith<SolverPatternSet>(words, cells, letters, nodes, stop, threads, start);
 }
 
-bool SolveOptimal(const QuickTables& tables, const std::array<uint8_t, 16>& cells,
+bool SolveOptimal(const QuickTables& tables, const Board& cells,
                   std::string& letters, uint64_t* nodes, const std::atomic<bool>* stop, int threads,
                   const ThreadStarter& start) {
     const uint64_t* const words[] = {tables.Table(0), tables.Table(1), tables.Table(2)};

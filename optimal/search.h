@@ -6,6 +6,7 @@
 // the same shortest solution; the stronger the estimate, the fewer nodes it takes.
 #pragma once
 
+#include "core/board.h"
 #include "core/threads.h"
 #include "optimal/quick_tables.h"
 #include "optimal/solver_tables.h"
@@ -27,13 +28,13 @@ inline constexpr int MaxOptimalMoves = 80;
 // With threads above 1, a search long enough to gain is shared by up to that many
 // threads, the calling one among them, started by start: fewer when the system refuses
 // some. The solution and the nodes are the same as on one thread.
-bool SolveOptimal(const SolverTables& tables, const std::array<uint8_t, 16>& cells,
+bool SolveOptimal(const SolverTables& tables, const Board& cells,
                   std::string& letters, uint64_t* nodes = nullptr,
                   const std::atomic<bool>* stop = nullptr, int threads = 1,
                   const ThreadStarter& start = StartSystemThread);
 
 // The same with the quick tables: the same solution, found in more nodes.
-bool SolveOptimal(const QuickTables& tables, const std::array<uint8_t, 16>& cells,
+bool SolveOptimal(const QuickTables& tables, const Board& cells,
                   std::string& letters, uint64_t* nodes = nullptr,
                   const std::atomic<bool>* stop = nullptr, int threads = 1,
                   const ThreadStarter& start = StartSystemThread);
