@@ -156,16 +156,21 @@ def ask_close(game):
     screen.close()
 
 
+def check_ends(game, event, status):
+    """After event the game must end within 10 s, with status."""
+    try:
+        game.game.wait(timeout=10)
+    except subprocess.TimeoutExpired:
+        raise Failure("%s, the game had not ended 10 s later" % event)
+    check(game.game.returncode == status, "%s, the game ended with %s"
+          % (event, game.game.returncode))
+
+
 def check_closes(game, what):
     """Closes the window as the window manager does; the game must end, with status 0."""
     started = time.monotonic()
     ask_close(game)
-    try:
-        game.game.wait(timeout=10)
-    except subprocess.TimeoutExpired:
-        raise Failure("closed %s, the game had not ended 10 s later" % what)
-    check(game.game.returncode == 0, "closed %s, the game ended with %s"
-          % (what, game.game.returncode))
+    check_ends(game, "closed %s" % what, 0)
     print("closed %s, the game ended in %.2f s" % (what, time.monotonic() - started), flush=True)
 
 
@@ -174,12 +179,7 @@ def check_dies_with_x(game, what):
     xvfb = game.processes[0]
     os.killpg(xvfb.pid, signal.SIGKILL)
     xvfb.wait()
-    try:
-        game.game.wait(timeout=10)
-    except subprocess.TimeoutExpired:
-        raise Failure("the X server died %s, the game had not ended 10 s later" % what)
-    check(game.game.returncode == 1, "the X server died %s, the game ended with %s"
-          % (what, game.game.returncode))
+    check_ends(game, "the X server died %s" % what, 1)
     print("the X server died %s, the game ended with status 1" % what, flush=True)
 
 
