@@ -129,7 +129,7 @@ extern "C" void RemoveWritingAndStop(int signal) {
 }
 
 extern "C" void RemoveWritingAtExit() {
-    RemoveTableBeingWritten();
+    if (const char* name = Writing.exchange(nullptr)) ::unlinkat(WritingFolder.load(), name, 0);
 }
 
 // Six letters or digits for a temporary name, from the clock, the process and the attempt.
@@ -519,10 +519,6 @@ TableFileStatus ReadTableFile(const TableFolder& folder, const std::string& name
     ::close(fd);
     if (status != TableFileStatus::Ok) table.Release();
     return status;
-}
-
-void RemoveTableBeingWritten() {
-    if (const char* name = Writing.exchange(nullptr)) ::unlinkat(WritingFolder.load(), name, 0);
 }
 
 bool TableCanBeCreated(const TableFolder& folder, const std::string& name, std::string& error) {

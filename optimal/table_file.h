@@ -117,6 +117,3 @@ bool WriteTableFile(const TableFolder& folder, const std::string& name, const Pa
 // folder, by creating one as a write would and removing it; false with error set when not.
 bool TableCanBeCreated(const TableFolder& folder, const std::string& name, std::string& error);
 
-// Removes the temporary file of a write in progress, as an interrupt would, for a program
-// about to end without waiting for its build.
-void RemoveTableBeingWritten();
