@@ -3,21 +3,54 @@
 
 #include <new>
 #include <system_error>
-#include <thread>
-#include <vector>
 
-int RunOnThreads(int threads, const std::function<void(int thread)>& work,
-                 const ThreadStarter& start) {
-    std::vector<std::thread> started;
+Crew::Crew(int threads, const ThreadStarter& start) {
     try {
-        started.reserve(static_cast<std::size_t>(threads > 1 ? threads - 1 : 0));
+        Members.reserve(static_cast<std::size_t>(threads > 1 ? threads - 1 : 0));
         for (int thread = 1; thread < threads; ++thread)
-            started.push_back(start([&work, thread] { work(thread); }));
+            Members.push_back(start([this, thread] { Serve(thread); }));
     } catch (const std::system_error&) {
         // Those started do the work.
     } catch (const std::bad_alloc&) {
     }
+}
+
+Crew::~Crew() {
+    {
+        const std::lock_guard<std::mutex> lock(Lock);
+        Ending = true;
+    }
+    Wake.notify_all();
+    for (std::thread& member : Members) member.join();
+}
+
+void Crew::Run(const std::function<void(int thread)>& work) {
+    {
+        const std::lock_guard<std::mutex> lock(Lock);
+        Work = &work;
+        ++Round;
+        Open = true;
+    }
+    Wake.notify_all();
     work(0);
-    for (std::thread& thread : started) thread.join();
-    return static_cast<int>(started.size()) + 1;
+    // A thread that wakes only now finds the round closed and need not be waited for.
+    std::unique_lock<std::mutex> lock(Lock);
+    Open = false;
+    Finished.wait(lock, [this] { return Working == 0; });
+}
+
+void Crew::Serve(int thread) {
+    unsigned done = 0; // the last round this thread joined
+    std::unique_lock<std::mutex> lock(Lock);
+    for (;;) {
+        Wake.wait(lock, [&] { return Ending || (Open && Round != done); });
+        if (Ending) return;
+        done = Round;
+        ++Working;
+        const std::function<void(int)>& work = *Work;
+        lock.unlock();
+        work(thread);
+        lock.lock();
+        if (--Working == 0 && !Open) Finished.notify_one();
+    }
 }

@@ -1,12 +1,17 @@
 // SPDX-License-Identifier: MIT
-// Threads for one search: the pieces of a tree handed out in order, and work run on as
-// many threads as the system gives.
+// Threads for one search: the pieces of a tree handed out in order, and threads kept for
+// the whole search to work on them, as many as the system gives.
 #pragma once
 
 #include "core/threads.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <cstddef>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 // Pieces 0 to Count - 1 of a search, claimed one at a time in order by threads, and the
 // lowest piece found to hold a solution. A piece after that one need not be searched,
@@ -31,13 +36,43 @@ public:
 
 private:
     const std::size_t Count;
-    std::atomic<std::size_t> Next{0};
-    std::atomic<std::size_t> Found;
+    // Apart, so that a claim does not take from every searching thread the line it
+    // reads its stop from.
+    alignas(64) std::atomic<std::size_t> Next{0};
+    alignas(64) std::atomic<std::size_t> Found;
 };
 
-// Runs work(0) on the calling thread and work(1) to work(threads - 1) on threads started
-// by start, and waits for them all. A thread the system refuses (std::system_error) or
-// that memory is lacking for is not started, and its number not run: the work must not
-// depend on every number running. Returns the number of threads that ran, 1 at least.
-int RunOnThreads(int threads, const std::function<void(int thread)>& work,
-                 const ThreadStarter& start = StartSystemThread);
+// Threads kept waiting between the rounds of work of one search, so that a round need
+// not start its own: starting a thread costs the system some tenths of a millisecond,
+// and a new thread may wait milliseconds more for a core.
+class Crew {
+public:
+    // Starts threads - 1 threads by start. A thread the system refuses (std::system_error)
+    // or that memory is lacking for is not started: the crew is smaller.
+    explicit Crew(int threads, const ThreadStarter& start = StartSystemThread);
+    ~Crew();
+    Crew(const Crew&) = delete;
+    Crew& operator=(const Crew&) = delete;
+
+    // The threads that work, the calling one included: 1 at least.
+    int Threads() const { return static_cast<int>(Members.size()) + 1; }
+
+    // Runs work(0) on the calling thread and work(t) on each thread t of the crew that
+    // comes to it before the calling thread's own work ends, and waits for those. So the
+    // work must not depend on every number running, nor on any running but 0; none runs
+    // twice in one round.
+    void Run(const std::function<void(int thread)>& work);
+
+private:
+    void Serve(int thread);
+
+    std::vector<std::thread> Members;
+    std::mutex Lock;
+    std::condition_variable Wake;     // a round opens, or the crew ends
+    std::condition_variable Finished; // the last thread of a closed round leaves it
+    const std::function<void(int thread)>* Work = nullptr;
+    unsigned Round = 0; // rounds opened so far
+    bool Open = false;  // threads may join round Round
+    bool Ending = false;
+    int Working = 0; // threads in the round's work
+};

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <new>
+#include <optional>
 #include <unordered_set>
 #include <vector>
 
@@ -331,10 +332,9 @@ template <std::size_t Partitions> void DropMirroredMoves(Moves<Partitions>& move
 // on 15 threads some 15 % slower: its iterations below that are a larger share.
 constexpr uint64_t ParallelNodes = 4000;
 
-// Pieces an iteration is cut into per thread, so that the threads end close together
-// however unevenly the nodes fall among the pieces. The cut itself is one thread's work:
-// with the smaller trees of four tables, 64 ended one hard board on 15 threads sooner
-// than 128 or 256, and 32 and 1,024 later.
+// Pieces an iteration is cut into per thread, so that the threads end close together:
+// each piece is expected to hold about as many nodes, and a piece's search, the one that
+// finds the solution included, is one thread's alone. The cut itself is one thread's work.
 constexpr std::size_t PiecesPerThread = 64;
 
 // The deepest cut of the tree into pieces.
@@ -345,69 +345,90 @@ template <class Search> struct Piece {
     typename Search::Node Start;
     typename Search::Moves Next;
     int8_t Blank;
+    int8_t Depth;
     int8_t Path[MaxCutDepth]; // the blank's cell after each move from the root
     // Nodes one thread expands after the search below the piece before, and before this one.
     uint64_t NodesBefore;
 };
 
-// The nodes of the tree at one depth within the bound, in the order one thread reaches
-// them, so many that each thread gets PiecesPerThread or the cut reaches MaxCutDepth or
-// the bound. False when a node above them is the goal (s.Path, s.Length hold it).
-template <const auto& Set>
-bool CutIntoPieces(Search<Set>& s, int blank, const typename Search<Set>::Node& root,
-                   const typename Search<Set>::Moves& moves, std::size_t wanted,
-                   std::vector<Piece<Search<Set>>>& pieces, int& depth, uint64_t& nodesAfter) {
+// What the threads of one search keep from one iteration to the next: the crew, and the
+// pieces of the last iteration with the nodes searched below each. An iteration's tree
+// holds the one before it, its nodes spread much as they were.
+template <const auto& Set> struct SharedIterations {
+    std::optional<Crew> Threads; // started at the first iteration shared
+    std::vector<Piece<Search<Set>>> Pieces, Previous;
+    std::vector<uint64_t> PieceNodes, PreviousNodes;
+};
+
+// Cuts an iteration's tree into pieces in the order one thread reaches them, a node
+// becoming a piece once its tree is expected to hold Target nodes at most: those of the
+// last iteration's pieces below it, or where one piece held it and more, an even share of
+// that piece's. A node that last iteration's bound left out becomes a piece at once.
+template <const auto& Set> struct PieceCutter {
     using Node = typename Search<Set>::Node;
     using Moves = typename Search<Set>::Moves;
-    pieces.assign(1, {root, moves, static_cast<int8_t>(blank), {}, 0});
-    depth = 0;
-    nodesAfter = 0;
-    std::vector<Piece<Search<Set>>> next;
-    while (pieces.size() < wanted && depth + 1 < s.Bound && depth < MaxCutDepth) {
-        next.clear();
-        next.reserve(pieces.size() * 3);
-        uint64_t before = 0;
-        for (const auto& piece : pieces) {
-            before += piece.NodesBefore + 1;
+
+    Search<Set>& S;
+    const std::vector<Piece<Search<Set>>>& Previous;
+    const std::vector<uint64_t>& PreviousNodes;
+    std::vector<Piece<Search<Set>>>& Pieces;
+    uint64_t Target;
+    std::size_t Passed = 0; // the pieces of Previous before the node being cut
+    uint64_t Expanded = 0;  // nodes the cut expanded since the last piece
+
+    // False when a node is the goal (S.Path, S.Length hold it). S.Path holds the moves to
+    // node.
+    bool Cut(int depth, int blank, const Node& node, const Moves& moves, uint64_t share) {
+        std::size_t end = Passed;
+        uint64_t below = 0;
+        while (end < Previous.size() && Previous[end].Depth >= depth &&
+               std::equal(S.Path, S.Path + depth, Previous[end].Path))
+            below += PreviousNodes[end++];
+        const bool known = end > Passed;
+        const uint64_t expected = known ? below : share;
+        if (expected <= Target || depth == MaxCutDepth || depth + 1 >= S.Bound) {
+            Piece<Search<Set>>& piece = Pieces.emplace_back();
+            piece.Start = node;
+            piece.Next = moves;
+            piece.Blank = static_cast<int8_t>(blank);
+            piece.Depth = static_cast<int8_t>(depth);
+            std::copy(S.Path, S.Path + depth, piece.Path);
+            piece.NodesBefore = Expanded;
+            Expanded = 0;
+        } else {
+            ++Expanded;
             Node children[4];
             Moves childMoves[4];
             int8_t childBlanks[4];
-            std::copy(piece.Path, piece.Path + depth, s.Path);
-            const int kept = s.Expand(depth, piece.Blank, piece.Start, piece.Next, children,
-                                      childMoves, childBlanks);
+            const int kept = S.Expand(depth, blank, node, moves, children, childMoves, childBlanks);
             if (kept < 0) return false;
+            // Children are shared among when their nodes are not known one by one.
+            const bool shared = !known || Previous[Passed].Depth == depth;
             for (int k = 0; k < kept; ++k) {
-                auto& child = next.emplace_back();
-                child.Start = children[k];
-                child.Next = childMoves[k];
-                child.Blank = childBlanks[k];
-                std::copy(piece.Path, piece.Path + depth, child.Path);
-                child.Path[depth] = childBlanks[k];
-                child.NodesBefore = before;
-                before = 0;
+                S.Path[depth] = childBlanks[k];
+                if (!Cut(depth + 1, childBlanks[k], children[k], childMoves[k],
+                         shared ? expected / static_cast<uint64_t>(kept) : 0))
+                    return false;
             }
         }
-        // The nodes after the last piece come after every piece below it too.
-        nodesAfter += before;
-        pieces.swap(next);
-        ++depth;
+        Passed = end;
+        return true;
     }
-    return true;
-}
+};
 
-// Searches the pieces worker claims from queue at depth, setting the nodes of each;
-// returns the piece it found a solution in (worker.Path, worker.Length), or the count of
-// pieces when none or when stopped (worker.Stopped).
+// Searches the pieces worker claims from queue, setting the nodes of each; returns the
+// piece it found a solution in (worker.Path, worker.Length), or the count of pieces when
+// none or when stopped (worker.Stopped).
 template <const auto& Set>
 std::size_t SearchPieces(Search<Set>& worker, PieceQueue& queue,
-                         const std::vector<Piece<Search<Set>>>& pieces, int depth,
+                         const std::vector<Piece<Search<Set>>>& pieces,
                          std::vector<uint64_t>& pieceNodes) {
     for (std::size_t i; (i = queue.Claim()) < pieces.size();) {
         const auto& piece = pieces[i];
         worker.Piece = i;
-        std::copy(piece.Path, piece.Path + depth, worker.Path);
+        std::copy(piece.Path, piece.Path + piece.Depth, worker.Path);
         const uint64_t before = worker.Nodes;
-        const bool ended = worker.Explore(depth, piece.Blank, piece.Start, piece.Next);
+        const bool ended = worker.Explore(piece.Depth, piece.Blank, piece.Start, piece.Next);
         pieceNodes[i] = worker.Nodes - before;
         if (!ended) continue;
         if (!worker.Stopped) {
@@ -428,37 +449,41 @@ std::size_t SearchPieces(Search<Set>& worker, PieceQueue& queue,
 template <const auto& Set>
 bool ExploreOnThreads(Search<Set>& s, int blank, const typename Search<Set>::Node& root,
                       const typename Search<Set>::Moves& moves, int threads,
-                      const ThreadStarter& start) {
-    std::vector<Piece<Search<Set>>> pieces;
+                      const ThreadStarter& start, SharedIterations<Set>& shared) {
+    auto& pieces = shared.Pieces;
+    auto& pieceNodes = shared.PieceNodes;
     std::vector<Search<Set>> workers;
-    std::vector<uint64_t> pieceNodes;
     std::vector<std::size_t> solvedPiece;
-    int depth = 0;
     uint64_t nodesAfter = 0;
     try {
-        if (!CutIntoPieces(s, blank, root, moves,
-                           PiecesPerThread * static_cast<std::size_t>(threads), pieces, depth,
-                           nodesAfter))
-            return s.Explore(0, blank, root, moves);
-        workers.assign(static_cast<std::size_t>(threads), s);
+        if (!shared.Threads) shared.Threads.emplace(threads, start);
+        const std::size_t crew = static_cast<std::size_t>(shared.Threads->Threads());
+        uint64_t last = 0;
+        for (const uint64_t nodes : shared.PreviousNodes) last += nodes;
+        const uint64_t wanted = PiecesPerThread * crew;
+        pieces.clear();
+        PieceCutter<Set> cutter{s, shared.Previous, shared.PreviousNodes, pieces,
+                                std::max<uint64_t>(1, last / wanted)};
+        if (!cutter.Cut(0, blank, root, moves, wanted)) return s.Explore(0, blank, root, moves);
+        nodesAfter = cutter.Expanded;
+        workers.assign(crew, s);
         pieceNodes.assign(pieces.size(), 0);
-        solvedPiece.assign(static_cast<std::size_t>(threads), pieces.size());
+        solvedPiece.assign(crew, pieces.size());
     } catch (const std::bad_alloc&) {
+        shared.Previous.clear();
+        shared.PreviousNodes.clear();
         return s.Explore(0, blank, root, moves);
     }
     PieceQueue queue(pieces.size());
-    RunOnThreads(
-        threads,
-        [&](int thread) {
-            // Each thread's own copy on its own stack, so that the counters of two
-            // threads never share a cache line.
-            Search<Set> worker = s;
-            worker.Queue = &queue;
-            solvedPiece[static_cast<std::size_t>(thread)] =
-                SearchPieces(worker, queue, pieces, depth, pieceNodes);
-            workers[static_cast<std::size_t>(thread)] = worker;
-        },
-        start);
+    shared.Threads->Run([&](int thread) {
+        // Each thread's own copy on its own stack, so that the counters of two
+        // threads never share a cache line.
+        Search<Set> worker = s;
+        worker.Queue = &queue;
+        solvedPiece[static_cast<std::size_t>(thread)] =
+            SearchPieces(worker, queue, pieces, pieceNodes);
+        workers[static_cast<std::size_t>(thread)] = worker;
+    });
 
     const std::size_t solved = queue.Lowest();
     const std::size_t counted = solved < pieces.size() ? solved + 1 : pieces.size();
@@ -473,14 +498,17 @@ bool ExploreOnThreads(Search<Set>& s, int blank, const typename Search<Set>::Nod
             s.Length = worker.Length;
         }
     }
-    return s.Stopped || solved < pieces.size();
+    const bool ended = s.Stopped || solved < pieces.size();
+    shared.Previous.swap(pieces);
+    shared.PreviousNodes.swap(pieceNodes);
+    return ended;
 }
 
 // Iterative deepening from cells with the tables of Set's patterns (null when not held).
 template <const auto& Set>
-bool SolveWith(const uint64_t* const (&tables)[Search<Set>::Count],
-               const Board& cells, std::string& letters, uint64_t* nodes,
-               const std::atomic<bool>* stop, int threads, const ThreadStarter& start) {
+bool SolveWith(const uint64_t* const (&tables)[Search<Set>::Count], const Board& cells,
+               std::string& letters, uint64_t* nodes, const std::atomic<bool>* stop, int threads,
+               const ThreadStarter& start) {
     constexpr std::size_t Count = Search<Set>::Count;
     letters.clear();
     Search<Set> s{};
@@ -530,12 +558,13 @@ bool SolveWith(const uint64_t* const (&tables)[Search<Set>::Count],
     if (IsOwnReflection(root.Board)) DropMirroredMoves(moves);
     bool found = Search<Set>::Estimate(root) == 0;
     uint64_t lastNodes = 0;
+    SharedIterations<Set> shared;
     for (s.Bound = Search<Set>::Estimate(root); !found && s.Bound <= MaxOptimalMoves;
          s.Bound = s.NextBound) {
         s.NextBound = MaxOptimalMoves + 1;
         const uint64_t before = s.Nodes;
         found = threads > 1 && lastNodes >= ParallelNodes
-                    ? ExploreOnThreads(s, blank, root, moves, threads, start)
+                    ? ExploreOnThreads(s, blank, root, moves, threads, start, shared)
                     : s.Explore(0, blank, root, moves);
         lastNodes = s.Nodes - before;
     }
@@ -551,16 +580,16 @@ bool SolveWith(const uint64_t* const (&tables)[Search<Set>::Count],
 
 } // namespace
 
-bool SolveOptimal(const SolverTables& tables, const Board& cells,
-                  std::string& letters, uint64_t* nodes, const std::atomic<bool>* stop, int threads,
+bool SolveOptimal(const SolverTables& tables, const Board& cells, std::string& letters,
+                  uint64_t* nodes, const std::atomic<bool>* stop, int threads,
                   const ThreadStarter& start) {
     const uint64_t* const words[] = {tables.Table(0), tables.Table(1), tables.Table(2),
                                      tables.Table(3)};
     return SolveWith<SolverPatternSet>(words, cells, letters, nodes, stop, threads, start);
 }
 
-bool SolveOptimal(const QuickTables& tables, const Board& cells,
-                  std::string& letters, uint64_t* nodes, const std::atomic<bool>* stop, int threads,
+bool SolveOptimal(const QuickTables& tables, const Board& cells, std::string& letters,
+                  uint64_t* nodes, const std::atomic<bool>* stop, int threads,
                   const ThreadStarter& start) {
     const uint64_t* const words[] = {tables.Table(0), tables.Table(1), tables.Table(2)};
     return SolveWith<QuickPatterns>(words, cells, letters, nodes, stop, threads, start);
