@@ -580,16 +580,16 @@ bool SolveWith(const uint64_t* const (&tables)[Search<Set>::Count], const Board&
 
 } // namespace
 
-bool SolveOptimal(const SolverTables& tables, const Board& cells, std::string& letters,
-                  uint64_t* nodes, const std::atomic<bool>* stop, int threads,
+bool SolveOptimal(const SolverTables& tables, const Board& cells,
+                  std::string& letters, uint64_t* nodes, const std::atomic<bool>* stop, int threads,
                   const ThreadStarter& start) {
     const uint64_t* const words[] = {tables.Table(0), tables.Table(1), tables.Table(2),
                                      tables.Table(3)};
     return SolveWith<SolverPatternSet>(words, cells, letters, nodes, stop, threads, start);
 }
 
-bool SolveOptimal(const QuickTables& tables, const Board& cells, std::string& letters,
-                  uint64_t* nodes, const std::atomic<bool>* stop, int threads,
+bool SolveOptimal(const QuickTables& tables, const Board& cells,
+                  std::string& letters, uint64_t* nodes, const std::atomic<bool>* stop, int threads,
                   const ThreadStarter& start) {
     const uint64_t* const words[] = {tables.Table(0), tables.Table(1), tables.Table(2)};
     return SolveWith<QuickPatterns>(words, cells, letters, nodes, stop, threads, start);
