@@ -337,6 +337,14 @@ constexpr uint64_t ParallelNodes = 4000;
 // finds the solution included, is one thread's alone. The cut itself is one thread's work.
 constexpr std::size_t PiecesPerThread = 64;
 
+// Pieces at the start are smaller: none is expected to hold more than the nodes of the
+// pieces before it over RampPieces per thread, so that when the solution lies early in
+// the last iteration, the pieces before it still keep every thread busy.
+constexpr std::size_t RampPieces = 8;
+// The least nodes of the last iteration a piece is cut to: a piece's claim and start
+// cost some nodes' time.
+constexpr uint64_t MinPieceNodes = 16;
+
 // The deepest cut of the tree into pieces.
 constexpr int MaxCutDepth = 24;
 
@@ -373,6 +381,8 @@ template <const auto& Set> struct PieceCutter {
     const std::vector<uint64_t>& PreviousNodes;
     std::vector<Piece<Search<Set>>>& Pieces;
     uint64_t Target;
+    uint64_t Ramp;       // a piece is expected to hold at most the nodes before it over Ramp
+    uint64_t Before = 0; // the nodes expected in the pieces so far
     std::size_t Passed = 0; // the pieces of Previous before the node being cut
     uint64_t Expanded = 0;  // nodes the cut expanded since the last piece
 
@@ -386,7 +396,9 @@ template <const auto& Set> struct PieceCutter {
             below += PreviousNodes[end++];
         const bool known = end > Passed;
         const uint64_t expected = known ? below : share;
-        if (expected <= Target || depth == MaxCutDepth || depth + 1 >= S.Bound) {
+        if (expected <= std::clamp(Before / Ramp, MinPieceNodes, Target) ||
+            depth == MaxCutDepth || depth + 1 >= S.Bound) {
+            Before += expected;
             Piece<Search<Set>>& piece = Pieces.emplace_back();
             piece.Start = node;
             piece.Next = moves;
@@ -461,10 +473,16 @@ bool ExploreOnThreads(Search<Set>& s, int blank, const typename Search<Set>::Nod
         uint64_t last = 0;
         for (const uint64_t nodes : shared.PreviousNodes) last += nodes;
         const uint64_t wanted = PiecesPerThread * crew;
+        // With no pieces before, the tree is cut evenly by its branches.
+        if (last == 0) last = wanted * MinPieceNodes;
         pieces.clear();
-        PieceCutter<Set> cutter{s, shared.Previous, shared.PreviousNodes, pieces,
-                                std::max<uint64_t>(1, last / wanted)};
-        if (!cutter.Cut(0, blank, root, moves, wanted)) return s.Explore(0, blank, root, moves);
+        PieceCutter<Set> cutter{s,
+                                shared.Previous,
+                                shared.PreviousNodes,
+                                pieces,
+                                std::max<uint64_t>(MinPieceNodes, last / wanted),
+                                RampPieces * crew};
+        if (!cutter.Cut(0, blank, root, moves, last)) return s.Explore(0, blank, root, moves);
         nodesAfter = cutter.Expanded;
         workers.assign(crew, s);
         pieceNodes.assign(pieces.size(), 0);
