@@ -8,38 +8,52 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
 
-// Pieces 0 to Count - 1 of a search, claimed one at a time in order by threads, and the
-// lowest piece found to hold a solution. A piece after that one need not be searched,
-// and its search may end early; every piece before it must be searched to its end.
+// The pieces of a search, made in order by one thread while others claim them in order,
+// and the lowest piece found to hold a solution. A piece after that one need not be
+// searched, and its search may end early; every piece before it must be searched to its
+// end.
 class PieceQueue {
 public:
-    explicit PieceQueue(std::size_t count) : Count(count), Found(count) {}
+    static constexpr std::size_t None = SIZE_MAX;
 
-    // The next piece to search, or Count when none is left before the lowest solved one.
+    // The next piece to search once it is made, or None when none is left before the
+    // lowest solved one.
     std::size_t Claim() {
         const std::size_t piece = Next.fetch_add(1, std::memory_order_relaxed);
-        return piece < Lowest() ? piece : Count;
+        while (piece < Lowest()) {
+            if (piece < Made.load(std::memory_order_acquire)) return piece;
+            if (Ended.load(std::memory_order_acquire))
+                return piece < Made.load(std::memory_order_acquire) ? piece : None;
+            std::this_thread::yield();
+        }
+        return None;
     }
+    // Pieces 0 to count - 1 are made: what was written of them is seen by their claimers.
+    void Make(std::size_t count) { Made.store(count, std::memory_order_release); }
+    // No more pieces are made.
+    void End() { Ended.store(true, std::memory_order_release); }
     // Piece holds a solution.
     void Solved(std::size_t piece) {
         std::size_t lowest = Lowest();
         while (piece < lowest && !Found.compare_exchange_weak(lowest, piece)) {
         }
     }
-    // The lowest piece solved so far, or Count.
+    // The lowest piece solved so far, or None.
     std::size_t Lowest() const { return Found.load(std::memory_order_relaxed); }
 
 private:
-    const std::size_t Count;
-    // Apart, so that a claim does not take from every searching thread the line it
-    // reads its stop from.
+    // Each on its own line, so that claiming and making do not take from every searching
+    // thread the line it reads its stop from.
     alignas(64) std::atomic<std::size_t> Next{0};
-    alignas(64) std::atomic<std::size_t> Found;
+    alignas(64) std::atomic<std::size_t> Made{0};
+    std::atomic<bool> Ended{false};
+    alignas(64) std::atomic<std::size_t> Found{None};
 };
 
 // Threads kept waiting between the rounds of work of one search, so that a round need

@@ -334,7 +334,7 @@ constexpr uint64_t ParallelNodes = 4000;
 
 // Pieces an iteration is cut into per thread, so that the threads end close together:
 // each piece is expected to hold about as many nodes, and a piece's search, the one that
-// finds the solution included, is one thread's alone. The cut itself is one thread's work.
+// finds the solution included, is one thread's alone.
 constexpr std::size_t PiecesPerThread = 64;
 
 // Pieces at the start are smaller: none is expected to hold more than the nodes of the
@@ -344,6 +344,8 @@ constexpr std::size_t RampPieces = 8;
 // The least nodes of the last iteration a piece is cut to: a piece's claim and start
 // cost some nodes' time.
 constexpr uint64_t MinPieceNodes = 16;
+// Room for pieces per thread: past it the cut makes every node it meets a piece.
+constexpr std::size_t RoomPerThread = 4 * PiecesPerThread;
 
 // The deepest cut of the tree into pieces.
 constexpr int MaxCutDepth = 24;
@@ -357,91 +359,107 @@ template <class Search> struct Piece {
     int8_t Path[MaxCutDepth]; // the blank's cell after each move from the root
     // Nodes one thread expands after the search below the piece before, and before this one.
     uint64_t NodesBefore;
+    uint64_t Nodes; // expanded by the search below it, set by the thread that searched it
 };
 
 // What the threads of one search keep from one iteration to the next: the crew, and the
 // pieces of the last iteration with the nodes searched below each. An iteration's tree
-// holds the one before it, its nodes spread much as they were.
+// holds the one before it, its nodes spread much as they were. Made, the pieces of an
+// iteration: the storage outlasts the iteration, so that it is not asked for again.
 template <const auto& Set> struct SharedIterations {
     std::optional<Crew> Threads; // started at the first iteration shared
     std::vector<Piece<Search<Set>>> Pieces, Previous;
-    std::vector<uint64_t> PieceNodes, PreviousNodes;
+    std::size_t Made = 0, PreviousMade = 0;
 };
 
-// Cuts an iteration's tree into pieces in the order one thread reaches them, a node
-// becoming a piece once its tree is expected to hold Target nodes at most: those of the
-// last iteration's pieces below it, or where one piece held it and more, an even share of
-// that piece's. A node that last iteration's bound left out becomes a piece at once.
+// Cuts an iteration's tree into pieces in the order one thread reaches them, handing each
+// to the queue as soon as it is made. A node becomes a piece once its tree is expected to
+// hold Target nodes at most: those of the last iteration's pieces below it, or where one
+// piece held it and more, an even share of that piece's. A node that the last
+// iteration's bound left out becomes a piece at once.
 template <const auto& Set> struct PieceCutter {
     using Node = typename Search<Set>::Node;
     using Moves = typename Search<Set>::Moves;
 
     Search<Set>& S;
+    PieceQueue& Queue;
     const std::vector<Piece<Search<Set>>>& Previous;
-    const std::vector<uint64_t>& PreviousNodes;
+    const std::size_t PreviousMade;
     std::vector<Piece<Search<Set>>>& Pieces;
-    uint64_t Target;
-    uint64_t Ramp;       // a piece is expected to hold at most the nodes before it over Ramp
-    uint64_t Before = 0; // the nodes expected in the pieces so far
+    const std::size_t Room; // pieces that may be cut finer than the node they are at
+    const uint64_t Target;
+    const uint64_t Ramp;    // a piece is expected to hold at most the nodes before it over Ramp
+    uint64_t Before = 0;    // the nodes expected in the pieces so far
+    std::size_t Made = 0;   // pieces so far
     std::size_t Passed = 0; // the pieces of Previous before the node being cut
     uint64_t Expanded = 0;  // nodes the cut expanded since the last piece
 
-    // False when a node is the goal (S.Path, S.Length hold it). S.Path holds the moves to
-    // node.
+    // False when the cut ends early: a piece holds a solution, the search is stopped
+    // (S.Stopped), or a child of the node is the goal, which then is the last piece, its
+    // search finding the goal at once. S.Path holds the moves to node.
     bool Cut(int depth, int blank, const Node& node, const Moves& moves, uint64_t share) {
         std::size_t end = Passed;
         uint64_t below = 0;
-        while (end < Previous.size() && Previous[end].Depth >= depth &&
+        while (end < PreviousMade && Previous[end].Depth >= depth &&
                std::equal(S.Path, S.Path + depth, Previous[end].Path))
-            below += PreviousNodes[end++];
+            below += Previous[end++].Nodes;
         const bool known = end > Passed;
         const uint64_t expected = known ? below : share;
-        if (expected <= std::clamp(Before / Ramp, MinPieceNodes, Target) ||
+        if (expected <= std::clamp(Before / Ramp, MinPieceNodes, Target) || Made >= Room ||
             depth == MaxCutDepth || depth + 1 >= S.Bound) {
             Before += expected;
-            Piece<Search<Set>>& piece = Pieces.emplace_back();
-            piece.Start = node;
-            piece.Next = moves;
-            piece.Blank = static_cast<int8_t>(blank);
-            piece.Depth = static_cast<int8_t>(depth);
-            std::copy(S.Path, S.Path + depth, piece.Path);
-            piece.NodesBefore = Expanded;
-            Expanded = 0;
-        } else {
-            ++Expanded;
-            Node children[4];
-            Moves childMoves[4];
-            int8_t childBlanks[4];
-            const int kept = S.Expand(depth, blank, node, moves, children, childMoves, childBlanks);
-            if (kept < 0) return false;
-            // Children are shared among when their nodes are not known one by one.
-            const bool shared = !known || Previous[Passed].Depth == depth;
-            for (int k = 0; k < kept; ++k) {
-                S.Path[depth] = childBlanks[k];
-                if (!Cut(depth + 1, childBlanks[k], children[k], childMoves[k],
-                         shared ? expected / static_cast<uint64_t>(kept) : 0))
-                    return false;
-            }
+            Passed = end;
+            return Make(depth, blank, node, moves);
+        }
+        Node children[4];
+        Moves childMoves[4];
+        int8_t childBlanks[4];
+        const int kept = S.Expand(depth, blank, node, moves, children, childMoves, childBlanks);
+        if (kept < 0) {
+            Make(depth, blank, node, moves);
+            return false;
+        }
+        ++Expanded;
+        // Children are shared among when their nodes are not known one by one.
+        const bool shared = !known || Previous[Passed].Depth == depth;
+        for (int k = 0; k < kept; ++k) {
+            S.Path[depth] = childBlanks[k];
+            if (!Cut(depth + 1, childBlanks[k], children[k], childMoves[k],
+                     shared ? expected / static_cast<uint64_t>(kept) : 0))
+                return false;
         }
         Passed = end;
         return true;
     }
+
+    bool Make(int depth, int blank, const Node& node, const Moves& moves) {
+        Piece<Search<Set>>& piece = Pieces[Made];
+        piece.Start = node;
+        piece.Next = moves;
+        piece.Blank = static_cast<int8_t>(blank);
+        piece.Depth = static_cast<int8_t>(depth);
+        std::copy(S.Path, S.Path + depth, piece.Path);
+        piece.NodesBefore = Expanded;
+        Expanded = 0;
+        Queue.Make(++Made);
+        if (S.Stop && S.Stop->load(std::memory_order_relaxed)) S.Stopped = true;
+        return !S.Stopped && Queue.Lowest() == PieceQueue::None;
+    }
 };
 
 // Searches the pieces worker claims from queue, setting the nodes of each; returns the
-// piece it found a solution in (worker.Path, worker.Length), or the count of pieces when
-// none or when stopped (worker.Stopped).
+// piece it found a solution in (worker.Path, worker.Length), or None when none or when
+// stopped (worker.Stopped).
 template <const auto& Set>
 std::size_t SearchPieces(Search<Set>& worker, PieceQueue& queue,
-                         const std::vector<Piece<Search<Set>>>& pieces,
-                         std::vector<uint64_t>& pieceNodes) {
-    for (std::size_t i; (i = queue.Claim()) < pieces.size();) {
-        const auto& piece = pieces[i];
+                         std::vector<Piece<Search<Set>>>& pieces) {
+    for (std::size_t i; (i = queue.Claim()) != PieceQueue::None;) {
+        Piece<Search<Set>>& piece = pieces[i];
         worker.Piece = i;
         std::copy(piece.Path, piece.Path + piece.Depth, worker.Path);
         const uint64_t before = worker.Nodes;
         const bool ended = worker.Explore(piece.Depth, piece.Blank, piece.Start, piece.Next);
-        pieceNodes[i] = worker.Nodes - before;
+        piece.Nodes = worker.Nodes - before;
         if (!ended) continue;
         if (!worker.Stopped) {
             queue.Solved(i);
@@ -451,75 +469,84 @@ std::size_t SearchPieces(Search<Set>& worker, PieceQueue& queue,
         // A piece before this one holds a solution: this one's does not count.
         worker.Stopped = false;
     }
-    return pieces.size();
+    return PieceQueue::None;
 }
 
 // One iteration at s.Bound on up to `threads` threads, each taking the next piece of the
-// tree in turn; true when a solution is found (s.Path, s.Length) or the search is
-// stopped (s.Stopped). The solution is the one a single thread finds, the first in the
-// order of moves, and the nodes added to s.Nodes those it expands.
+// tree in turn while the first thread cuts it; true when a solution is found (s.Path,
+// s.Length) or the search is stopped (s.Stopped). The solution is the one a single thread
+// finds, the first in the order of moves, and the nodes added to s.Nodes those it expands.
 template <const auto& Set>
 bool ExploreOnThreads(Search<Set>& s, int blank, const typename Search<Set>::Node& root,
                       const typename Search<Set>::Moves& moves, int threads,
                       const ThreadStarter& start, SharedIterations<Set>& shared) {
-    auto& pieces = shared.Pieces;
-    auto& pieceNodes = shared.PieceNodes;
     std::vector<Search<Set>> workers;
     std::vector<std::size_t> solvedPiece;
-    uint64_t nodesAfter = 0;
+    std::size_t crew = 1, room = 0;
     try {
         if (!shared.Threads) shared.Threads.emplace(threads, start);
-        const std::size_t crew = static_cast<std::size_t>(shared.Threads->Threads());
-        uint64_t last = 0;
-        for (const uint64_t nodes : shared.PreviousNodes) last += nodes;
-        const uint64_t wanted = PiecesPerThread * crew;
-        // With no pieces before, the tree is cut evenly by its branches.
-        if (last == 0) last = wanted * MinPieceNodes;
-        pieces.clear();
-        PieceCutter<Set> cutter{s,
-                                shared.Previous,
-                                shared.PreviousNodes,
-                                pieces,
-                                std::max<uint64_t>(MinPieceNodes, last / wanted),
-                                RampPieces * crew};
-        if (!cutter.Cut(0, blank, root, moves, last)) return s.Explore(0, blank, root, moves);
-        nodesAfter = cutter.Expanded;
+        crew = static_cast<std::size_t>(shared.Threads->Threads());
+        room = RoomPerThread * crew;
+        // Every node the cut meets past its room becomes a piece: one for each move
+        // left at each depth.
+        const std::size_t pieces = room + 4 * (MaxCutDepth + 1);
+        if (shared.Pieces.size() < pieces) shared.Pieces.resize(pieces);
         workers.assign(crew, s);
-        pieceNodes.assign(pieces.size(), 0);
-        solvedPiece.assign(crew, pieces.size());
+        solvedPiece.assign(crew, PieceQueue::None);
     } catch (const std::bad_alloc&) {
-        shared.Previous.clear();
-        shared.PreviousNodes.clear();
+        shared.PreviousMade = 0;
         return s.Explore(0, blank, root, moves);
     }
-    PieceQueue queue(pieces.size());
+    uint64_t last = 0;
+    for (std::size_t i = 0; i < shared.PreviousMade; ++i) last += shared.Previous[i].Nodes;
+    const uint64_t wanted = PiecesPerThread * crew;
+    // With no pieces before, the tree is cut evenly by its branches.
+    if (last == 0) last = wanted * MinPieceNodes;
+    PieceQueue queue;
+    uint64_t nodesAfter = 0;
     shared.Threads->Run([&](int thread) {
         // Each thread's own copy on its own stack, so that the counters of two
         // threads never share a cache line.
         Search<Set> worker = s;
         worker.Queue = &queue;
-        solvedPiece[static_cast<std::size_t>(thread)] =
-            SearchPieces(worker, queue, pieces, pieceNodes);
+        if (thread == 0) {
+            PieceCutter<Set> cutter{worker,
+                                    queue,
+                                    shared.Previous,
+                                    shared.PreviousMade,
+                                    shared.Pieces,
+                                    room,
+                                    std::max<uint64_t>(MinPieceNodes, last / wanted),
+                                    RampPieces * crew};
+            cutter.Cut(0, blank, root, moves, last);
+            queue.End();
+            shared.Made = cutter.Made;
+            nodesAfter = cutter.Expanded;
+        }
+        if (!worker.Stopped)
+            solvedPiece[static_cast<std::size_t>(thread)] =
+                SearchPieces(worker, queue, shared.Pieces);
         workers[static_cast<std::size_t>(thread)] = worker;
     });
 
     const std::size_t solved = queue.Lowest();
-    const std::size_t counted = solved < pieces.size() ? solved + 1 : pieces.size();
-    for (std::size_t i = 0; i < counted; ++i) s.Nodes += pieces[i].NodesBefore + pieceNodes[i];
-    if (solved == pieces.size()) s.Nodes += nodesAfter;
+    const std::size_t counted = std::min(solved == PieceQueue::None ? solved : solved + 1,
+                                         shared.Made);
+    for (std::size_t i = 0; i < counted; ++i)
+        s.Nodes += shared.Pieces[i].NodesBefore + shared.Pieces[i].Nodes;
+    if (solved == PieceQueue::None) s.Nodes += nodesAfter;
     for (std::size_t thread = 0; thread < workers.size(); ++thread) {
         const Search<Set>& worker = workers[thread];
         if (worker.NextBound < s.NextBound) s.NextBound = worker.NextBound;
         if (worker.Stopped) s.Stopped = true;
-        if (solvedPiece[thread] == solved && solved < pieces.size()) {
+        if (solvedPiece[thread] == solved && solved != PieceQueue::None) {
             std::copy(worker.Path, worker.Path + worker.Length, s.Path);
             s.Length = worker.Length;
         }
     }
-    const bool ended = s.Stopped || solved < pieces.size();
-    shared.Previous.swap(pieces);
-    shared.PreviousNodes.swap(pieceNodes);
-    return ended;
+    shared.Previous.swap(shared.Pieces);
+    std::swap(shared.PreviousMade, shared.Made);
+    return s.Stopped || solved != PieceQueue::None;
 }
 
 // Iterative deepening from cells with the tables of Set's patterns (null when not held).
