@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <memory>
 #include <new>
 #include <optional>
 #include <unordered_set>
@@ -365,10 +366,10 @@ template <class Search> struct Piece {
 // What the threads of one search keep from one iteration to the next: the crew, and the
 // pieces of the last iteration with the nodes searched below each. An iteration's tree
 // holds the one before it, its nodes spread much as they were. Made, the pieces of an
-// iteration: the storage outlasts the iteration, so that it is not asked for again.
+// iteration: the room for them is taken once, left as it is until a piece is written.
 template <const auto& Set> struct SharedIterations {
     std::optional<Crew> Threads; // started at the first iteration shared
-    std::vector<Piece<Search<Set>>> Pieces, Previous;
+    std::unique_ptr<Piece<Search<Set>>[]> Pieces, Previous;
     std::size_t Made = 0, PreviousMade = 0;
 };
 
@@ -383,9 +384,9 @@ template <const auto& Set> struct PieceCutter {
 
     Search<Set>& S;
     PieceQueue& Queue;
-    const std::vector<Piece<Search<Set>>>& Previous;
+    const Piece<Search<Set>>* Previous;
     const std::size_t PreviousMade;
-    std::vector<Piece<Search<Set>>>& Pieces;
+    Piece<Search<Set>>* Pieces;
     const std::size_t Room; // pieces that may be cut finer than the node they are at
     const uint64_t Target;
     const uint64_t Ramp;    // a piece is expected to hold at most the nodes before it over Ramp
@@ -451,8 +452,7 @@ template <const auto& Set> struct PieceCutter {
 // piece it found a solution in (worker.Path, worker.Length), or None when none or when
 // stopped (worker.Stopped).
 template <const auto& Set>
-std::size_t SearchPieces(Search<Set>& worker, PieceQueue& queue,
-                         std::vector<Piece<Search<Set>>>& pieces) {
+std::size_t SearchPieces(Search<Set>& worker, PieceQueue& queue, Piece<Search<Set>>* pieces) {
     for (std::size_t i; (i = queue.Claim()) != PieceQueue::None;) {
         Piece<Search<Set>>& piece = pieces[i];
         worker.Piece = i;
@@ -487,14 +487,16 @@ bool ExploreOnThreads(Search<Set>& s, int blank, const typename Search<Set>::Nod
         if (!shared.Threads) shared.Threads.emplace(threads, start);
         crew = static_cast<std::size_t>(shared.Threads->Threads());
         room = RoomPerThread * crew;
-        // Every node the cut meets past its room becomes a piece: one for each move
-        // left at each depth.
-        const std::size_t pieces = room + 4 * (MaxCutDepth + 1);
-        if (shared.Pieces.size() < pieces) shared.Pieces.resize(pieces);
+        if (!shared.Previous) {
+            // Every node the cut meets past its room becomes a piece: one for each move
+            // left at each depth.
+            const std::size_t pieces = room + 4 * (MaxCutDepth + 1);
+            shared.Pieces.reset(new Piece<Search<Set>>[pieces]);
+            shared.Previous.reset(new Piece<Search<Set>>[pieces]);
+        }
         workers.assign(crew, s);
         solvedPiece.assign(crew, PieceQueue::None);
     } catch (const std::bad_alloc&) {
-        shared.PreviousMade = 0;
         return s.Explore(0, blank, root, moves);
     }
     uint64_t last = 0;
@@ -512,9 +514,9 @@ bool ExploreOnThreads(Search<Set>& s, int blank, const typename Search<Set>::Nod
         if (thread == 0) {
             PieceCutter<Set> cutter{worker,
                                     queue,
-                                    shared.Previous,
+                                    shared.Previous.get(),
                                     shared.PreviousMade,
-                                    shared.Pieces,
+                                    shared.Pieces.get(),
                                     room,
                                     std::max<uint64_t>(MinPieceNodes, last / wanted),
                                     RampPieces * crew};
@@ -525,13 +527,13 @@ bool ExploreOnThreads(Search<Set>& s, int blank, const typename Search<Set>::Nod
         }
         if (!worker.Stopped)
             solvedPiece[static_cast<std::size_t>(thread)] =
-                SearchPieces(worker, queue, shared.Pieces);
+                SearchPieces(worker, queue, shared.Pieces.get());
         workers[static_cast<std::size_t>(thread)] = worker;
     });
 
     const std::size_t solved = queue.Lowest();
-    const std::size_t counted = std::min(solved == PieceQueue::None ? solved : solved + 1,
-                                         shared.Made);
+    const std::size_t counted =
+        std::min(solved == PieceQueue::None ? solved : solved + 1, shared.Made);
     for (std::size_t i = 0; i < counted; ++i)
         s.Nodes += shared.Pieces[i].NodesBefore + shared.Pieces[i].Nodes;
     if (solved == PieceQueue::None) s.Nodes += nodesAfter;
