@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "optimal/parallel.h"
 #include "optimal/pattern_table.h"
 #include "optimal/search.h"
 #include "optimal/solver_tables.h"
@@ -217,6 +218,34 @@ TEST_F(OptimalSearch, ThreadsSharingASearchFindWhatOneThreadFinds) {
         }
     }
     EXPECT_GT(started, 0) << "no search was long enough to share";
+}
+
+// A crew kept for many rounds, one of its threads refused, runs each round once on every
+// thread it has, and the round's work ends before Run returns.
+TEST(Crew, RunsEveryRoundOnceOnEachOfItsThreads) {
+    int started = 0;
+    const ThreadStarter refuseTheThird = [&started](std::function<void()> work) {
+        if (++started == 3) throw std::system_error(EAGAIN, std::generic_category());
+        return std::thread(std::move(work));
+    };
+    Crew crew(5, refuseTheThird);
+    ASSERT_EQ(crew.Threads(), 3);
+    for (int round = 0; round < 50; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        std::atomic<int> running{0};
+        int runs[3] = {}; // by thread, each written by its own thread alone
+        crew.Run([&](int thread) {
+            ++runs[thread];
+            ++running;
+            // The calling thread waits for the others, so that each must come.
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (thread == 0 && running < 3 && std::chrono::steady_clock::now() < until)
+                std::this_thread::yield();
+        });
+        EXPECT_EQ(runs[0], 1);
+        EXPECT_EQ(runs[1], 1);
+        EXPECT_EQ(runs[2], 1);
+    }
 }
 
 // A stop flag set from another thread ends a search of 80 moves early, with no
