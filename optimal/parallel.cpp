@@ -24,7 +24,7 @@ Crew::~Crew() {
     for (std::thread& member : Members) member.join();
 }
 
-void Crew::Run(const std::function<void(int thread)>& work) {
+void Crew::Run(const std::function<bool(int thread)>& work) {
     {
         const std::lock_guard<std::mutex> lock(Lock);
         Work = &work;
@@ -32,7 +32,7 @@ void Crew::Run(const std::function<void(int thread)>& work) {
         Open = true;
     }
     Wake.notify_all();
-    work(0);
+    static_cast<void>(work(0));
     // A thread that wakes only now finds the round closed and need not be waited for.
     std::unique_lock<std::mutex> lock(Lock);
     Open = false;
@@ -47,10 +47,11 @@ void Crew::Serve(int thread) {
         if (Ending) return;
         done = Round;
         ++Working;
-        const std::function<void(int)>& work = *Work;
+        const std::function<bool(int)>& work = *Work;
         lock.unlock();
-        work(thread);
+        const bool again = work(thread);
         lock.lock();
         if (--Working == 0 && !Open) Finished.notify_one();
+        if (!again) return;
     }
 }

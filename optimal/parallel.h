@@ -74,8 +74,9 @@ public:
     // Runs work(0) on the calling thread and work(t) on each thread t of the crew that
     // comes to it before the calling thread's own work ends, and waits for those. So the
     // work must not depend on every number running, nor on any running but 0; none runs
-    // twice in one round.
-    void Run(const std::function<void(int thread)>& work);
+    // twice in one round. A thread whose work returns false is not wanted for another
+    // round: it ends at once, so that the ending of threads overlaps the others' work.
+    void Run(const std::function<bool(int thread)>& work);
 
 private:
     void Serve(int thread);
@@ -84,7 +85,7 @@ private:
     std::mutex Lock;
     std::condition_variable Wake;     // a round opens, or the crew ends
     std::condition_variable Finished; // the last thread of a closed round leaves it
-    const std::function<void(int thread)>* Work = nullptr;
+    const std::function<bool(int thread)>* Work = nullptr;
     unsigned Round = 0; // rounds opened so far
     bool Open = false;  // threads may join round Round
     bool Ending = false;

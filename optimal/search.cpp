@@ -529,6 +529,8 @@ bool ExploreOnThreads(Search<Set>& s, int blank, const typename Search<Set>::Nod
             solvedPiece[static_cast<std::size_t>(thread)] =
                 SearchPieces(worker, queue, shared.Pieces.get());
         workers[static_cast<std::size_t>(thread)] = worker;
+        // After a solution or a stop the search asks for no more rounds.
+        return !worker.Stopped && queue.Lowest() == PieceQueue::None;
     });
 
     const std::size_t solved = queue.Lowest();

@@ -241,6 +241,7 @@ TEST(Crew, RunsEveryRoundOnceOnEachOfItsThreads) {
             const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
             while (thread == 0 && running < 3 && std::chrono::steady_clock::now() < until)
                 std::this_thread::yield();
+            return true;
         });
         EXPECT_EQ(runs[0], 1);
         EXPECT_EQ(runs[1], 1);
