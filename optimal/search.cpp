@@ -421,7 +421,9 @@ template <const auto& Set> struct PieceCutter {
             return false;
         }
         ++Expanded;
-        // Children are shared among when their nodes are not known one by one.
+        // Where the last iteration had the node in one piece, or had none of it, its
+        // children share its nodes evenly; where it had pieces below, a child without any
+        // is new to this bound, and small.
         const bool shared = !known || Previous[Passed].Depth == depth;
         for (int k = 0; k < kept; ++k) {
             S.Path[depth] = childBlanks[k];

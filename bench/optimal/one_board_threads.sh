@@ -5,7 +5,8 @@
 # For each position (default: the first three that need 80 moves) it times, alternating,
 # the position alone on one thread (t1), alone on N threads (tN) and N copies on N
 # threads (tC), whole processes with the tables cached, and prints the speed-ups t1/tN
-# and N*t1/tC and their ratio. Run it on a quiet machine, or read the ratio only.
+# and N*t1/tC and their ratio, and the load before and after. Run it on a quiet machine,
+# or read the ratio only: the copies' own speed-up moves with the load.
 set -euo pipefail
 solve=$1 tables=$2 threads=$3
 shift 3
@@ -21,6 +22,8 @@ seconds() { # seconds of a whole run of solve on the boards of standard input
     end=$(date +%s.%N)
     echo "$end - $start" | bc
 }
+load() { cut -d' ' -f1-3 /proc/loadavg; }
+before=$(load)
 t1=0 tn=0 tc=0
 for position in "${positions[@]}"; do
     for round in 1 2; do
@@ -33,3 +36,4 @@ alone=$(echo "scale=3; $t1 / $tn" | bc)
 copies=$(echo "scale=3; $threads * $t1 / $tc" | bc)
 echo "threads $threads: one thread $t1 s, alone on $threads $tn s, $threads copies $tc s"
 echo "speed-up alone $alone, of the copies $copies, ratio $(echo "scale=3; $alone / $copies" | bc)"
+echo "load $before before, $(load) after"
