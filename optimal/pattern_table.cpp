@@ -78,10 +78,9 @@ const Layout& TheLayout() {
             const int count = Regions(AllCells & ~held, regions);
             const int tileCount = CountCells(held);
             uint64_t bits = all->Slots[tileCount] << 48;
-            for (int number = 0; number < count; ++number)
-                for (int cell = 0; cell < 16; ++cell)
-                    if (regions[number] & (1u << cell))
-                        bits |= static_cast<uint64_t>(number) << (cell * 3);
+            for (int number = 1; number < count; ++number)
+                for (uint32_t cells = regions[number]; cells; cells &= cells - 1)
+                    bits |= static_cast<uint64_t>(number) << (__builtin_ctz(cells) * 3);
             all->Sets[held].Bits = bits;
             all->Slots[tileCount] += static_cast<uint64_t>(count);
         }

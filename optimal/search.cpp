@@ -11,7 +11,6 @@
 #include <array>
 #include <atomic>
 #include <new>
-#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -101,6 +100,33 @@ inline int MoveNumber(int from, int to) {
     return Numbers[to - from + 4];
 }
 
+// The boards the walks from one cell reach: eight moves from a cell reach 985 boards at
+// most, so a small open table holds them. A board is a nibble a cell, 16 different
+// numbers, so never 0, which marks a free place.
+class ReachedBoards {
+public:
+    // True when board was not there before. Were the table ever full, a board would count
+    // as new: the search would merely meet some repeated nodes again.
+    bool Insert(uint64_t board) {
+        std::size_t place = (board * 0x9E3779B97F4A7C15u) >> (64 - CapacityBits);
+        for (std::size_t probes = 0; probes < Capacity; ++probes) {
+            if (Boards[place] == board) return false;
+            if (Boards[place] == 0) {
+                Boards[place] = board;
+                return true;
+            }
+            place = (place + 1) % Capacity;
+        }
+        return true;
+    }
+
+private:
+    static constexpr int CapacityBits = 12;
+    static constexpr std::size_t Capacity = std::size_t{1} << CapacityBits;
+    std::array<uint64_t, Capacity> Boards{};
+};
+static_assert(WindowMoves == 8, "ReachedBoards holds the boards of walks of eight moves");
+
 // The windows whose moves end in the same board as an earlier sequence of as many moves
 // from the same cell, earlier in the order moves are tried. The search below such a
 // window repeats the search below the earlier one, so it is not made again: every path
@@ -109,8 +135,7 @@ class RepeatedWindows {
 public:
     bool Holds(uint32_t window) const { return Bits[window / 64] >> (window % 64) & 1; }
 
-    // Made once; without the memory to make it, no window is marked, and the search
-    // merely meets those nodes again.
+    // Made once, in a fraction of a millisecond.
     static const RepeatedWindows& All() {
         // Filled where it stays, not on the stack of the thread that first searches.
         static const RepeatedWindows windows;
@@ -119,25 +144,20 @@ public:
 
 private:
     RepeatedWindows() : Bits{} {
-        try {
-            for (int start = 0; start < 16; ++start) {
-                std::unordered_set<uint64_t> reached;
-                uint64_t board = 0; // a nibble a cell: the cell's number there at the start
-                for (int cell = 0; cell < 16; ++cell)
-                    board |= static_cast<uint64_t>(cell) << (cell * 4);
-                Mark(static_cast<uint32_t>(start), board, start, 0, reached);
-            }
-        } catch (const std::bad_alloc&) {
-            std::fill(std::begin(Bits), std::end(Bits), 0);
+        for (int start = 0; start < 16; ++start) {
+            ReachedBoards reached;
+            uint64_t board = 0; // a nibble a cell: the cell's number there at the start
+            for (int cell = 0; cell < 16; ++cell)
+                board |= static_cast<uint64_t>(cell) << (cell * 4);
+            Mark(static_cast<uint32_t>(start), board, start, 0, reached);
         }
     }
 
     // Walks every sequence of moves from blank in the order they are tried, marking
     // the windows that reach a board reached before.
-    void Mark(uint32_t window, uint64_t board, int blank, int moves,
-              std::unordered_set<uint64_t>& reached) {
+    void Mark(uint32_t window, uint64_t board, int blank, int moves, ReachedBoards& reached) {
         if (moves == WindowMoves) {
-            if (!reached.insert(board).second) Bits[window / 64] |= uint64_t{1} << (window % 64);
+            if (!reached.Insert(board)) Bits[window / 64] |= uint64_t{1} << (window % 64);
             return;
         }
         for (const int8_t* next = CellNeighbours[blank].Cells; *next >= 0; ++next) {
