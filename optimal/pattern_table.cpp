@@ -107,52 +107,143 @@ uint64_t TableWords(int tileCount) {
     return (TableEntries(tileCount) + EntriesPerWord - 1) / EntriesPerWord;
 }
 
-int PatternValue(const Pattern& pattern, const uint64_t* words, const uint8_t* from, int blank) {
-    // The value is known modulo 4: its parity is the Manhattan distance's, and
-    // the entry keeps bit 1. Of the moves of a pattern tile into the blank's
-    // region, one leads a step nearer to the goal, the only state of value 0.
-    const int tileCount = pattern.TileCount;
-    const HeldSet* sets = HeldSets();
-    const uint64_t slots = TableSlots(tileCount);
-    uint8_t cells[MaxPatternTiles], home[MaxPatternTiles];
+// The value is known modulo 4: its parity is the Manhattan distance's, and the entry keeps
+// bit 1. Of the moves of a pattern tile into the blank's region, one leads a step nearer to
+// the goal, the only state of value 0: a walk tries them one by one, and takes the first
+// that does. Each try reads a word that is seldom in the caches, so several walks take
+// turns, each asking for the word of its next try before any reads one, and the
+// latencies of their words overlap.
+
+namespace {
+
+// A placement on its way down to the goal, and the move it tries.
+struct Walk {
+    const Pattern* Of;
+    const uint64_t* Words;
+    uint64_t Slots;
+    uint8_t Cells[MaxPatternTiles];
+    int8_t PlaceAt[16]; // the place of the pattern's tile in each cell, or -1
+    uint32_t Held;
+    uint32_t Order; // OrderIndex of Cells
+    int Region;
+    int Residue; // the value modulo 4
+    int Value;   // the steps taken; -1 once the walk has failed
+    bool Walking;
+    // The move tried: the tile at place Tile to its neighbour Next (an index in
+    // CellNeighbours), and the state after it.
+    int Tile;
+    int Next;
+    uint32_t TriedHeld;
+    uint32_t TriedOrder;
+    int TriedRegion;
+    uint64_t TriedEntry;
+};
+
+bool AtGoal(const Walk& walk) {
+    for (int i = 0; i < walk.Of->TileCount; ++i)
+        if (walk.Cells[i] != walk.Of->Tiles[i] - 1) return false;
+    return walk.Region == RegionOf(HeldSets()[walk.Held], 15);
+}
+
+void StartWalk(Walk& walk, const PatternQuery& query) {
+    walk.Of = query.Of;
+    walk.Words = query.Words;
+    const int tileCount = query.Of->TileCount;
+    walk.Slots = TableSlots(tileCount);
+    std::fill(std::begin(walk.PlaceAt), std::end(walk.PlaceAt), -1);
     for (int i = 0; i < tileCount; ++i) {
-        cells[i] = from[i];
-        home[i] = static_cast<uint8_t>(pattern.Tiles[i] - 1);
+        walk.Cells[i] = query.Cells[i];
+        walk.PlaceAt[walk.Cells[i]] = static_cast<int8_t>(i);
     }
-    const uint32_t goal = HeldCells(home, tileCount);
-    uint32_t held = HeldCells(cells, tileCount);
-    int region = RegionOf(sets[held], blank);
-    auto modulo4 = [&](uint32_t set, int number) {
-        return PatternParity(pattern, cells) +
-               2 * StoredBit(words, EntryIndex(sets[set], number, OrderIndex(cells, tileCount, set),
-                                               slots));
-    };
-    int value = 0;
-    int residue = modulo4(held, region);
-    while (!(std::equal(cells, cells + tileCount, home) && region == RegionOf(sets[goal], 15))) {
-        bool stepped = false;
-        for (int i = 0; i < tileCount && !stepped; ++i) {
-            const int cell = cells[i];
-            for (const int8_t* next = CellNeighbours[cell].Cells; *next >= 0 && !stepped; ++next) {
-                if (held & (1u << *next) || RegionOf(sets[held], *next) != region) continue;
-                const uint32_t childHeld = (held & ~(1u << cell)) | (1u << *next);
-                const int childRegion = RegionOf(sets[childHeld], cell);
-                cells[i] = static_cast<uint8_t>(*next);
-                const int childResidue = modulo4(childHeld, childRegion);
-                if (childResidue == (residue + 3) % 4) {
-                    held = childHeld;
-                    region = childRegion;
-                    residue = childResidue;
-                    stepped = true;
-                } else {
-                    cells[i] = static_cast<uint8_t>(cell);
-                }
-            }
+    walk.Held = HeldCells(walk.Cells, tileCount);
+    walk.Order = OrderIndex(walk.Cells, tileCount, walk.Held);
+    const HeldSet set = HeldSets()[walk.Held];
+    walk.Region = RegionOf(set, query.Blank);
+    walk.Residue = PatternParity(*query.Of, walk.Cells) +
+                   2 * StoredBit(walk.Words, EntryIndex(set, walk.Region, walk.Order, walk.Slots));
+    walk.Value = 0;
+    walk.Walking = !AtGoal(walk);
+    walk.Tile = 0;
+    walk.Next = -1;
+}
+
+// Finds the next move into the blank's region and asks for the word of its entry; the
+// walk fails when none is left: a table that does not fit the pattern may offer no step
+// down.
+void AskNextMove(Walk& walk) {
+    const HeldSet* sets = HeldSets();
+    for (; walk.Tile < walk.Of->TileCount; ++walk.Tile, walk.Next = -1) {
+        const int cell = walk.Cells[walk.Tile];
+        const int8_t* next = CellNeighbours[cell].Cells;
+        while (next[++walk.Next] >= 0) {
+            const int to = next[walk.Next];
+            if (walk.Held & (1u << to) || RegionOf(sets[walk.Held], to) != walk.Region) continue;
+            walk.TriedHeld = (walk.Held & ~(1u << cell)) | (1u << to);
+            walk.TriedOrder = OrderAfterMove(walk.Order, walk.Of->TileCount, walk.Tile, cell, to,
+                                             [&](int at) { return int{walk.PlaceAt[at]}; });
+            const HeldSet set = sets[walk.TriedHeld];
+            walk.TriedRegion = RegionOf(set, cell);
+            walk.TriedEntry = EntryIndex(set, walk.TriedRegion, walk.TriedOrder, walk.Slots);
+            __builtin_prefetch(walk.Words + walk.TriedEntry / EntriesPerWord);
+            return;
         }
-        // A table that does not fit the pattern may offer no step down, or
-        // lead on past the 80 moves that bring any board home.
-        if (!stepped || ++value > 80) return -1;
     }
+    walk.Value = -1;
+    walk.Walking = false;
+}
+
+// Takes the move tried when it leads a step nearer to the goal. A table that does not fit
+// the pattern may lead on past the 80 moves that bring any board home: the walk fails.
+void TryMove(Walk& walk) {
+    // A move changes the Manhattan distance by one, and so the parity.
+    const int residue = ((walk.Residue & 1) ^ 1) + 2 * StoredBit(walk.Words, walk.TriedEntry);
+    if (residue != (walk.Residue + 3) % 4) return;
+    const int from = walk.Cells[walk.Tile], to = CellNeighbours[from].Cells[walk.Next];
+    walk.PlaceAt[from] = -1;
+    walk.PlaceAt[to] = static_cast<int8_t>(walk.Tile);
+    walk.Cells[walk.Tile] = static_cast<uint8_t>(to);
+    walk.Held = walk.TriedHeld;
+    walk.Order = walk.TriedOrder;
+    walk.Region = walk.TriedRegion;
+    walk.Residue = residue;
+    walk.Tile = 0;
+    walk.Next = -1;
+    if (++walk.Value > 80) {
+        walk.Value = -1;
+        walk.Walking = false;
+    } else {
+        walk.Walking = !AtGoal(walk);
+    }
+}
+
+// Walks at once: those of the solver's root, four patterns on two boards.
+constexpr int WalksAtOnce = 8;
+
+} // namespace
+
+void PatternValues(const PatternQuery* queries, int count, int* values) {
+    for (int first = 0; first < count; first += WalksAtOnce) {
+        const int walkCount = std::min(count - first, WalksAtOnce);
+        Walk walks[WalksAtOnce];
+        for (int k = 0; k < walkCount; ++k) StartWalk(walks[k], queries[first + k]);
+        for (bool walking = true; walking;) {
+            walking = false;
+            for (int k = 0; k < walkCount; ++k)
+                if (walks[k].Walking) AskNextMove(walks[k]);
+            for (int k = 0; k < walkCount; ++k)
+                if (walks[k].Walking) {
+                    TryMove(walks[k]);
+                    walking = walking || walks[k].Walking;
+                }
+        }
+        for (int k = 0; k < walkCount; ++k) values[first + k] = walks[k].Value;
+    }
+}
+
+int PatternValue(const Pattern& pattern, const uint64_t* words, const uint8_t* cells, int blank) {
+    const PatternQuery query{&pattern, words, cells, blank};
+    int value = -1;
+    PatternValues(&query, 1, &value);
     return value;
 }
 

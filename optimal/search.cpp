@@ -603,6 +603,7 @@ bool SolveWith(const uint64_t* const (&tables)[Search<Set>::Count], const Board&
             placed[1][reflected.Pattern][reflected.Place] = ReflectCell(cell);
         }
     }
+    PatternQuery queries[2][Count];
     for (int board = 0; board < 2; ++board)
         for (std::size_t pattern = 0; pattern < Count; ++pattern) {
             PatternView& view = root.Views[board][pattern];
@@ -612,10 +613,15 @@ bool SolveWith(const uint64_t* const (&tables)[Search<Set>::Count], const Board&
             for (int i = 0; i < tileCount; ++i) held |= 1u << cellsOf[i];
             view.Held = static_cast<uint16_t>(held);
             view.Order = static_cast<uint16_t>(OrderIndex(cellsOf, tileCount, held));
-            const int value = PatternValue(Set.Patterns[pattern], s.Tables[pattern], cellsOf,
-                                           board == 0 ? blank : ReflectCell(blank));
-            if (value < 0) return false;
-            root.Values[board][pattern] = static_cast<int8_t>(value);
+            queries[board][pattern] = {&Set.Patterns[pattern], s.Tables[pattern], cellsOf,
+                                       board == 0 ? blank : ReflectCell(blank)};
+        }
+    int values[2][Count];
+    PatternValues(queries[0], static_cast<int>(2 * Count), values[0]);
+    for (int board = 0; board < 2; ++board)
+        for (std::size_t pattern = 0; pattern < Count; ++pattern) {
+            if (values[board][pattern] < 0) return false;
+            root.Values[board][pattern] = static_cast<int8_t>(values[board][pattern]);
         }
 
     typename Search<Set>::Moves moves;
