@@ -68,21 +68,62 @@ struct Layout {
     uint64_t Slots[17];
 };
 
+constexpr uint64_t RegionBits = (uint64_t{1} << 48) - 1;
+
+// The regions of the free cells of every set, and in the top bits their count, by mask of
+// held cells. The free cells of a set are those of the set that also holds the highest
+// of them, and that cell: it joins the regions of its neighbours above and to its left,
+// or starts a region of its own, the last in the order of lowest cells. Each set follows
+// from that larger set, worked out before it.
+void FindRegions(std::array<HeldSet, AllCells + 1>& sets) {
+    sets[AllCells].Bits = 0;
+    for (uint32_t held = AllCells; held-- > 0;) {
+        const uint32_t free = AllCells & ~held;
+        const int cell = 31 - __builtin_clz(free);
+        const uint64_t before = sets[held | 1u << cell].Bits;
+        uint64_t bits = before & RegionBits;
+        int count = static_cast<int>(before >> 48);
+        const uint32_t rest = free & ~(1u << cell);
+        const int left = cell % 4 > 0 && rest & 1u << (cell - 1)
+                             ? static_cast<int>(bits >> ((cell - 1) * 3) & 7)
+                             : -1;
+        const int up = cell >= 4 && rest & 1u << (cell - 4)
+                           ? static_cast<int>(bits >> ((cell - 4) * 3) & 7)
+                           : -1;
+        int region = std::max(left, up);
+        if (region < 0) {
+            region = count++;
+        } else if (left >= 0 && up >= 0 && left != up) {
+            // The two regions become the lower one; the numbers above the higher move down.
+            region = std::min(left, up);
+            const int merged = std::max(left, up);
+            for (uint32_t cells = rest; cells; cells &= cells - 1) {
+                const int at = __builtin_ctz(cells) * 3;
+                const int number = static_cast<int>(bits >> at & 7);
+                const int renumbered = number == merged  ? region
+                                       : number > merged ? number - 1
+                                                         : number;
+                bits ^= static_cast<uint64_t>(number ^ renumbered) << at;
+            }
+            --count;
+        }
+        bits |= static_cast<uint64_t>(region) << (cell * 3);
+        sets[held].Bits = bits | static_cast<uint64_t>(count) << 48;
+    }
+}
+
 // Made once and never destroyed: a search thread may still read it while exit()
 // runs the exit handlers, as it does when the display connection breaks.
 const Layout& TheLayout() {
     static const Layout* const layout = [] {
         auto* all = new Layout{};
+        FindRegions(all->Sets);
         for (uint32_t held = 0; held <= AllCells; ++held) {
-            uint32_t regions[16];
-            const int count = Regions(AllCells & ~held, regions);
             const int tileCount = CountCells(held);
-            uint64_t bits = all->Slots[tileCount] << 48;
-            for (int number = 1; number < count; ++number)
-                for (uint32_t cells = regions[number]; cells; cells &= cells - 1)
-                    bits |= static_cast<uint64_t>(number) << (__builtin_ctz(cells) * 3);
-            all->Sets[held].Bits = bits;
-            all->Slots[tileCount] += static_cast<uint64_t>(count);
+            const uint64_t count = all->Sets[held].Bits >> 48;
+            all->Sets[held].Bits = (all->Sets[held].Bits & RegionBits) | all->Slots[tileCount]
+                                                                             << 48;
+            all->Slots[tileCount] += count;
         }
         return all;
     }();

@@ -132,6 +132,44 @@ TEST(TableLayout, FitsEveryPatternSize) {
     EXPECT_EQ(TableWords(7) * 8, 17481240u);
 }
 
+// The regions of every set are those a plain flood fill finds, numbered in the order of
+// their lowest cells, and each set's slots follow those of the sets of its size before it:
+// the layout of the table files.
+TEST(TableLayout, NumbersTheRegionsOfEverySetByTheirLowestCells) {
+    uint64_t slots[17] = {};
+    for (uint32_t held = 0; held <= 0xFFFF; ++held) {
+        const HeldSet set = HeldSets()[held];
+        const int tileCount = CountCells(held);
+        ASSERT_EQ(set.Bits >> 48, slots[tileCount]) << "set " << held;
+        int regions = 0;
+        int number[16];
+        std::fill(std::begin(number), std::end(number), -1);
+        for (int cell = 0; cell < 16; ++cell) {
+            if (held & (1u << cell)) {
+                ASSERT_EQ(RegionOf(set, cell), 0) << "set " << held << ", cell " << cell;
+                continue;
+            }
+            if (number[cell] >= 0) continue;
+            std::vector<int> reached = {cell};
+            number[cell] = regions;
+            for (std::size_t i = 0; i < reached.size(); ++i)
+                for (const int8_t* next = CellNeighbours[reached[i]].Cells; *next >= 0; ++next)
+                    if (!(held & (1u << *next)) && number[*next] < 0) {
+                        number[*next] = regions;
+                        reached.push_back(*next);
+                    }
+            ++regions;
+        }
+        for (int cell = 0; cell < 16; ++cell) {
+            if (number[cell] < 0) continue;
+            ASSERT_EQ(RegionOf(set, cell), number[cell]) << "set " << held << ", cell " << cell;
+        }
+        slots[tileCount] += static_cast<uint64_t>(regions);
+    }
+    for (int tileCount = 0; tileCount <= 16; ++tileCount)
+        EXPECT_EQ(TableSlots(tileCount), slots[tileCount]) << tileCount;
+}
+
 // Progress is reported, ends at the whole count and never goes back.
 TEST(BuiltTable, ReportsProgressUpToTheWhole) {
     const Pattern pattern{4, {2, 3, 4, 8}};
