@@ -77,6 +77,12 @@ TEST_P(BuiltTable, MatchesThePlainSearch) {
     ASSERT_TRUE(BuildPatternTable(pattern, memory.Words(), 3, nullptr, nullptr));
     const std::vector<int> plain = PlainDistances(pattern);
     std::vector<bool> used(TableEntries(tileCount));
+    struct Sample {
+        uint8_t Cells[MaxPatternTiles];
+        int Blank;
+        int Distance;
+    };
+    std::vector<Sample> sampled;
     int largest = 0;
     uint64_t states = 0;
     for (uint64_t index = 0; index < PlacementCount(tileCount); ++index) {
@@ -106,11 +112,37 @@ TEST_P(BuiltTable, MatchesThePlainSearch) {
             if (index % 7 == 0) {
                 ASSERT_EQ(PatternValue(pattern, memory.Words(), cells, blank), distance)
                     << "placement " << index << ", blank " << blank;
+                if (sampled.size() < 40) {
+                    Sample& sample = sampled.emplace_back();
+                    std::copy(cells, cells + tileCount, sample.Cells);
+                    sample.Blank = blank;
+                    sample.Distance = distance;
+                }
             }
         }
     }
     EXPECT_EQ(states, TableEntries(tileCount)); // no entry is left over
     EXPECT_GT(largest, 8);
+
+    // Walked together, in several turns of walks, the samples keep their values, and a
+    // walk on a table that is not the pattern's fails without disturbing the others.
+    std::vector<PatternQuery> queries;
+    for (const Sample& sample : sampled)
+        queries.push_back({&pattern, memory.Words(), sample.Cells, sample.Blank});
+    const auto farthest =
+        std::max_element(sampled.begin(), sampled.end(),
+                         [](const Sample& a, const Sample& b) { return a.Distance < b.Distance; });
+    ASSERT_GT(farthest->Distance, 2);
+    const std::vector<uint64_t> zeros(TableWords(tileCount));
+    constexpr int Foreign = 5;
+    queries.insert(queries.begin() + Foreign,
+                   {&pattern, zeros.data(), farthest->Cells, farthest->Blank});
+    std::vector<int> values(queries.size());
+    PatternValues(queries.data(), static_cast<int>(queries.size()), values.data());
+    EXPECT_EQ(values[Foreign], -1);
+    values.erase(values.begin() + Foreign);
+    for (std::size_t i = 0; i < sampled.size(); ++i)
+        EXPECT_EQ(values[i], sampled[i].Distance) << "sample " << i;
 }
 
 INSTANTIATE_TEST_SUITE_P(SmallPatterns, BuiltTable,
