@@ -45,8 +45,14 @@ struct ViewChange {
     uint16_t Held;
 };
 
+// The blank's moves numbered in the order they are tried: up, down, left, right.
+constexpr int MoveNumber(int from, int to) {
+    return to - from == -4 ? 0 : to - from == 4 ? 1 : to - from == -1 ? 2 : 3;
+}
+
 template <std::size_t Partitions> struct Step {
     int8_t From;
+    int8_t Number;                     // MoveNumber of the blank's move
     uint8_t Patterns[Partitions][2];   // the pattern of the moving tile, by partition and board
     ViewChange Changes[Partitions][2]; // by partition, then board
 };
@@ -55,6 +61,7 @@ template <std::size_t Partitions> struct Step {
 // reflection) see it: the tile moves from cell From into the blank's cell.
 struct MoveShape {
     int8_t From;
+    int8_t Number;      // MoveNumber of the blank's move
     int8_t Vertical;    // the board on which the tile moves along a column
     bool Down;          // there, the tile moves to a higher cell
     int8_t Passed[3];   // there, the cells between its ends, as cells of the board itself
@@ -71,6 +78,7 @@ constexpr auto MoveShapes = [] {
             MoveShape& shape = shapes[blank][count++];
             const int ends[2][2] = {{*next, blank}, {ReflectCell(*next), ReflectCell(blank)}};
             shape.From = *next;
+            shape.Number = static_cast<int8_t>(MoveNumber(blank, *next));
             shape.Vertical = *next - blank == 4 || blank - *next == 4 ? 0 : 1;
             const int from = ends[shape.Vertical][0], to = ends[shape.Vertical][1];
             shape.Down = to > from;
@@ -91,14 +99,8 @@ constexpr auto MoveShapes = [] {
 }();
 
 // A window of the search's last moves: the cell the blank starts in, 4 bits, then
-// WindowMoves moves, 2 bits each, numbered in the order they are tried (up, down, left,
-// right).
+// WindowMoves moves, 2 bits each (MoveNumber).
 constexpr int WindowMoves = 8;
-
-inline int MoveNumber(int from, int to) {
-    static constexpr int8_t Numbers[9] = {0, 0, 0, 2, 0, 3, 0, 0, 1}; // by to - from + 4
-    return Numbers[to - from + 4];
-}
 
 // The boards the walks from one cell reach: eight moves from a cell reach 985 boards at
 // most, so a small open table holds them. A board is a nibble a cell, 16 different
@@ -284,11 +286,11 @@ template <const auto& Set> struct Search {
         moves.Count = 0;
         for (const MoveShape* shape = MoveShapes[blank].data(); shape->From >= 0; ++shape) {
             if (shape->From == previousBlank) continue;
-            if (window >= 0 &&
-                Windows->Holds(static_cast<uint32_t>(window | MoveNumber(blank, shape->From))))
+            if (window >= 0 && Windows->Holds(static_cast<uint32_t>(window | shape->Number)))
                 continue;
             Step<Partitions>& step = moves.Steps[moves.Count++];
             step.From = shape->From;
+            step.Number = shape->Number;
             const int tile = node.Board[shape->From];
             const int passed[3] = {node.Board[shape->Passed[0]], node.Board[shape->Passed[1]],
                                    node.Board[shape->Passed[2]]};
@@ -366,9 +368,8 @@ template <const auto& Set> struct Search {
                 }
             child.Board[blank] = child.Board[step.From];
             child.Board[step.From] = 0;
-            child.Recent = static_cast<uint16_t>(node.Recent << 2 | MoveNumber(blank, step.From));
-            FindMoves(child, step.From, blank,
-                      window < 0 ? -1 : (window << 2 | MoveNumber(blank, step.From)) << 2,
+            child.Recent = static_cast<uint16_t>(node.Recent << 2 | step.Number);
+            FindMoves(child, step.From, blank, window < 0 ? -1 : (window << 2 | step.Number) << 2,
                       childMoves[kept]);
             childBlanks[kept++] = step.From;
         }
