@@ -137,7 +137,7 @@ class RepeatedWindows {
 public:
     bool Holds(uint32_t window) const { return Bits[window / 64] >> (window % 64) & 1; }
 
-    // Made once, in a fraction of a millisecond.
+    // Made once, in a millisecond or two.
     static const RepeatedWindows& All() {
         // Filled where it stays, not on the stack of the thread that first searches.
         static const RepeatedWindows windows;
@@ -572,9 +572,9 @@ bool ExploreOnThreads(Search<Set>& s, int blank, const typename Search<Set>::Nod
 
 // Iterative deepening from cells with the tables of Set's patterns (null when not held).
 template <const auto& Set>
-bool SolveWith(const uint64_t* const (&tables)[Search<Set>::Count], const Board& cells,
-               std::string& letters, uint64_t* nodes, const std::atomic<bool>* stop, int threads,
-               const ThreadStarter& start) {
+bool SolveWith(const uint64_t* const (&tables)[Search<Set>::Count],
+               const Board& cells, std::string& letters, uint64_t* nodes,
+               const std::atomic<bool>* stop, int threads, const ThreadStarter& start) {
     constexpr std::size_t Count = Search<Set>::Count;
     letters.clear();
     Search<Set> s{};
@@ -652,16 +652,16 @@ bool SolveWith(const uint64_t* const (&tables)[Search<Set>::Count], const Board&
 
 } // namespace
 
-bool SolveOptimal(const SolverTables& tables, const Board& cells, std::string& letters,
-                  uint64_t* nodes, const std::atomic<bool>* stop, int threads,
+bool SolveOptimal(const SolverTables& tables, const Board& cells,
+                  std::string& letters, uint64_t* nodes, const std::atomic<bool>* stop, int threads,
                   const ThreadStarter& start) {
     const uint64_t* const words[] = {tables.Table(0), tables.Table(1), tables.Table(2),
                                      tables.Table(3)};
     return SolveWith<SolverPatternSet>(words, cells, letters, nodes, stop, threads, start);
 }
 
-bool SolveOptimal(const QuickTables& tables, const Board& cells, std::string& letters,
-                  uint64_t* nodes, const std::atomic<bool>* stop, int threads,
+bool SolveOptimal(const QuickTables& tables, const Board& cells,
+                  std::string& letters, uint64_t* nodes, const std::atomic<bool>* stop, int threads,
                   const ThreadStarter& start) {
     const uint64_t* const words[] = {tables.Table(0), tables.Table(1), tables.Table(2)};
     return SolveWith<QuickPatterns>(words, cells, letters, nodes, stop, threads, start);
