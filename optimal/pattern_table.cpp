@@ -232,7 +232,8 @@ struct Build {
     uint64_t* Reached = nullptr;     // a bit per entry, set once it has its value
     std::vector<uint16_t> SlotHeld;  // per slot, the cells its set holds
     std::vector<uint32_t> MoveStart; // per slot, its first move in Moves, and one past the last
-    std::vector<SlotMove> Moves;     // a slot's moves along rows come first
+    std::vector<uint32_t> FarStart;  // per slot, its first move that changes the order
+    std::vector<SlotMove> Moves;     // a slot's moves that keep the order come first
     std::vector<int16_t> Steps;      // per order, how a move changes it (StepIndex)
     std::vector<uint64_t> OddSlots;  // bit j: the entries of slot j modulo Slots have odd values
     int Depth = 0; // a pass finds the entries of Depth + 1; the one of -1 clears the table
@@ -288,8 +289,11 @@ void Prepare(Build& build, const Pattern& pattern) {
             build.OddSlots[bit / 64] |= uint64_t{1} << (bit % 64);
 
     build.MoveStart.reserve(build.Slots + 1);
+    build.FarStart.reserve(build.Slots);
+    std::vector<SlotMove> far;
     for (uint64_t slot = 0; slot < build.Slots; ++slot) {
         build.MoveStart.push_back(static_cast<uint32_t>(build.Moves.size()));
+        far.clear();
         const uint32_t held = build.SlotHeld[slot];
         const int region = static_cast<int>(slot - (sets[held].Bits >> 48));
         for (const bool column : {false, true})
@@ -307,9 +311,12 @@ void Prepare(Build& build, const Pattern& pattern) {
                     const uint32_t between = ((1u << high) - 1) & ~((1u << (low + 1)) - 1);
                     const int step = StepIndex(to > from, CountCells(held & ((1u << from) - 1)),
                                                CountCells(held & between));
-                    build.Moves.push_back(static_cast<SlotMove>(childSlot | step << 16));
+                    (CountCells(held & between) ? far : build.Moves)
+                        .push_back(static_cast<SlotMove>(childSlot | step << 16));
                 }
             }
+        build.FarStart.push_back(static_cast<uint32_t>(build.Moves.size()));
+        build.Moves.insert(build.Moves.end(), far.begin(), far.end());
     }
     build.MoveStart.push_back(static_cast<uint32_t>(build.Moves.size()));
 
@@ -343,64 +350,112 @@ void Prepare(Build& build, const Pattern& pattern) {
     }
 }
 
-// Calls visit(child) for each neighbour of entry until it returns true; returns whether one did.
-template <class Visit> bool AnyNeighbour(const Build& build, uint64_t entry, const Visit& visit) {
-    const uint64_t order = entry / build.Slots, slot = entry % build.Slots;
-    const int16_t* steps = build.Steps.data() + order * StepsPerOrder;
-    for (uint32_t index = build.MoveStart[slot]; index < build.MoveStart[slot + 1]; ++index) {
-        const SlotMove move = build.Moves[index];
-        const uint64_t childOrder =
-            static_cast<uint64_t>(static_cast<int64_t>(order) + steps[move >> 16]);
-        if (visit(childOrder * build.Slots + (move & 0xFFFF))) return true;
-    }
-    return false;
-}
+// A slot's moves that pass a held cell along a column, at most two a tile.
+constexpr int MostFarMoves = 2 * MaxPatternTiles;
 
-// Finds the entries of depth build.Depth + 1 among the words first to last; returns their count.
-uint64_t RunLevel(Build& build, uint64_t first, uint64_t last) {
+// Finds the entries of depth build.Depth + 1 among the words first to last; returns
+// their count. The moves that keep the order stay in the entry's own block of the
+// bitmap, which the pass reads anyway; the others reach all over it, so the words
+// they lead to are asked for ahead, those of a whole word's entries at once, before
+// they are looked at.
+template <bool Pull> uint64_t RunLevel(Build& build, uint64_t first, uint64_t last) {
+    const uint64_t slots = build.Slots;
+    const uint32_t* const moveStart = build.MoveStart.data();
+    const uint32_t* const farStart = build.FarStart.data();
+    const SlotMove* const moves = build.Moves.data();
+    const int16_t* const steps = build.Steps.data();
+    uint64_t* const reached = build.Reached;
+    uint64_t* const words = build.Words;
     const int next = build.Depth + 1;
     const uint64_t nextOdd = next & 1 ? ~uint64_t{0} : 0;
-    const uint64_t nextBit = next >> 1 & 1 ? ~uint64_t{0} : 0;
+    const bool nextBit = next >> 1 & 1;
     const uint64_t depthBit = build.Depth >> 1 & 1 ? ~uint64_t{0} : 0;
     const uint64_t lastBits = build.Entries % 64;
+    // The children reached by the moves that change the order, and for a pull the
+    // end of each candidate's among them.
+    uint64_t farChild[EntriesPerWord * MostFarMoves];
+    int farEnd[EntriesPerWord];
     uint64_t found = 0;
+    uint64_t order = first * 64 / slots, wordSlot = first * 64 % slots;
     for (uint64_t word = first; word < last; ++word) {
-        const uint64_t reached = LoadWord(build.Reached, word);
-        if (build.Pull ? reached == ~uint64_t{0} : reached == 0) continue;
-        const uint64_t odd = OddEntries(build, word * 64 % build.Slots);
-        if (build.Pull) {
-            uint64_t candidates = ~reached & ~(odd ^ nextOdd);
-            if (word == build.WordCount - 1 && lastBits)
-                candidates &= (uint64_t{1} << lastBits) - 1;
-            uint64_t marked = 0;
-            for (; candidates; candidates &= candidates - 1) {
-                const int bit = __builtin_ctzll(candidates);
-                if (AnyNeighbour(build, word * 64 + static_cast<uint64_t>(bit),
-                                 [&build](uint64_t child) {
-                                     return LoadWord(build.Reached, child / 64) >> (child % 64) & 1;
-                                 }))
-                    marked |= uint64_t{1} << bit;
+        const uint64_t reachedWord = LoadWord(reached, word);
+        const uint64_t odd = OddEntries(build, wordSlot);
+        const uint64_t entryOrder = order, firstSlot = wordSlot;
+        wordSlot += 64;
+        if (wordSlot >= slots) {
+            wordSlot -= slots;
+            ++order;
+        }
+        if (Pull ? reachedWord == ~uint64_t{0} : reachedWord == 0) continue;
+        uint64_t bits = Pull ? ~reachedWord & ~(odd ^ nextOdd)
+                             : reachedWord & (odd ^ nextOdd) & ~(LoadWord(words, word) ^ depthBit);
+        if (Pull && word == build.WordCount - 1 && lastBits) bits &= (uint64_t{1} << lastBits) - 1;
+        uint64_t marked = 0, pending = 0;
+        int farCount = 0;
+        const auto reachedBit = [reached](uint64_t child) {
+            return LoadWord(reached, child / 64) >> (child % 64) & 1;
+        };
+        const auto mark = [&](uint64_t child) {
+            const uint64_t mask = uint64_t{1} << (child % 64);
+            if (LoadWord(reached, child / 64) & mask || MarkWord(reached, child / 64, mask) & mask)
+                return;
+            if (nextBit) MarkWord(words, child / 64, mask);
+            ++found;
+        };
+        for (; bits; bits &= bits - 1) {
+            const int bit = __builtin_ctzll(bits);
+            uint64_t slot = firstSlot + static_cast<uint64_t>(bit), entryOrderHere = entryOrder;
+            if (slot >= slots) {
+                slot -= slots;
+                ++entryOrderHere;
             }
-            if (!marked) continue;
-            MarkWord(build.Reached, word, marked);
-            if (nextBit) MarkWord(build.Words, word, marked);
-            found += static_cast<uint64_t>(__builtin_popcountll(marked));
-        } else {
-            const uint64_t stored = LoadWord(build.Words, word);
-            uint64_t frontier = reached & (odd ^ nextOdd) & ~(stored ^ depthBit);
-            for (; frontier; frontier &= frontier - 1) {
-                const int bit = __builtin_ctzll(frontier);
-                AnyNeighbour(build, word * 64 + static_cast<uint64_t>(bit), [&](uint64_t child) {
-                    const uint64_t mask = uint64_t{1} << (child % 64);
-                    if (LoadWord(build.Reached, child / 64) & mask ||
-                        MarkWord(build.Reached, child / 64, mask) & mask)
-                        return false;
-                    if (nextBit) MarkWord(build.Words, child / 64, mask);
-                    ++found;
-                    return false;
-                });
+            const uint64_t base = entryOrderHere * slots;
+            uint32_t index = moveStart[slot];
+            bool hit = false;
+            for (; index < farStart[slot] && !hit; ++index) {
+                const uint64_t child = base + (moves[index] & 0xFFFF);
+                if (Pull)
+                    hit = reachedBit(child);
+                else
+                    mark(child);
+            }
+            if (hit) {
+                marked |= uint64_t{1} << bit;
+                continue;
+            }
+            const int16_t* const orderSteps = steps + entryOrderHere * StepsPerOrder;
+            for (; index < moveStart[slot + 1]; ++index) {
+                const SlotMove move = moves[index];
+                const uint64_t child =
+                    (entryOrderHere + static_cast<uint64_t>(static_cast<int64_t>(orderSteps[move >> 16]))) *
+                        slots +
+                    (move & 0xFFFF);
+                __builtin_prefetch(reached + child / 64, Pull ? 0 : 1);
+                farChild[farCount++] = child;
+            }
+            if (Pull) {
+                farEnd[bit] = farCount;
+                pending |= uint64_t{1} << bit;
             }
         }
+        if (!Pull) {
+            for (int i = 0; i < farCount; ++i) mark(farChild[i]);
+            continue;
+        }
+        for (int start = 0; pending; pending &= pending - 1) {
+            const int bit = __builtin_ctzll(pending);
+            for (int i = start; i < farEnd[bit]; ++i)
+                if (reachedBit(farChild[i])) {
+                    marked |= uint64_t{1} << bit;
+                    break;
+                }
+            start = farEnd[bit];
+        }
+        if (!marked) continue;
+        // Only this pass writes the word; the others read only the bits it leaves as they were.
+        std::atomic_ref<uint64_t>(reached[word]).store(reachedWord | marked, std::memory_order_relaxed);
+        if (nextBit) MarkWord(words, word, marked);
+        found += static_cast<uint64_t>(__builtin_popcountll(marked));
     }
     return found;
 }
@@ -419,7 +474,8 @@ void RunWorker(Build& build) {
         if (build.Depth < 0)
             std::fill(build.Words + first, build.Words + last, 0);
         else
-            chunkFound = RunLevel(build, first, last);
+            chunkFound = build.Pull ? RunLevel<true>(build, first, last)
+                                    : RunLevel<false>(build, first, last);
         build.ReachedCount.fetch_add(chunkFound, std::memory_order_relaxed);
         found += chunkFound;
     }
