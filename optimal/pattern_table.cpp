@@ -239,15 +239,19 @@ constexpr uint64_t ChunkWords = 1 << 12;
 
 enum class Pass { Level, Transpose };
 
+// The depth a row gained entries at when it has none yet.
+constexpr uint8_t NeverGained = 0xFF;
+
 struct Build {
     uint64_t Slots = 0;
     uint64_t Orders = 0;
-    uint64_t RowWords = 0;        // words of a row: a slot's entries of every order
-    uint64_t WordCount = 0;       // of the table
-    uint64_t* Words = nullptr;    // the table, written by the transposition at the end
-    uint64_t* Reached = nullptr;  // by slot and order, a bit per entry, set once it has its value
-    uint64_t* Values = nullptr;   // laid out the same way, bit 1 of the values
-    std::vector<uint8_t> SlotOdd; // per slot, whether its entries' values are odd
+    uint64_t RowWords = 0;         // words of a row: a slot's entries of every order
+    uint64_t WordCount = 0;        // of the table
+    uint64_t* Words = nullptr;     // the table, written by the transposition at the end
+    uint64_t* Reached = nullptr;   // by slot and order, a bit per entry, set once it has its value
+    uint64_t* Values = nullptr;    // laid out the same way, bit 1 of the values
+    std::vector<uint8_t> SlotOdd;  // per slot, whether its entries' values are odd
+    std::vector<uint8_t> GainedAt; // per slot, the last depth its row gained entries at
     std::vector<uint32_t> MoveStart; // per slot, its first move in Moves, and one past the last
     std::vector<uint32_t> FarStart;  // per slot, its first move that changes the order
     std::vector<SlotMove> Moves;     // a slot's moves that keep the order come first
@@ -286,6 +290,7 @@ void Prepare(Build& build, const Pattern& pattern) {
                 static_cast<uint16_t>(held);
     }
     build.SlotOdd.resize(build.Slots);
+    build.GainedAt.assign(build.Slots, NeverGained);
     for (uint64_t slot = 0; slot < build.Slots; ++slot)
         build.SlotOdd[slot] = static_cast<uint8_t>(SetParity(slotHeld[slot], home));
 
@@ -353,6 +358,11 @@ void Prepare(Build& build, const Pattern& pattern) {
     }
 }
 
+// Whether the row of a slot gained entries at the depth: those that lead on at the next.
+bool Gained(const Build& build, uint64_t slot) {
+    return build.GainedAt[slot] == build.Depth;
+}
+
 // The entries of a row whose value is the depth's modulo 4, in word w.
 uint64_t DepthEntries(const uint64_t* reached, const uint64_t* values, uint64_t w,
                       uint64_t depthBit) {
@@ -360,8 +370,10 @@ uint64_t DepthEntries(const uint64_t* reached, const uint64_t* values, uint64_t 
 }
 
 // Fills the rows first to last of parity build.Depth + 1 with the entries of that
-// depth; returns their count.
-uint64_t RunLevel(Build& build, uint64_t first, uint64_t last) {
+// depth; returns their count. It counts bits all the time: with the processor's own
+// instruction where it has one, picked when the program starts.
+[[gnu::target_clones("popcnt", "default")]] uint64_t RunLevel(Build& build, uint64_t first,
+                                                              uint64_t last) {
     const uint64_t rowWords = build.RowWords;
     const int next = build.Depth + 1;
     const bool nextBit = next >> 1 & 1;
@@ -371,7 +383,12 @@ uint64_t RunLevel(Build& build, uint64_t first, uint64_t last) {
     uint64_t fresh[MostRowWords], open[MostRowWords];
     uint64_t found = 0;
     for (uint64_t slot = first; slot < last; ++slot) {
-        if (build.SlotOdd[slot] != (next & 1)) continue;
+        // Only a neighbour's entries of the depth can lead on.
+        if (build.SlotOdd[slot] != (next & 1) ||
+            std::none_of(build.Moves.begin() + build.MoveStart[slot],
+                         build.Moves.begin() + build.MoveStart[slot + 1],
+                         [&build](SlotMove move) { return Gained(build, move.Child); }))
+            continue;
         uint64_t* const reached = build.Reached + slot * rowWords;
         for (uint64_t w = 0; w < rowWords; ++w) open[w] = ~reached[w];
         open[rowWords - 1] &= lastMask;
@@ -379,6 +396,7 @@ uint64_t RunLevel(Build& build, uint64_t first, uint64_t last) {
         std::fill(fresh, fresh + rowWords, 0);
         uint32_t index = build.MoveStart[slot];
         for (; index < build.FarStart[slot]; ++index) {
+            if (!Gained(build, build.Moves[index].Child)) continue;
             const uint64_t* from = build.Reached + build.Moves[index].Child * rowWords;
             for (uint64_t w = 0; w < rowWords; ++w) fresh[w] |= from[w];
         }
@@ -390,6 +408,7 @@ uint64_t RunLevel(Build& build, uint64_t first, uint64_t last) {
         }
         for (; index < build.MoveStart[slot + 1] && left; ++index) {
             const SlotMove move = build.Moves[index];
+            if (!Gained(build, move.Child)) continue;
             const uint64_t* from = build.Reached + move.Child * rowWords;
             const uint64_t* fromValues = build.Values + move.Child * rowWords;
             uint64_t frontier = 0;
@@ -432,11 +451,14 @@ uint64_t RunLevel(Build& build, uint64_t first, uint64_t last) {
             }
         }
         uint64_t* const values = build.Values + slot * rowWords;
+        uint64_t gained = 0;
         for (uint64_t w = 0; w < rowWords; ++w) {
             reached[w] |= fresh[w];
             if (nextBit) values[w] |= fresh[w];
-            found += static_cast<uint64_t>(__builtin_popcountll(fresh[w]));
+            gained += static_cast<uint64_t>(__builtin_popcountll(fresh[w]));
         }
+        if (gained) build.GainedAt[slot] = static_cast<uint8_t>(next);
+        found += gained;
     }
     return found;
 }
@@ -531,6 +553,7 @@ int BuildPatternTable(const Pattern& pattern, uint64_t* words, int threads, Buil
     const uint64_t goalSlot = (goalSet.Bits >> 48) + static_cast<uint64_t>(RegionOf(goalSet, 15));
     const uint64_t goalOrder = OrderIndex(home, tileCount, held);
     build.Reached[goalSlot * build.RowWords + goalOrder / 64] = uint64_t{1} << (goalOrder % 64);
+    build.GainedAt[goalSlot] = 0;
     build.ReachedCount = 1;
 
     // The threads a pass starts; fewer once the system refuses one, none when the
