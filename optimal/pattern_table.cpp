@@ -171,8 +171,9 @@ namespace {
 // that changes it leads each order to another, an entry at a time: either from each
 // entry still open to its neighbour (a pull), or from each entry of the neighbour's
 // row whose value is d modulo 4 (the parity and the stored bit; the older ones among
-// them find nothing new) to its own (a push), whichever are fewer. At the end the
-// table is the transpose of the bitmap of values.
+// them find nothing new) to its own (a push), whichever are fewer. A row next to none
+// that gained entries at depth d gains none at d + 1 and is passed over, as are its
+// moves to such rows. At the end the table is the transpose of the bitmap of values.
 
 constexpr uint32_t OddCells = 0x5A5A; // the cells whose column and row add up to an odd number
 
@@ -198,7 +199,7 @@ int StepIndex(bool down, int rank, int passed) {
 }
 
 // Words of the build's own, zeroed, in pages of their own: huge ones where the system
-// has them, as the moves along columns reach all over them.
+// has them, as a row's neighbours lie all over them.
 class ScratchWords {
 public:
     explicit ScratchWords(uint64_t words) : Bytes_(words * sizeof(uint64_t)) {
@@ -246,7 +247,6 @@ struct Build {
     uint64_t Slots = 0;
     uint64_t Orders = 0;
     uint64_t RowWords = 0;         // words of a row: a slot's entries of every order
-    uint64_t WordCount = 0;        // of the table
     uint64_t* Words = nullptr;     // the table, written by the transposition at the end
     uint64_t* Reached = nullptr;   // by slot and order, a bit per entry, set once it has its value
     uint64_t* Values = nullptr;    // laid out the same way, bit 1 of the values
@@ -276,7 +276,6 @@ void Prepare(Build& build, const Pattern& pattern) {
     build.Slots = TableSlots(tileCount);
     build.Orders = Orders(tileCount);
     build.RowWords = (build.Orders + 63) / 64;
-    build.WordCount = TableWords(tileCount);
     uint32_t home = 0;
     for (int i = 0; i < tileCount; ++i) home |= 1u << (pattern.Tiles[i] - 1);
 
