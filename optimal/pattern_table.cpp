@@ -256,6 +256,7 @@ struct Build {
     std::vector<uint32_t> FarStart;  // per slot, its first move that changes the order
     std::vector<SlotMove> Moves;     // a slot's moves that keep the order come first
     std::vector<int16_t> Steps;      // per step index and order, how a move changes the order
+    bool CountsBits = false;         // the processor has an instruction that counts bits
     Pass Stage = Pass::Level;
     int Depth = 0;           // a level finds the entries of Depth + 1
     uint64_t Units = 0;      // of the pass: rows for a level, words of a row for the transposition
@@ -369,10 +370,8 @@ uint64_t DepthEntries(const uint64_t* reached, const uint64_t* values, uint64_t 
 }
 
 // Fills the rows first to last of parity build.Depth + 1 with the entries of that
-// depth; returns their count. It counts bits all the time: with the processor's own
-// instruction where it has one, picked when the program starts.
-[[gnu::target_clones("popcnt", "default")]] uint64_t RunLevel(Build& build, uint64_t first,
-                                                              uint64_t last) {
+// depth; returns their count.
+[[gnu::always_inline]] inline uint64_t FillRows(Build& build, uint64_t first, uint64_t last) {
     const uint64_t rowWords = build.RowWords;
     const int next = build.Depth + 1;
     const bool nextBit = next >> 1 & 1;
@@ -462,6 +461,17 @@ uint64_t DepthEntries(const uint64_t* reached, const uint64_t* values, uint64_t 
     return found;
 }
 
+// FillRows counts bits all the time: with the processor's own instruction where it has
+// one (Build::CountsBits), and without where it has none.
+[[gnu::target("popcnt")]] uint64_t FillRowsCountingBits(Build& build, uint64_t first,
+                                                        uint64_t last) {
+    return FillRows(build, first, last);
+}
+
+uint64_t FillRowsPlainly(Build& build, uint64_t first, uint64_t last) {
+    return FillRows(build, first, last);
+}
+
 // Transposes a 64 by 64 matrix of bits: bit j of row i goes to bit i of row j.
 void Transpose64(uint64_t (&rows)[64]) {
     uint64_t mask = 0x00000000FFFFFFFF;
@@ -512,7 +522,8 @@ void RunWorker(Build& build) {
             RunTranspose(build, first, last);
             continue;
         }
-        const uint64_t chunkFound = RunLevel(build, first, last);
+        const uint64_t chunkFound = build.CountsBits ? FillRowsCountingBits(build, first, last)
+                                                     : FillRowsPlainly(build, first, last);
         build.ReachedCount.fetch_add(chunkFound, std::memory_order_relaxed);
         found += chunkFound;
     }
@@ -539,6 +550,7 @@ int BuildPatternTable(const Pattern& pattern, uint64_t* words, int threads, Buil
     build.Reached = reached.Words();
     build.Values = values.Words();
     build.Stop = stop;
+    build.CountsBits = __builtin_cpu_supports("popcnt");
     const uint64_t entries = TableEntries(tileCount);
 
     // The goal: every tile home, the blank in the last cell, value 0.
