@@ -414,6 +414,7 @@ uint64_t DepthEntries(const uint64_t* reached, const uint64_t* values, uint64_t 
                 frontier += static_cast<uint64_t>(
                     __builtin_popcountll(DepthEntries(from, fromValues, w, depthBit)));
             if (frontier < left) {
+                // A push: from each of the neighbour's entries of the depth modulo 4.
                 const int16_t* back = build.Steps.data() + move.BackStep * build.Orders;
                 for (uint64_t w = 0; w < rowWords; ++w)
                     for (uint64_t bits = DepthEntries(from, fromValues, w, depthBit); bits;
@@ -431,6 +432,7 @@ uint64_t DepthEntries(const uint64_t* reached, const uint64_t* values, uint64_t 
                     left += static_cast<uint64_t>(__builtin_popcountll(open[w]));
                 }
             } else {
+                // A pull: each entry still open looks at its neighbour.
                 const int16_t* step = build.Steps.data() + move.Step * build.Orders;
                 left = 0;
                 for (uint64_t w = 0; w < rowWords; ++w) {
