@@ -158,10 +158,11 @@ inline constexpr auto TileDistance = [] {
 // of the table's total.
 using BuildProgress = void (*)(uint64_t reached, uint64_t total, void* context);
 
-// Memory BuildPatternTable needs besides the table: a bit per entry, as much as the
-// table again, and a few megabytes of lookups not counted here.
+// Memory BuildPatternTable needs besides the table: two bits per entry, in rows of whole
+// words, and a few megabytes of lookups not counted here. Half of it is given back before
+// the table is written, so that with fresh table memory the use peaks at this much.
 inline uint64_t BuildScratchBytes(int tileCount) {
-    return TableWords(tileCount) * sizeof(uint64_t);
+    return 2 * TableSlots(tileCount) * ((Orders(tileCount) + 63) / 64) * sizeof(uint64_t);
 }
 
 // Fills words (TableWords(pattern.TileCount) of them) with the pattern's table by

@@ -68,7 +68,8 @@ class BuiltTable : public testing::TestWithParam<Pattern> {};
 // distances run far past what one bit holds. The pattern of tiles 11, 12, 14
 // and 15 walls in the last cell at home; the one of tiles 1, 6 and 11 leaves
 // all free cells joined; the one of tiles 1 to 4 has all of its conflicts in
-// one row.
+// one row. The orders of 5 tiles, 120, take two words of the build's own bitmaps,
+// the second in part.
 TEST_P(BuiltTable, MatchesThePlainSearch) {
     const Pattern pattern = GetParam();
     const int tileCount = pattern.TileCount;
@@ -147,7 +148,7 @@ TEST_P(BuiltTable, MatchesThePlainSearch) {
 
 INSTANTIATE_TEST_SUITE_P(SmallPatterns, BuiltTable,
                          testing::Values(Pattern{4, {11, 12, 14, 15}}, Pattern{3, {1, 6, 11}},
-                                         Pattern{4, {1, 2, 3, 4}}),
+                                         Pattern{4, {1, 2, 3, 4}}, Pattern{5, {3, 4, 7, 8, 12}}),
                          [](const testing::TestParamInfo<Pattern>& info) {
                              std::string name = "Tiles";
                              for (int i = 0; i < info.param.TileCount; ++i)
