@@ -711,10 +711,17 @@ int BuildPatternTable(const Pattern& pattern, uint64_t* words, int threads, Buil
         build.NewEntries = 0;
         build.Working = threads;
         std::vector<std::thread> workers;
+        // Room for every thread first, so that adding a started one cannot fail.
         for (int t = 0; t < threads; ++t) {
+            bool started = false;
             try {
+                if (t == 0) workers.reserve(static_cast<std::size_t>(threads));
                 workers.push_back(start([&build] { RunWorker(build); }));
+                started = true;
             } catch (const std::system_error&) {
+            } catch (const std::bad_alloc&) {
+            }
+            if (!started) {
                 const std::lock_guard<std::mutex> hold(build.Lock);
                 build.Working -= threads - t;
                 threads = t;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <deque>
+#include <new>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -226,34 +227,39 @@ TEST(BuiltTable, ReportsProgressUpToTheWhole) {
     EXPECT_TRUE(std::is_sorted(seen.Reached.begin(), seen.Reached.end()));
 }
 
-// When the system refuses a thread the table is built all the same, on the threads
-// started, or on the calling thread alone.
+// When the system refuses a thread, or memory for one runs out, the table is built all
+// the same, on the threads started, or on the calling thread alone.
 TEST(BuiltTable, IsTheSameWhenTheSystemRefusesAThread) {
     const Pattern pattern{4, {2, 3, 4, 8}};
     TableMemory expected;
     ASSERT_TRUE(expected.Allocate(TableWords(pattern.TileCount)));
     ASSERT_EQ(BuildPatternTable(pattern, expected.Words(), 1, nullptr, nullptr), 1);
-    for (const int allowed : {0, 1, 2}) {
-        SCOPED_TRACE(allowed);
-        // The system allows that many threads at once.
-        std::atomic<int> running = 0;
-        const ThreadStarter start = [&](std::function<void()> work) {
-            if (running == allowed)
-                throw std::system_error(
-                    std::make_error_code(std::errc::resource_unavailable_try_again));
-            ++running;
-            return std::thread([&running, work] {
-                work();
-                --running;
-            });
-        };
-        TableMemory memory;
-        ASSERT_TRUE(memory.Allocate(TableWords(pattern.TileCount)));
-        EXPECT_EQ(BuildPatternTable(pattern, memory.Words(), 4, nullptr, nullptr, nullptr, start),
-                  std::max(allowed, 1));
-        EXPECT_TRUE(std::equal(memory.Words(), memory.Words() + TableWords(pattern.TileCount),
-                               expected.Words()));
-    }
+    for (const bool outOfMemory : {false, true})
+        for (const int allowed : {0, 1, 2}) {
+            SCOPED_TRACE(allowed);
+            SCOPED_TRACE(outOfMemory);
+            // The system allows that many threads at once.
+            std::atomic<int> running = 0;
+            const ThreadStarter start = [&](std::function<void()> work) {
+                if (running == allowed) {
+                    if (outOfMemory) throw std::bad_alloc();
+                    throw std::system_error(
+                        std::make_error_code(std::errc::resource_unavailable_try_again));
+                }
+                ++running;
+                return std::thread([&running, work] {
+                    work();
+                    --running;
+                });
+            };
+            TableMemory memory;
+            ASSERT_TRUE(memory.Allocate(TableWords(pattern.TileCount)));
+            EXPECT_EQ(
+                BuildPatternTable(pattern, memory.Words(), 4, nullptr, nullptr, nullptr, start),
+                std::max(allowed, 1));
+            EXPECT_TRUE(std::equal(memory.Words(), memory.Words() + TableWords(pattern.TileCount),
+                                   expected.Words()));
+        }
 }
 
 // A stop asked for before the build or while it runs ends it with -1.
