@@ -128,6 +128,19 @@ inline int ValueAfterMove(int value, int bit) {
 // goal fails, as it does on a table that is not the pattern's.
 int PatternValue(const Pattern& pattern, const uint64_t* words, const uint8_t* cells, int blank);
 
+// A placement of pattern Of's tiles (Cells, in the pattern's order) with the blank in Blank,
+// and the table Words of the pattern.
+struct PatternQuery {
+    const Pattern* Of;
+    const uint64_t* Words;
+    const uint8_t* Cells;
+    int Blank;
+};
+
+// The values of count placements, each as PatternValue gives it, found together: the walks
+// to the goal take turns, so that they wait for memory at once.
+void PatternValues(const PatternQuery* queries, int count, int* values);
+
 // The Manhattan distance of tile (1 to 15) in cell from its home.
 inline constexpr auto TileDistance = [] {
     std::array<std::array<uint8_t, 16>, 16> distance{};
@@ -145,10 +158,11 @@ inline constexpr auto TileDistance = [] {
 // of the table's total.
 using BuildProgress = void (*)(uint64_t reached, uint64_t total, void* context);
 
-// Memory BuildPatternTable needs besides the table: a bit per entry, as much as the
-// table again, and a few megabytes of lookups not counted here.
+// Memory BuildPatternTable needs besides the table: two bits per entry, in rows of whole
+// words, and a few megabytes of lookups not counted here. Half of it is given back before
+// the table is written, so that with fresh table memory the use peaks at this much.
 inline uint64_t BuildScratchBytes(int tileCount) {
-    return TableWords(tileCount) * sizeof(uint64_t);
+    return 2 * TableSlots(tileCount) * ((Orders(tileCount) + 63) / 64) * sizeof(uint64_t);
 }
 
 // Fills words (TableWords(pattern.TileCount) of them) with the pattern's table by

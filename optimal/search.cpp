@@ -8,11 +8,11 @@
 #include "optimal/quick_tables.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <memory>
 #include <new>
 #include <optional>
-#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -39,29 +39,97 @@ template <std::size_t Count> struct Node {
 // tenths of a millisecond.
 constexpr uint64_t StopCheckNodes = 4096;
 
-// A move as one board sees it in one partition: a tile of pattern Pattern moves, and the
-// view after it.
+// A move as one board sees it in one partition: the entry and the view after it. Each
+// table has fewer than 2^32 entries (SolveWith checks).
 struct ViewChange {
-    uint64_t Entry;
+    uint32_t Entry;
     uint16_t Order;
     uint16_t Held;
-    uint8_t Pattern;
 };
+
+// The blank's moves numbered in the order they are tried: up, down, left, right.
+constexpr int MoveNumber(int from, int to) {
+    return to - from == -4 ? 0 : to - from == 4 ? 1 : to - from == -1 ? 2 : 3;
+}
 
 template <std::size_t Partitions> struct Step {
     int8_t From;
+    int8_t Number;                     // MoveNumber of the blank's move
+    uint8_t Patterns[Partitions][2];   // the pattern of the moving tile, by partition and board
     ViewChange Changes[Partitions][2]; // by partition, then board
 };
 
+// A move of the blank from one cell to a neighbour, as both boards (the board and its
+// reflection) see it: the tile moves from cell From into the blank's cell.
+struct MoveShape {
+    int8_t From;
+    int8_t Number;      // MoveNumber of the blank's move
+    int8_t Vertical;    // the board on which the tile moves along a column
+    bool Down;          // there, the tile moves to a higher cell
+    int8_t Passed[3];   // there, the cells between its ends, as cells of the board itself
+    int8_t Left[2];     // by board: the cell the tile leaves, where the blank ends
+    uint16_t Toggle[2]; // by board: the cells the tile leaves and enters
+};
+
+// The moves from each cell of the blank in the order they are tried, ended by a From of -1.
+constexpr auto MoveShapes = [] {
+    std::array<std::array<MoveShape, 5>, 16> shapes{};
+    for (int blank = 0; blank < 16; ++blank) {
+        int count = 0;
+        for (const int8_t* next = CellNeighbours[blank].Cells; *next >= 0; ++next) {
+            MoveShape& shape = shapes[blank][count++];
+            const int ends[2][2] = {{*next, blank}, {ReflectCell(*next), ReflectCell(blank)}};
+            shape.From = *next;
+            shape.Number = static_cast<int8_t>(MoveNumber(blank, *next));
+            shape.Vertical = *next - blank == 4 || blank - *next == 4 ? 0 : 1;
+            const int from = ends[shape.Vertical][0], to = ends[shape.Vertical][1];
+            shape.Down = to > from;
+            for (int i = 0; i < 3; ++i) {
+                const int cell = std::min(from, to) + 1 + i;
+                shape.Passed[i] =
+                    static_cast<int8_t>(shape.Vertical == 0 ? cell : ReflectCell(cell));
+            }
+            for (int board = 0; board < 2; ++board) {
+                shape.Left[board] = static_cast<int8_t>(ends[board][0]);
+                shape.Toggle[board] =
+                    static_cast<uint16_t>(1u << ends[board][0] | 1u << ends[board][1]);
+            }
+        }
+        shapes[blank][count].From = -1;
+    }
+    return shapes;
+}();
+
 // A window of the search's last moves: the cell the blank starts in, 4 bits, then
-// WindowMoves moves, 2 bits each, numbered in the order they are tried (up, down, left,
-// right).
+// WindowMoves moves, 2 bits each (MoveNumber).
 constexpr int WindowMoves = 8;
 
-inline int MoveNumber(int from, int to) {
-    static constexpr int8_t Numbers[9] = {0, 0, 0, 2, 0, 3, 0, 0, 1}; // by to - from + 4
-    return Numbers[to - from + 4];
-}
+// The boards the walks from one cell reach: eight moves from a cell reach 985 boards at
+// most, so a small open table holds them. A board is a nibble a cell, 16 different
+// numbers, so never 0, which marks a free place.
+class ReachedBoards {
+public:
+    // True when board was not there before. Were the table ever full, a board would count
+    // as new: the search would merely meet some repeated nodes again.
+    bool Insert(uint64_t board) {
+        std::size_t place = (board * 0x9E3779B97F4A7C15u) >> (64 - CapacityBits);
+        for (std::size_t probes = 0; probes < Capacity; ++probes) {
+            if (Boards[place] == board) return false;
+            if (Boards[place] == 0) {
+                Boards[place] = board;
+                return true;
+            }
+            place = (place + 1) % Capacity;
+        }
+        return true;
+    }
+
+private:
+    static constexpr int CapacityBits = 12;
+    static constexpr std::size_t Capacity = std::size_t{1} << CapacityBits;
+    std::array<uint64_t, Capacity> Boards{};
+};
+static_assert(WindowMoves == 8, "ReachedBoards holds the boards of walks of eight moves");
 
 // The windows whose moves end in the same board as an earlier sequence of as many moves
 // from the same cell, earlier in the order moves are tried. The search below such a
@@ -71,8 +139,7 @@ class RepeatedWindows {
 public:
     bool Holds(uint32_t window) const { return Bits[window / 64] >> (window % 64) & 1; }
 
-    // Made once; without the memory to make it, no window is marked, and the search
-    // merely meets those nodes again.
+    // Made once, in a millisecond or two.
     static const RepeatedWindows& All() {
         // Filled where it stays, not on the stack of the thread that first searches.
         static const RepeatedWindows windows;
@@ -81,25 +148,20 @@ public:
 
 private:
     RepeatedWindows() : Bits{} {
-        try {
-            for (int start = 0; start < 16; ++start) {
-                std::unordered_set<uint64_t> reached;
-                uint64_t board = 0; // a nibble a cell: the cell's number there at the start
-                for (int cell = 0; cell < 16; ++cell)
-                    board |= static_cast<uint64_t>(cell) << (cell * 4);
-                Mark(static_cast<uint32_t>(start), board, start, 0, reached);
-            }
-        } catch (const std::bad_alloc&) {
-            std::fill(std::begin(Bits), std::end(Bits), 0);
+        for (int start = 0; start < 16; ++start) {
+            ReachedBoards reached;
+            uint64_t board = 0; // a nibble a cell: the cell's number there at the start
+            for (int cell = 0; cell < 16; ++cell)
+                board |= static_cast<uint64_t>(cell) << (cell * 4);
+            Mark(static_cast<uint32_t>(start), board, start, 0, reached);
         }
     }
 
     // Walks every sequence of moves from blank in the order they are tried, marking
     // the windows that reach a board reached before.
-    void Mark(uint32_t window, uint64_t board, int blank, int moves,
-              std::unordered_set<uint64_t>& reached) {
+    void Mark(uint32_t window, uint64_t board, int blank, int moves, ReachedBoards& reached) {
         if (moves == WindowMoves) {
-            if (!reached.insert(board).second) Bits[window / 64] |= uint64_t{1} << (window % 64);
+            if (!reached.Insert(board)) Bits[window / 64] |= uint64_t{1} << (window % 64);
             return;
         }
         for (const int8_t* next = CellNeighbours[blank].Cells; *next >= 0; ++next) {
@@ -144,10 +206,39 @@ template <const auto& Set> struct Search {
     std::size_t Piece;                // the piece of Queue being searched
     int8_t Path[MaxOptimalMoves + 1]; // the blank's cell after each move
 
-    // The tile in a cell of one board: the board itself or its reflection.
-    static int TileOn(const Node& node, int board, int cell) {
-        return board == 0 ? node.Board[cell] : ReflectTile(node.Board[ReflectCell(cell)]);
-    }
+    // The slot of each tile of the board in each partition as each board sees it: on the
+    // reflection, a tile stands for the tile of its reflected home.
+    static constexpr auto BoardSlots = [] {
+        std::array<std::array<std::array<TileSlot, 16>, 2>, Partitions> slots{};
+        for (std::size_t partition = 0; partition < Partitions; ++partition)
+            for (int tile = 1; tile < 16; ++tile) {
+                slots[partition][0][tile] = Set.Slots[partition][tile];
+                slots[partition][1][tile] = Set.Slots[partition][ReflectTile(tile)];
+            }
+        return slots;
+    }();
+
+    // What the order index of a pattern gains when a tile of it moves down a column past
+    // another tile, by partition, board and the two tiles (0 when they are in different
+    // patterns): the other's digit loses the moving tile when the other comes first, else
+    // the moving tile's digit gains the other (OrderAfterMove).
+    static constexpr auto PassDelta = [] {
+        std::array<std::array<std::array<std::array<int16_t, 16>, 16>, 2>, Partitions> delta{};
+        for (std::size_t partition = 0; partition < Partitions; ++partition)
+            for (int board = 0; board < 2; ++board)
+                for (int tile = 1; tile < 16; ++tile)
+                    for (int other = 1; other < 16; ++other) {
+                        const TileSlot moving = BoardSlots[partition][board][tile];
+                        const TileSlot passed = BoardSlots[partition][board][other];
+                        if (other == tile || moving.Pattern != passed.Pattern) continue;
+                        const int tileCount = Set.Patterns[moving.Pattern].TileCount;
+                        delta[partition][board][tile][other] = static_cast<int16_t>(
+                            passed.Place < moving.Place
+                                ? -static_cast<int>(OrderWeight(tileCount, passed.Place))
+                                : static_cast<int>(OrderWeight(tileCount, moving.Place)));
+                    }
+        return delta;
+    }();
 
     // The sum of one partition's values on one board.
     static int Sum(const Node& node, std::size_t partition, int board) {
@@ -166,27 +257,28 @@ template <const auto& Set> struct Search {
         return estimate;
     }
 
-    // The change of a board's view in a partition when tile slides from cell from into
-    // the blank in cell to; asks for the table word of the entry after it.
+    // The change of a board's view in a partition when the tile of the board itself moves
+    // as shape says, passing the tiles passed (those of the cells shape.Passed); asks for
+    // the table word of the entry after it.
     __attribute__((always_inline)) inline ViewChange
-    MoveTile(const Node& node, std::size_t partition, int board, int tile, int from, int to) const {
-        const auto& slots = Set.Slots[partition];
-        const TileSlot slot = slots[static_cast<std::size_t>(tile)];
+    MoveTile(const Node& node, std::size_t partition, int board, int tile, const MoveShape& shape,
+             const int (&passed)[3], uint8_t& pattern) const {
+        const TileSlot slot = BoardSlots[partition][board][tile];
         const PatternView& view = node.Views[board][slot.Pattern];
-        const int tileCount = Set.Patterns[slot.Pattern].TileCount;
-        // The cells a move passes lie between its ends, so none of them holds the blank.
-        const uint32_t order =
-            OrderAfterMove(view.Order, tileCount, slot.Place, from, to, [&](int cell) {
-                const TileSlot other = slots[static_cast<std::size_t>(TileOn(node, board, cell))];
-                return other.Pattern == slot.Pattern ? other.Place : -1;
-            });
-        ViewChange change{0, static_cast<uint16_t>(order),
-                          static_cast<uint16_t>((view.Held & ~(1u << from)) | (1u << to)),
-                          slot.Pattern};
+        int order = view.Order;
+        if (board == shape.Vertical) {
+            const auto& delta = PassDelta[partition][board][tile];
+            const int gain = delta[passed[0]] + delta[passed[1]] + delta[passed[2]];
+            order += shape.Down ? gain : -gain;
+        }
+        const ViewChange change{0, static_cast<uint16_t>(order),
+                                static_cast<uint16_t>(view.Held ^ shape.Toggle[board])};
         const HeldSet set = Sets[change.Held];
-        change.Entry = EntryIndex(set, RegionOf(set, from), change.Order, Slots[slot.Pattern]);
-        __builtin_prefetch(Tables[slot.Pattern] + change.Entry / EntriesPerWord);
-        return change;
+        pattern = slot.Pattern;
+        const auto entry = static_cast<uint32_t>(
+            EntryIndex(set, RegionOf(set, shape.Left[board]), change.Order, Slots[slot.Pattern]));
+        __builtin_prefetch(Tables[slot.Pattern] + entry / EntriesPerWord);
+        return {entry, change.Order, change.Held};
     }
 
     // window: the window of the moves to node, its last move's place left 0, or -1
@@ -194,19 +286,21 @@ template <const auto& Set> struct Search {
     void FindMoves(const Node& node, int blank, int previousBlank, int32_t window,
                    Moves& moves) const {
         moves.Count = 0;
-        for (const int8_t* next = CellNeighbours[blank].Cells; *next >= 0; ++next) {
-            if (*next == previousBlank) continue;
-            if (window >= 0 &&
-                Windows->Holds(static_cast<uint32_t>(window | MoveNumber(blank, *next))))
+        for (const MoveShape* shape = MoveShapes[blank].data(); shape->From >= 0; ++shape) {
+            if (shape->From == previousBlank) continue;
+            if (window >= 0 && Windows->Holds(static_cast<uint32_t>(window | shape->Number)))
                 continue;
             Step<Partitions>& step = moves.Steps[moves.Count++];
-            step.From = *next;
-            const int tile = node.Board[*next];
-            for (std::size_t partition = 0; partition < Partitions; ++partition) {
-                step.Changes[partition][0] = MoveTile(node, partition, 0, tile, *next, blank);
-                step.Changes[partition][1] = MoveTile(node, partition, 1, ReflectTile(tile),
-                                                      ReflectCell(*next), ReflectCell(blank));
-            }
+            step.From = shape->From;
+            step.Number = shape->Number;
+            const int tile = node.Board[shape->From];
+            const int passed[3] = {node.Board[shape->Passed[0]], node.Board[shape->Passed[1]],
+                                   node.Board[shape->Passed[2]]};
+            for (std::size_t partition = 0; partition < Partitions; ++partition)
+                for (int board = 0; board < 2; ++board)
+                    step.Changes[partition][board] =
+                        MoveTile(node, partition, board, tile, *shape, passed,
+                                 step.Patterns[partition][board]);
         }
     }
 
@@ -245,9 +339,10 @@ template <const auto& Set> struct Search {
             for (std::size_t partition = 0; partition < Partitions && total <= Bound; ++partition)
                 for (int board = 0; board < 2 && total <= Bound; ++board) {
                     const ViewChange& change = step.Changes[partition][board];
-                    const int before = node.Values[board][change.Pattern];
+                    const int pattern = step.Patterns[partition][board];
+                    const int before = node.Values[board][pattern];
                     values[partition][board] =
-                        ValueAfterMove(before, StoredBit(Tables[change.Pattern], change.Entry));
+                        ValueAfterMove(before, StoredBit(Tables[pattern], change.Entry));
                     const int sum = Sum(node, partition, board) - before + values[partition][board];
                     if (partition == 0 && board == 0) goal = sum;
                     total = depth + 1 + sum;
@@ -267,17 +362,16 @@ template <const auto& Set> struct Search {
             for (std::size_t partition = 0; partition < Partitions; ++partition)
                 for (int board = 0; board < 2; ++board) {
                     const ViewChange& change = step.Changes[partition][board];
-                    child.Values[board][change.Pattern] =
-                        static_cast<int8_t>(values[partition][board]);
-                    PatternView& view = child.Views[board][change.Pattern];
+                    const int pattern = step.Patterns[partition][board];
+                    child.Values[board][pattern] = static_cast<int8_t>(values[partition][board]);
+                    PatternView& view = child.Views[board][pattern];
                     view.Held = change.Held;
                     view.Order = change.Order;
                 }
             child.Board[blank] = child.Board[step.From];
             child.Board[step.From] = 0;
-            child.Recent = static_cast<uint16_t>(node.Recent << 2 | MoveNumber(blank, step.From));
-            FindMoves(child, step.From, blank,
-                      window < 0 ? -1 : (window << 2 | MoveNumber(blank, step.From)) << 2,
+            child.Recent = static_cast<uint16_t>(node.Recent << 2 | step.Number);
+            FindMoves(child, step.From, blank, window < 0 ? -1 : (window << 2 | step.Number) << 2,
                       childMoves[kept]);
             childBlanks[kept++] = step.From;
         }
@@ -568,6 +662,7 @@ bool SolveWith(const uint64_t* const (&tables)[Search<Set>::Count], const Board&
         if (!tables[pattern]) return false;
         s.Tables[pattern] = tables[pattern];
         s.Slots[pattern] = TableSlots(Set.Patterns[pattern].TileCount);
+        if (TableEntries(Set.Patterns[pattern].TileCount) > UINT32_MAX) return false;
     }
     s.Sets = HeldSets();
     s.Windows = &RepeatedWindows::All();
@@ -588,6 +683,7 @@ bool SolveWith(const uint64_t* const (&tables)[Search<Set>::Count], const Board&
             placed[1][reflected.Pattern][reflected.Place] = ReflectCell(cell);
         }
     }
+    PatternQuery queries[2][Count];
     for (int board = 0; board < 2; ++board)
         for (std::size_t pattern = 0; pattern < Count; ++pattern) {
             PatternView& view = root.Views[board][pattern];
@@ -597,10 +693,15 @@ bool SolveWith(const uint64_t* const (&tables)[Search<Set>::Count], const Board&
             for (int i = 0; i < tileCount; ++i) held |= 1u << cellsOf[i];
             view.Held = static_cast<uint16_t>(held);
             view.Order = static_cast<uint16_t>(OrderIndex(cellsOf, tileCount, held));
-            const int value = PatternValue(Set.Patterns[pattern], s.Tables[pattern], cellsOf,
-                                           board == 0 ? blank : ReflectCell(blank));
-            if (value < 0) return false;
-            root.Values[board][pattern] = static_cast<int8_t>(value);
+            queries[board][pattern] = {&Set.Patterns[pattern], s.Tables[pattern], cellsOf,
+                                       board == 0 ? blank : ReflectCell(blank)};
+        }
+    int values[2][Count];
+    PatternValues(queries[0], static_cast<int>(2 * Count), values[0]);
+    for (int board = 0; board < 2; ++board)
+        for (std::size_t pattern = 0; pattern < Count; ++pattern) {
+            if (values[board][pattern] < 0) return false;
+            root.Values[board][pattern] = static_cast<int8_t>(values[board][pattern]);
         }
 
     typename Search<Set>::Moves moves;

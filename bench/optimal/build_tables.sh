@@ -3,8 +3,8 @@
 # Builds every table of `slide15-solve --optimal` with two binaries, turn about,
 # on all usable processors and on two, and prints the wall time, processor time
 # (user + system), peak memory and the machine's load of each run, then the
-# ratio of the second binary's processor time to the first's. The tables the two
-# build must be the same bytes.
+# ratios of the second binary's wall and processor times to the first's. The
+# tables the first builds must be the same bytes in the second's folder.
 #
 #   bench/optimal/build_tables.sh OLD-SLIDE15-SOLVE NEW-SLIDE15-SOLVE [ROUNDS]
 set -euo pipefail
@@ -49,8 +49,8 @@ echo "cores  binary  wall s  user+sys s  peak MB  load"
 awk '{ printf "%-6s %-7s %7.1f %11.1f %8.0f  %s\n", $1, $2, $3, $4, $5 / 1024, $6 }' "$work/runs"
 for cores in all 2; do
     [[ $cores == all ]] && cores=$(nproc)
-    awk -v cores="$cores" '$1 == cores { cpu[$2] += $4 }
-        END { printf "processor time, %s cores: new / old = %.2f\n", cores, cpu["new"] / cpu["old"] }' \
-        "$work/runs"
+    awk -v cores="$cores" '$1 == cores { wall[$2] += $3; cpu[$2] += $4 }
+        END { printf "%s cores, new / old: wall %.2f, processor time %.2f\n", cores,
+                     wall["new"] / wall["old"], cpu["new"] / cpu["old"] }' "$work/runs"
 done
 echo "tables identical"

@@ -201,8 +201,8 @@ def check_first_hint_and_close_during_build(program, shot_dir, end):
         game.start()
         took = first_hint(game)
         print("the first hint without tables came in %.2f s" % took, flush=True)
-        # The table of tiles 1-8 takes a minute of processor time: a second from now its
-        # build is under way.
+        # The four tables take over 20 s of processor time, at the lowest priority: a
+        # second from now their build is under way.
         time.sleep(1)
         built = sorted(n for n in os.listdir(folder) if n.endswith(".table"))
         end(game, "during the table build")

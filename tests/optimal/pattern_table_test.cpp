@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <deque>
+#include <new>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -68,7 +69,8 @@ class BuiltTable : public testing::TestWithParam<Pattern> {};
 // distances run far past what one bit holds. The pattern of tiles 11, 12, 14
 // and 15 walls in the last cell at home; the one of tiles 1, 6 and 11 leaves
 // all free cells joined; the one of tiles 1 to 4 has all of its conflicts in
-// one row.
+// one row. The orders of 5 tiles, 120, take two words of the build's own bitmaps,
+// the second in part.
 TEST_P(BuiltTable, MatchesThePlainSearch) {
     const Pattern pattern = GetParam();
     const int tileCount = pattern.TileCount;
@@ -77,6 +79,12 @@ TEST_P(BuiltTable, MatchesThePlainSearch) {
     ASSERT_TRUE(BuildPatternTable(pattern, memory.Words(), 3, nullptr, nullptr));
     const std::vector<int> plain = PlainDistances(pattern);
     std::vector<bool> used(TableEntries(tileCount));
+    struct Sample {
+        uint8_t Cells[MaxPatternTiles];
+        int Blank;
+        int Distance;
+    };
+    std::vector<Sample> sampled;
     int largest = 0;
     uint64_t states = 0;
     for (uint64_t index = 0; index < PlacementCount(tileCount); ++index) {
@@ -106,16 +114,42 @@ TEST_P(BuiltTable, MatchesThePlainSearch) {
             if (index % 7 == 0) {
                 ASSERT_EQ(PatternValue(pattern, memory.Words(), cells, blank), distance)
                     << "placement " << index << ", blank " << blank;
+                if (sampled.size() < 40) {
+                    Sample& sample = sampled.emplace_back();
+                    std::copy(cells, cells + tileCount, sample.Cells);
+                    sample.Blank = blank;
+                    sample.Distance = distance;
+                }
             }
         }
     }
     EXPECT_EQ(states, TableEntries(tileCount)); // no entry is left over
     EXPECT_GT(largest, 8);
+
+    // Walked together, in several turns of walks, the samples keep their values, and a
+    // walk on a table that is not the pattern's fails without disturbing the others.
+    std::vector<PatternQuery> queries;
+    for (const Sample& sample : sampled)
+        queries.push_back({&pattern, memory.Words(), sample.Cells, sample.Blank});
+    const auto farthest =
+        std::max_element(sampled.begin(), sampled.end(),
+                         [](const Sample& a, const Sample& b) { return a.Distance < b.Distance; });
+    ASSERT_GT(farthest->Distance, 2);
+    const std::vector<uint64_t> zeros(TableWords(tileCount));
+    constexpr int Foreign = 5;
+    queries.insert(queries.begin() + Foreign,
+                   {&pattern, zeros.data(), farthest->Cells, farthest->Blank});
+    std::vector<int> values(queries.size());
+    PatternValues(queries.data(), static_cast<int>(queries.size()), values.data());
+    EXPECT_EQ(values[Foreign], -1);
+    values.erase(values.begin() + Foreign);
+    for (std::size_t i = 0; i < sampled.size(); ++i)
+        EXPECT_EQ(values[i], sampled[i].Distance) << "sample " << i;
 }
 
 INSTANTIATE_TEST_SUITE_P(SmallPatterns, BuiltTable,
                          testing::Values(Pattern{4, {11, 12, 14, 15}}, Pattern{3, {1, 6, 11}},
-                                         Pattern{4, {1, 2, 3, 4}}),
+                                         Pattern{4, {1, 2, 3, 4}}, Pattern{5, {3, 4, 7, 8, 12}}),
                          [](const testing::TestParamInfo<Pattern>& info) {
                              std::string name = "Tiles";
                              for (int i = 0; i < info.param.TileCount; ++i)
@@ -130,6 +164,44 @@ TEST(TableLayout, FitsEveryPatternSize) {
         EXPECT_LT(TableSlots(tileCount), uint64_t{1} << 16) << tileCount;
     EXPECT_EQ(TableWords(8) * 8, 178148880u);
     EXPECT_EQ(TableWords(7) * 8, 17481240u);
+}
+
+// The regions of every set are those a plain flood fill finds, numbered in the order of
+// their lowest cells, and each set's slots follow those of the sets of its size before it:
+// the layout of the table files.
+TEST(TableLayout, NumbersTheRegionsOfEverySetByTheirLowestCells) {
+    uint64_t slots[17] = {};
+    for (uint32_t held = 0; held <= 0xFFFF; ++held) {
+        const HeldSet set = HeldSets()[held];
+        const int tileCount = CountCells(held);
+        ASSERT_EQ(set.Bits >> 48, slots[tileCount]) << "set " << held;
+        int regions = 0;
+        int number[16];
+        std::fill(std::begin(number), std::end(number), -1);
+        for (int cell = 0; cell < 16; ++cell) {
+            if (held & (1u << cell)) {
+                ASSERT_EQ(RegionOf(set, cell), 0) << "set " << held << ", cell " << cell;
+                continue;
+            }
+            if (number[cell] >= 0) continue;
+            std::vector<int> reached = {cell};
+            number[cell] = regions;
+            for (std::size_t i = 0; i < reached.size(); ++i)
+                for (const int8_t* next = CellNeighbours[reached[i]].Cells; *next >= 0; ++next)
+                    if (!(held & (1u << *next)) && number[*next] < 0) {
+                        number[*next] = regions;
+                        reached.push_back(*next);
+                    }
+            ++regions;
+        }
+        for (int cell = 0; cell < 16; ++cell) {
+            if (number[cell] < 0) continue;
+            ASSERT_EQ(RegionOf(set, cell), number[cell]) << "set " << held << ", cell " << cell;
+        }
+        slots[tileCount] += static_cast<uint64_t>(regions);
+    }
+    for (int tileCount = 0; tileCount <= 16; ++tileCount)
+        EXPECT_EQ(TableSlots(tileCount), slots[tileCount]) << tileCount;
 }
 
 // Progress is reported, ends at the whole count and never goes back.
@@ -155,34 +227,39 @@ TEST(BuiltTable, ReportsProgressUpToTheWhole) {
     EXPECT_TRUE(std::is_sorted(seen.Reached.begin(), seen.Reached.end()));
 }
 
-// When the system refuses a thread the table is built all the same, on the threads
-// started, or on the calling thread alone.
+// When the system refuses a thread, or memory for one runs out, the table is built all
+// the same, on the threads started, or on the calling thread alone.
 TEST(BuiltTable, IsTheSameWhenTheSystemRefusesAThread) {
     const Pattern pattern{4, {2, 3, 4, 8}};
     TableMemory expected;
     ASSERT_TRUE(expected.Allocate(TableWords(pattern.TileCount)));
     ASSERT_EQ(BuildPatternTable(pattern, expected.Words(), 1, nullptr, nullptr), 1);
-    for (const int allowed : {0, 1, 2}) {
-        SCOPED_TRACE(allowed);
-        // The system allows that many threads at once.
-        std::atomic<int> running = 0;
-        const ThreadStarter start = [&](std::function<void()> work) {
-            if (running == allowed)
-                throw std::system_error(
-                    std::make_error_code(std::errc::resource_unavailable_try_again));
-            ++running;
-            return std::thread([&running, work] {
-                work();
-                --running;
-            });
-        };
-        TableMemory memory;
-        ASSERT_TRUE(memory.Allocate(TableWords(pattern.TileCount)));
-        EXPECT_EQ(BuildPatternTable(pattern, memory.Words(), 4, nullptr, nullptr, nullptr, start),
-                  std::max(allowed, 1));
-        EXPECT_TRUE(std::equal(memory.Words(), memory.Words() + TableWords(pattern.TileCount),
-                               expected.Words()));
-    }
+    for (const bool outOfMemory : {false, true})
+        for (const int allowed : {0, 1, 2}) {
+            SCOPED_TRACE(allowed);
+            SCOPED_TRACE(outOfMemory);
+            // The system allows that many threads at once.
+            std::atomic<int> running = 0;
+            const ThreadStarter start = [&](std::function<void()> work) {
+                if (running == allowed) {
+                    if (outOfMemory) throw std::bad_alloc();
+                    throw std::system_error(
+                        std::make_error_code(std::errc::resource_unavailable_try_again));
+                }
+                ++running;
+                return std::thread([&running, work] {
+                    work();
+                    --running;
+                });
+            };
+            TableMemory memory;
+            ASSERT_TRUE(memory.Allocate(TableWords(pattern.TileCount)));
+            EXPECT_EQ(
+                BuildPatternTable(pattern, memory.Words(), 4, nullptr, nullptr, nullptr, start),
+                std::max(allowed, 1));
+            EXPECT_TRUE(std::equal(memory.Words(), memory.Words() + TableWords(pattern.TileCount),
+                                   expected.Words()));
+        }
 }
 
 // A stop asked for before the build or while it runs ends it with -1.
