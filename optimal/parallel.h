@@ -75,7 +75,8 @@ public:
     // comes to it before the calling thread's own work ends, and waits for those. So the
     // work must not depend on every number running, nor on any running but 0; none runs
     // twice in one round. A thread whose work returns false is not wanted for another
-    // round: it ends at once, so that the ending of threads overlaps the others' work.
+    // round: it ends at once, so that the ending of threads overlaps the others' work; it
+    // still counts in Threads(), so such a round must be the crew's last.
     void Run(const std::function<bool(int thread)>& work);
 
 private:

@@ -322,6 +322,9 @@ struct SlotMove {
     uint8_t Step;
     uint8_t BackStep;
 };
+// A rank below 8 keeps a step within StepsPerOrder, and the slots of up to 8 tiles
+// (35,347 at most) fit Child.
+static_assert(MaxPatternTiles <= 8);
 
 constexpr int StepsPerOrder = 64;
 

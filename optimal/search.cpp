@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <new>
 #include <optional>
@@ -602,32 +603,40 @@ bool ExploreOnThreads(Search<Set>& s, int blank, const typename Search<Set>::Nod
     if (last == 0) last = wanted * MinPieceNodes;
     PieceQueue queue;
     uint64_t nodesAfter = 0;
-    shared.Threads->Run([&](int thread) {
-        // Each thread's own copy on its own stack, so that the counters of two
-        // threads never share a cache line.
-        Search<Set> worker = s;
-        worker.Queue = &queue;
-        if (thread == 0) {
-            PieceCutter<Set> cutter{worker,
-                                    queue,
-                                    shared.Previous.get(),
-                                    shared.PreviousMade,
-                                    shared.Pieces.get(),
-                                    room,
-                                    std::max<uint64_t>(MinPieceNodes, last / wanted),
-                                    RampPieces * crew};
-            cutter.Cut(0, blank, root, moves, last);
-            queue.End();
-            shared.Made = cutter.Made;
-            nodesAfter = cutter.Expanded;
-        }
-        if (!worker.Stopped)
-            solvedPiece[static_cast<std::size_t>(thread)] =
-                SearchPieces(worker, queue, shared.Pieces.get());
-        workers[static_cast<std::size_t>(thread)] = worker;
-        // After a solution or a stop the search asks for no more rounds.
-        return !worker.Stopped && queue.Lowest() == PieceQueue::None;
-    });
+    // The round's work is made before it runs: memory lacking for it leaves the iteration
+    // to the calling thread, as memory lacking for the pieces does.
+    std::function<bool(int thread)> round;
+    try {
+        round = [&](int thread) {
+            // Each thread's own copy on its own stack, so that the counters of two
+            // threads never share a cache line.
+            Search<Set> worker = s;
+            worker.Queue = &queue;
+            if (thread == 0) {
+                PieceCutter<Set> cutter{worker,
+                                        queue,
+                                        shared.Previous.get(),
+                                        shared.PreviousMade,
+                                        shared.Pieces.get(),
+                                        room,
+                                        std::max<uint64_t>(MinPieceNodes, last / wanted),
+                                        RampPieces * crew};
+                cutter.Cut(0, blank, root, moves, last);
+                queue.End();
+                shared.Made = cutter.Made;
+                nodesAfter = cutter.Expanded;
+            }
+            if (!worker.Stopped)
+                solvedPiece[static_cast<std::size_t>(thread)] =
+                    SearchPieces(worker, queue, shared.Pieces.get());
+            workers[static_cast<std::size_t>(thread)] = worker;
+            // After a solution or a stop the search asks for no more rounds.
+            return !worker.Stopped && queue.Lowest() == PieceQueue::None;
+        };
+    } catch (const std::bad_alloc&) {
+        return s.Explore(0, blank, root, moves);
+    }
+    shared.Threads->Run(round);
 
     const std::size_t solved = queue.Lowest();
     const std::size_t counted =
@@ -732,16 +741,16 @@ bool SolveWith(const uint64_t* const (&tables)[Search<Set>::Count], const Board&
 
 } // namespace
 
-bool SolveOptimal(const SolverTables& tables, const Board& cells,
-                  std::string& letters, uint64_t* nodes, const std::atomic<bool>* stop, int threads,
+bool SolveOptimal(const SolverTables& tables, const Board& cells, std::string& letters,
+                  uint64_t* nodes, const std::atomic<bool>* stop, int threads,
                   const ThreadStarter& start) {
     const uint64_t* const words[] = {tables.Table(0), tables.Table(1), tables.Table(2),
                                      tables.Table(3)};
     return SolveWith<SolverPatternSet>(words, cells, letters, nodes, stop, threads, start);
 }
 
-bool SolveOptimal(const QuickTables& tables, const Board& cells,
-                  std::string& letters, uint64_t* nodes, const std::atomic<bool>* stop, int threads,
+bool SolveOptimal(const QuickTables& tables, const Board& cells, std::string& letters,
+                  uint64_t* nodes, const std::atomic<bool>* stop, int threads,
                   const ThreadStarter& start) {
     const uint64_t* const words[] = {tables.Table(0), tables.Table(1), tables.Table(2)};
     return SolveWith<QuickPatterns>(words, cells, letters, nodes, stop, threads, start);

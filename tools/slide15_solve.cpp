@@ -53,7 +53,7 @@ constexpr const char* HelpText =
     "\n"
     "With --optimal each solution is a shortest one. It needs four tables, 392 MB\n"
     "in all, built the first time they are needed (in a few seconds on many cores,\n"
-    "about ten on two, with under 400 MB of memory meanwhile) and kept in\n"
+    "10 to 15 on two, with under 400 MB of memory meanwhile) and kept in\n"
     "$XDG_CACHE_HOME/slide15, or ~/.cache/slide15 when XDG_CACHE_HOME is unset, or\n"
     "in the DIR of --tables. A missing, damaged or outdated table file is built\n"
     "again. The named files are checked before the tables are read, and read in\n"

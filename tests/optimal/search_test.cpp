@@ -12,6 +12,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <new>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -186,7 +187,7 @@ TEST_F(OptimalSearch, ThreadsSolveAtOnce) {
 }
 
 // One search shared by threads finds the letters one thread finds and counts the same
-// nodes, also when the system refuses some threads or all.
+// nodes, also when the system refuses some threads or all, or memory for them runs out.
 TEST_F(OptimalSearch, ThreadsSharingASearchFindWhatOneThreadFinds) {
     std::vector<Position> positions = ReadPositions(SLIDE15_KORF100);
     positions.push_back(ReadPositions(SLIDE15_DEPTH80).at(3));
@@ -198,10 +199,13 @@ TEST_F(OptimalSearch, ThreadsSharingASearchFindWhatOneThreadFinds) {
     const ThreadStarter none = [](std::function<void()>) -> std::thread {
         throw std::system_error(EAGAIN, std::generic_category());
     };
+    const ThreadStarter noMemory = [](std::function<void()>) -> std::thread {
+        throw std::bad_alloc();
+    };
     const struct {
         int Threads;
         const ThreadStarter& Start;
-    } cases[] = {{4, StartSystemThread}, {7, everySecond}, {3, none}};
+    } cases[] = {{4, StartSystemThread}, {7, everySecond}, {3, none}, {3, noMemory}};
     for (const Position& position : positions) {
         SCOPED_TRACE("position " + std::to_string(position.Number));
         std::string alone;
