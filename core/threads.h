@@ -3,9 +3,12 @@
 // for a system that refuses one.
 #pragma once
 
+#include <cerrno>
 #include <cstddef>
 #include <functional>
+#include <new>
 #include <pthread.h>
+#include <system_error>
 #include <thread>
 
 // Starts a thread running work, as std::thread does; throws std::system_error when the
@@ -35,4 +38,20 @@ inline std::thread StartSystemThread(std::function<void()> work) {
     static const bool ownStacks = UseOwnThreadStacks();
     static_cast<void>(ownStacks);
     return std::thread(std::move(work));
+}
+
+// Starts work on a thread by start, into thread. Returns 0, or the error number when the
+// system refuses the thread or memory for it runs out (ENOMEM); thread is left as it was
+// then. The one place a refusal is caught, so that every caller goes on with fewer threads
+// instead of failing.
+inline int TryStartThread(const ThreadStarter& start, std::function<void()> work,
+                          std::thread& thread) {
+    try {
+        thread = start(std::move(work));
+        return 0;
+    } catch (const std::system_error& refusal) {
+        return refusal.code().value() != 0 ? refusal.code().value() : EAGAIN;
+    } catch (const std::bad_alloc&) {
+        return ENOMEM;
+    }
 }

@@ -2,16 +2,21 @@
 #include "optimal/parallel.h"
 
 #include <new>
-#include <system_error>
 
 Crew::Crew(int threads, const ThreadStarter& start) {
+    // Room for every thread first, so that keeping a started one cannot fail.
     try {
         Members.reserve(static_cast<std::size_t>(threads > 1 ? threads - 1 : 0));
-        for (int thread = 1; thread < threads; ++thread)
-            Members.push_back(start([this, thread] { Serve(thread); }));
-    } catch (const std::system_error&) {
-        // Those started do the work.
     } catch (const std::bad_alloc&) {
+        return;
+    }
+    // Those started do the work.
+    for (int thread = 1; thread < threads; ++thread) {
+        std::thread member;
+        if (TryStartThread(
+                start, [this, thread] { Serve(thread); }, member) != 0)
+            return;
+        Members.push_back(std::move(member));
     }
 }
 

@@ -8,7 +8,6 @@
 #include <condition_variable>
 #include <mutex>
 #include <new>
-#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -714,22 +713,23 @@ int BuildPatternTable(const Pattern& pattern, uint64_t* words, int threads, Buil
         build.NewEntries = 0;
         build.Working = threads;
         std::vector<std::thread> workers;
-        // Room for every thread first, so that adding a started one cannot fail.
+        // Room for every thread first, so that keeping a started one cannot fail.
+        bool room = true;
+        try {
+            workers.reserve(static_cast<std::size_t>(threads));
+        } catch (const std::bad_alloc&) {
+            room = false;
+        }
         for (int t = 0; t < threads; ++t) {
-            bool started = false;
-            try {
-                if (t == 0) workers.reserve(static_cast<std::size_t>(threads));
-                workers.push_back(start([&build] { RunWorker(build); }));
-                started = true;
-            } catch (const std::system_error&) {
-            } catch (const std::bad_alloc&) {
-            }
-            if (!started) {
+            std::thread worker;
+            if (!room || TryStartThread(
+                             start, [&build] { RunWorker(build); }, worker) != 0) {
                 const std::lock_guard<std::mutex> hold(build.Lock);
                 build.Working -= threads - t;
                 threads = t;
                 break;
             }
+            workers.push_back(std::move(worker));
         }
         if (workers.empty()) {
             build.Working = 1;

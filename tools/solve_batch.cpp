@@ -26,7 +26,6 @@
 #include <mutex>
 #include <new>
 #include <string_view>
-#include <system_error>
 #include <unistd.h>
 
 bool SolveCells(History& history, Solver& solver, const Board& cells, std::string& letters) {
@@ -197,15 +196,9 @@ Batch::Batch(const std::vector<BatchInput>& inputs, const BatchOptions& options,
 // Starts a thread for work; false, after a notice in the window, when the system refuses
 // it or memory for it runs out. Called with the lock held.
 bool Batch::StartThread(std::function<void()> work, std::thread& thread) {
-    try {
-        thread = Options.StartThread(std::move(work));
-        return true;
-    } catch (const std::system_error& refusal) {
-        NoteRefusal(refusal.code().value());
-    } catch (const std::bad_alloc&) {
-        NoteRefusal(ENOMEM);
-    }
-    return false;
+    const int error = TryStartThread(Options.StartThread, std::move(work), thread);
+    if (error != 0) NoteRefusal(error);
+    return error == 0;
 }
 
 // Starts no more threads, and says so in the window, after the lines read so far. Called

@@ -11,8 +11,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <sys/resource.h>
-#include <system_error>
 #include <utility>
 
 namespace {
@@ -25,8 +25,8 @@ void RunAtIdlePriority() {
     setpriority(PRIO_PROCESS, 0, 19);
 }
 
-std::string RefusedThread(const std::system_error& refusal) {
-    return std::string("the system refused a thread (") + refusal.what() + ")";
+std::string RefusedThread(int error) {
+    return std::string("the system refused a thread (") + std::strerror(error) + ")";
 }
 
 } // namespace
@@ -61,9 +61,9 @@ void ShortestWorker::Search(int32_t request, const Board& cells) {
     }
     Wake.notify_all();
     if (Runner.joinable()) return;
-    try {
-        Runner = Start([this] { Run(); });
-    } catch (const std::system_error& refusal) {
+    if (const int refusal = TryStartThread(
+            Start, [this] { Run(); }, Runner);
+        refusal != 0) {
         Cancel();
         // Told from the event loop, as any answer is, not inside the caller's own handler.
         const QString error = QString::fromStdString(RefusedThread(refusal));
@@ -116,15 +116,13 @@ bool ShortestWorker::StartPreparing(std::string& error) {
     }
     // An earlier preparation that failed has ended.
     if (Preparer.joinable()) Preparer.join();
-    try {
-        Preparer = Start([this] { Prepare(); });
-        return true;
-    } catch (const std::system_error& refusal) {
-        const std::lock_guard<std::mutex> hold(Guard);
-        State = Preparing::NotStarted;
-        error = RefusedThread(refusal);
-        return false;
-    }
+    const int refusal = TryStartThread(
+        Start, [this] { Prepare(); }, Preparer);
+    if (refusal == 0) return true;
+    const std::lock_guard<std::mutex> hold(Guard);
+    State = Preparing::NotStarted;
+    error = RefusedThread(refusal);
+    return false;
 }
 
 bool ShortestWorker::Answer(const Board& cells, std::string& letters, std::string& error) {

@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <fcntl.h>
 #include <functional>
+#include <new>
 #include <sys/file.h>
 #include <system_error>
 #include <unistd.h>
@@ -188,36 +189,42 @@ TEST_F(HeldTablesTest, ALongSearchShowsTheBusyCursorUntilItEnds) {
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
-// A thread the system refuses, the searching one's or the preparing one's, refuses the
-// request; the next request, with threads to be had, is answered.
+// A thread the system refuses or that memory is lacking for, the searching one's or the
+// preparing one's, refuses the request; the next request, with threads to be had, is
+// answered.
 TEST_F(ShortestWindowTest, ARefusedThreadRefusesTheRequestAndTheNextOneIsAnswered) {
-    for (const int refused : {1, 2}) {
-        SCOPED_TRACE("start " + std::to_string(refused) + " refused");
-        int starts = 0;
-        ShortestWorker worker(nullptr, [&starts, refused](std::function<void()> work) {
-            if (++starts == refused)
-                throw std::system_error(
-                    std::make_error_code(std::errc::resource_unavailable_try_again));
-            return std::thread(std::move(work));
-        });
-        std::vector<std::pair<int, QString>> failed, found;
-        QObject::connect(&worker, &ShortestWorker::failed, [&failed](int request, QString error) {
-            failed.emplace_back(request, error);
-        });
-        QObject::connect(&worker, &ShortestWorker::found, [&found](int request, QString letters) {
-            found.emplace_back(request, letters);
-        });
-        worker.Search(5, Positions[0].Cells);
-        ASSERT_TRUE(Await([&] { return failed.size() == 1; }, 10000));
-        EXPECT_EQ(failed[0].first, 5);
-        EXPECT_TRUE(failed[0].second.startsWith(QStringLiteral("the system refused a thread")))
-            << failed[0].second.toStdString();
-        worker.Search(6, Positions[0].Cells);
-        ASSERT_TRUE(Await([&] { return found.size() == 1; }));
-        EXPECT_EQ(found[0].first, 6);
-        EXPECT_EQ(found[0].second.size(), Positions[0].Distance);
-        EXPECT_EQ(failed.size(), 1u);
-    }
+    for (const bool outOfMemory : {false, true})
+        for (const int refused : {1, 2}) {
+            SCOPED_TRACE("start " + std::to_string(refused) + " refused" +
+                         (outOfMemory ? " for memory" : ""));
+            int starts = 0;
+            ShortestWorker worker(
+                nullptr, [&starts, refused, outOfMemory](std::function<void()> work) {
+                    if (++starts == refused) {
+                        if (outOfMemory) throw std::bad_alloc();
+                        throw std::system_error(
+                            std::make_error_code(std::errc::resource_unavailable_try_again));
+                    }
+                    return std::thread(std::move(work));
+                });
+            std::vector<std::pair<int, QString>> failed, found;
+            QObject::connect(
+                &worker, &ShortestWorker::failed,
+                [&failed](int request, QString error) { failed.emplace_back(request, error); });
+            QObject::connect(
+                &worker, &ShortestWorker::found,
+                [&found](int request, QString letters) { found.emplace_back(request, letters); });
+            worker.Search(5, Positions[0].Cells);
+            ASSERT_TRUE(Await([&] { return failed.size() == 1; }, 10000));
+            EXPECT_EQ(failed[0].first, 5);
+            EXPECT_TRUE(failed[0].second.startsWith(QStringLiteral("the system refused a thread")))
+                << failed[0].second.toStdString();
+            worker.Search(6, Positions[0].Cells);
+            ASSERT_TRUE(Await([&] { return found.size() == 1; }));
+            EXPECT_EQ(found[0].first, 6);
+            EXPECT_EQ(found[0].second.size(), Positions[0].Distance);
+            EXPECT_EQ(failed.size(), 1u);
+        }
 }
 
 } // namespace
