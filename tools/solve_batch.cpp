@@ -159,6 +159,8 @@ private:
     LinePlace ReadStop;
     // The system refused a thread, or a worker ran out of memory: no more are started.
     bool Refused = false;
+    // The threads the last notice of a refusal said were solving, or 0 before one.
+    long NotedSolving = 0;
     // Without a reader thread the calling thread reads, solves and writes in turn.
     bool Alone = false;
     // Started by the reader as boards wait; joined once the reader has ended. Room for
@@ -206,6 +208,9 @@ bool Batch::StartThread(std::function<void()> work, std::thread& thread) {
 void Batch::NoteRefusal(int error) {
     Refused = true;
     const long solving = std::max(LiveWorkers, 1L);
+    // Another worker lost leaves as many solving as the notice before said: nothing new.
+    if (solving == NotedSolving) return;
+    NotedSolving = solving;
     try {
         Item notice{ItemKind::Notice};
         notice.Done = true;

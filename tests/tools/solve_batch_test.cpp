@@ -320,10 +320,10 @@ TEST(SolveBatch, AWorkerWithoutMemoryCostsThatWorkerOnly) {
     const std::vector<std::string> lines = WalkedLines(300, 8);
     std::string text;
     for (const std::string& line : lines) text += line + "\n";
-    // One line for each worker lost. How many there were to lose depends on the timing: a
-    // worker lost before the next one started leaves no more to start. The hopeless board
-    // fails once only, since with a single worker started the writer may be the one to
-    // solve it next.
+    // A line for each worker lost that leaves fewer solving. How many there were to lose
+    // depends on the timing: a worker lost before the next one started leaves no more to
+    // start. The hopeless board fails once only, since with a single worker started the
+    // writer may be the one to solve it next.
     const std::string lost =
         "slide15-solve: cannot start a thread (Cannot allocate memory); solving on ";
     const struct {
@@ -344,8 +344,13 @@ TEST(SolveBatch, AWorkerWithoutMemoryCostsThatWorkerOnly) {
         EXPECT_EQ(run.Out, Answers(lines));
         std::istringstream messages(run.Err);
         std::size_t count = 0;
-        for (std::string message; std::getline(messages, message); ++count)
+        std::string previous;
+        for (std::string message; std::getline(messages, message); ++count) {
             EXPECT_EQ(message.substr(0, lost.size()), lost);
+            // A notice says something new: fewer threads solving than the one before.
+            EXPECT_NE(message, previous);
+            previous = message;
+        }
         EXPECT_GE(count, 1u) << run.Err;
         EXPECT_LE(count, c.MostLost) << run.Err;
     }
