@@ -4,6 +4,7 @@
 #include "optimal/pattern.h"
 #include "optimal/solver_tables.h"
 #include "tests/optimal/boards.h"
+#include "tests/support/scratch_folder.h"
 #include "tests/support/tool_run.h"
 
 #include <gtest/gtest.h>
@@ -30,20 +31,11 @@ namespace {
 const fs::path Ready = fs::path(SLIDE15_TEST_TABLES) / "ready";
 
 // Runs slide15-solve with arguments and input in a scratch folder of the test's own.
-class OptimalTool : public testing::Test {
+class OptimalTool : public ScratchFolderTest {
 protected:
-    void SetUp() override {
-        char name[] = "/tmp/slide15-optimal-tool-XXXXXX";
-        ASSERT_NE(::mkdtemp(name), nullptr);
-        Scratch = name;
-    }
-    void TearDown() override { fs::remove_all(Scratch); }
-
     ToolRun Solve(const std::string& arguments, const std::string& input) const {
         return RunToolIn(SLIDE15_SOLVE_PATH, Scratch, arguments, input);
     }
-
-    fs::path Scratch;
 };
 
 std::string BoardLine(const Cells& cells) {

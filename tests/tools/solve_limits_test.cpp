@@ -3,6 +3,7 @@
 // and address space, and a closed standard input; --optimal reads the tables the
 // optimal solver's tests built.
 #include "core/board_text.h"
+#include "tests/support/scratch_folder.h"
 #include "tests/support/tool_run.h"
 #include "tests/tools/replay.h"
 #include "tests/tools/walked_lines.h"
@@ -28,16 +29,9 @@ const std::string Tables = "--tables '" + (fs::path(SLIDE15_TEST_TABLES) / "read
 // One of the positions that need 80 moves, the deepest search there is.
 const std::string EightyMoves = "0 12 9 13 15 11 10 14 7 8 5 6 4 3 2 1";
 
-// A scratch folder of the test's own, removed at the end.
-class SolveLimits : public testing::Test {
+// Runs the tool in a scratch folder of the test's own.
+class SolveLimits : public ScratchFolderTest {
 protected:
-    void SetUp() override {
-        char name[] = "/tmp/slide15-limits-XXXXXX";
-        ASSERT_NE(::mkdtemp(name), nullptr);
-        Scratch = name;
-    }
-    void TearDown() override { fs::remove_all(Scratch); }
-
     // Runs script with bash in the scratch folder, with input on standard input; "tool"
     // in it is the built tool's path. A run ended by a signal has the shell's status for
     // it, 128 and the signal's number.
@@ -50,8 +44,6 @@ protected:
         return ToolRun{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadFile(Scratch / "stdout.txt"),
                        ReadFile(Scratch / "stderr.txt")};
     }
-
-    fs::path Scratch;
 };
 
 std::vector<std::string> Lines(const std::string& text) {
