@@ -336,6 +336,7 @@ int StepIndex(bool down, int rank, int passed) {
 class ScratchWords {
 public:
     explicit ScratchWords(uint64_t words) : Bytes_(words * sizeof(uint64_t)) {
+        if (Bytes_ == 0) return;
         void* memory =
             ::mmap(nullptr, Bytes_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (memory == MAP_FAILED) return;
@@ -380,7 +381,8 @@ struct Build {
     uint64_t Slots = 0;
     uint64_t Orders = 0;
     uint64_t RowWords = 0;         // words of a row: a slot's entries of every order
-    uint64_t* Words = nullptr;     // the table, written by the transposition at the end
+    uint64_t* Words = nullptr;     // the table, written by the transposition at the end (until
+                                   // then it may hold the reached bits)
     uint64_t* Reached = nullptr;   // by slot and order, a bit per entry, set once it has its value
     uint64_t* Values = nullptr;    // laid out the same way, bit 1 of the values
     std::vector<uint8_t> SlotOdd;  // per slot, whether its entries' values are odd
@@ -679,10 +681,15 @@ int BuildPatternTable(const Pattern& pattern, uint64_t* words, int threads, Buil
     } catch (const std::bad_alloc&) {
         return 0;
     }
-    ScratchWords reached(build.Slots * build.RowWords), values(build.Slots * build.RowWords);
-    if (!reached.Words() || !values.Words()) return 0;
+    // The reached bits are not read once the table is written: where they fit the table's
+    // own words, those keep them until then, and the build needs one bitmap of its own.
+    const uint64_t bitmapWords = BuildBitmapWords(tileCount);
+    const bool reachedInTable = bitmapWords <= TableWords(tileCount);
+    ScratchWords reached(reachedInTable ? 0 : bitmapWords), values(bitmapWords);
+    if ((!reachedInTable && !reached.Words()) || !values.Words()) return 0;
+    if (reachedInTable) std::fill(words, words + bitmapWords, 0);
     build.Words = words;
-    build.Reached = reached.Words();
+    build.Reached = reachedInTable ? words : reached.Words();
     build.Values = values.Words();
     build.Stop = stop;
     build.CountsBits = __builtin_cpu_supports("popcnt");

@@ -158,11 +158,18 @@ inline constexpr auto TileDistance = [] {
 // of the table's total.
 using BuildProgress = void (*)(uint64_t reached, uint64_t total, void* context);
 
-// Memory BuildPatternTable needs besides the table: two bits per entry, in rows of whole
-// words, and a few megabytes of lookups not counted here. Half of it is given back before
-// the table is written, so that with fresh table memory the use peaks at this much.
+// Words of one bitmap of BuildPatternTable: a bit per entry, in rows of whole words.
+inline uint64_t BuildBitmapWords(int tileCount) {
+    return TableSlots(tileCount) * ((Orders(tileCount) + 63) / 64);
+}
+
+// Memory BuildPatternTable needs besides the table, and a few megabytes of lookups not
+// counted here: two bitmaps, or one where they are no larger than the table (the orders
+// of 8 tiles fill whole words), as the table's own words keep the other until the table
+// is written. The use peaks at this much and the table.
 inline uint64_t BuildScratchBytes(int tileCount) {
-    return 2 * TableSlots(tileCount) * ((Orders(tileCount) + 63) / 64) * sizeof(uint64_t);
+    const uint64_t bitmap = BuildBitmapWords(tileCount);
+    return (bitmap <= TableWords(tileCount) ? 1 : 2) * bitmap * sizeof(uint64_t);
 }
 
 // Fills words (TableWords(pattern.TileCount) of them) with the pattern's table by
