@@ -16,6 +16,7 @@ process it starts, also when a check fails.
 """
 
 import fcntl
+import filecmp
 import os
 import shutil
 import signal
@@ -193,9 +194,10 @@ def first_hint(game):
     return time.monotonic() - started
 
 
-def check_first_hint_and_close_during_build(program, shot_dir, end):
+def check_first_hint_and_close_during_build(program, shot_dir, tables, end):
     """Without the tables, H slides a tile at once while they are built in the background;
-    then the game is closed (end) during that build, which then leaves no file."""
+    then the game is closed (end) during that build, which then leaves no partial file: a
+    table may have been finished meanwhile, and then it is whole."""
     folder = empty_cache(shot_dir, "empty_cache")
     with Game(program, shot_dir) as game:
         game.start()
@@ -207,7 +209,11 @@ def check_first_hint_and_close_during_build(program, shot_dir, end):
         built = sorted(n for n in os.listdir(folder) if n.endswith(".table"))
         end(game, "during the table build")
     left = sorted(n for n in os.listdir(folder) if ".tmp-" in n or n.endswith(".table"))
-    check(left == built, "the build left %s" % left)
+    finished = [n for n in left if n not in built]
+    check(set(built) <= set(left) and all(
+        n in TABLES and filecmp.cmp(os.path.join(folder, n), os.path.join(tables, n),
+                                    shallow=False) for n in finished),
+          "the build left %s" % left)
 
 
 def check_close_while_locked(program, shot_dir, end):
@@ -271,7 +277,7 @@ def checks(shot_dir, program, tables):
         check_keys(game, reader)
     check_unsafe_folder(program, shot_dir)
     for end in (check_closes, check_dies_with_x):
-        check_first_hint_and_close_during_build(program, shot_dir, end)
+        check_first_hint_and_close_during_build(program, shot_dir, tables, end)
         check_close_while_locked(program, shot_dir, end)
 
 
