@@ -19,14 +19,17 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness  # noqa: E402
-from harness import check  # noqa: E402
+from harness import Failure, check  # noqa: E402
 from orca_session import OrcaSession, spoken  # noqa: E402
+from window_test import GOAL, read_board  # noqa: E402
 
 # A playback runs for at least this long before the test stops it: long enough for a few
 # moves, which Orca must not speak one by one.
 PLAYBACK_LISTEN = 2.0
-# Redo keys go in bursts of this many.
+# Redo keys go in bursts of this many, one every REDO_GAP_MS milliseconds: as fast as a
+# quick hand presses them, and much faster than Orca speaks a move.
 REDO_BURST = 25
+REDO_GAP_MS = 100
 # The solved board as focusing it speaks it.
 GOAL_SPOKEN = "1 2 3 4. 5 6 7 8. 9 10 11 12. 13 14 15 пусто"
 
@@ -109,22 +112,43 @@ def check_redo_to_the_goal(session, turn, last):
     mark = session.mark()
     # Exactly the keys up to the goal: one more would make the win stale before it is said.
     for start in range(turn, last, REDO_BURST):
-        session.game.run(["xdotool", "key"] + ["ctrl+y"] * min(REDO_BURST, last - start))
+        keys = ["ctrl+y"] * min(REDO_BURST, last - start)
+        session.game.run(["xdotool", "key", "--delay", str(REDO_GAP_MS)] + keys)
         session.check_orca_runs()
-    solved = session.wait_said(lambda text: re.fullmatch(won, spoken(text)), since=mark,
-                               timeout=60, what="the winning move")
+    try:
+        solved = session.wait_said(lambda text: re.fullmatch(won, spoken(text)), since=mark,
+                                   timeout=60, what="the winning move")
+    except Failure as failure:
+        raise Failure("%s; %s" % (failure, where_things_stand(session))) from None
     session.wait_quiet()
     # Orca drops what a newer message has made stale before it speaks it, so a burst is
-    # spoken in part; never out of order, and always up to its last move.
+    # spoken in part; never out of order, and always up to its last move. A busy Orca may
+    # read the notification for a show it had queued only after the next message came, and
+    # say that one twice.
     said = [spoken(text) for text in session.said_since(mark)]
-    turns = [re.fullmatch(r"\d+ \S+\. Ход (\d+)", text) for text in said[:-1]]
+    distinct = [text for i, text in enumerate(said) if i == 0 or text != said[i - 1]]
+    turns = [re.fullmatch(r"\d+ \S+\. Ход (\d+)", text) for text in distinct[:-1]]
     turns = [int(match[1]) for match in turns if match]
-    check(said[-1] == spoken(solved) and len(turns) == len(said) - 1
+    check(distinct[-1] == spoken(solved) and len(turns) == len(distinct) - 1
           and turns == sorted(set(turns)) and all(turn < t < last for t in turns),
           "Redo from turn %d to %d was spoken as %s" % (turn, last, said))
     print("Redo from turn %d to the goal: %d of %d moves spoken in order, the last %r"
           % (turn, len(said), last - turn, solved), flush=True)
     hear(session, "Up", "Поле собрано: Назад или Новая игра", "an arrow on the solved board")
+
+
+def where_things_stand(session):
+    """For a win not spoken: whether the window shows the solved board, and what Orca last
+    wrote to its log and how long ago, which tells a lost key from a screen reader stuck."""
+    board, reason = read_board(session.game.shot())
+    shown = ("the solved board" if board is not None and board.colours == GOAL
+             else "a board not solved" if board is not None else "no board at rest (%s)" % reason)
+    quiet = time.time() - os.path.getmtime(session.log_path)
+    with open(session.log_path, "rb") as log:
+        log.seek(max(0, os.path.getsize(session.log_path) - 4096))
+        tail = [line.strip()[:160] for line in log.read().decode(errors="replace").splitlines()]
+    return "the window shows %s; Orca's log last grew %.1f s ago, ending %s" % (
+        shown, quiet, [line for line in tail if line][-4:])
 
 
 def check_board_by_tab(session, last):
