@@ -138,17 +138,19 @@ def check_redo_to_the_goal(session, turn, last):
 
 
 def where_things_stand(session):
-    """For a win not spoken: whether the window shows the solved board, and what Orca last
-    wrote to its log and how long ago, which tells a lost key from a screen reader stuck."""
+    """For a win not spoken: whether the window shows the solved board, and the last event
+    and speech in Orca's log beside the time now, which tells a lost key from a screen
+    reader stuck."""
     board, reason = read_board(session.game.shot())
     shown = ("the solved board" if board is not None and board.colours == GOAL
              else "a board not solved" if board is not None else "no board at rest (%s)" % reason)
-    quiet = time.time() - os.path.getmtime(session.log_path)
     with open(session.log_path, "rb") as log:
-        log.seek(max(0, os.path.getsize(session.log_path) - 4096))
-        tail = [line.strip()[:160] for line in log.read().decode(errors="replace").splitlines()]
-    return "the window shows %s; Orca's log last grew %.1f s ago, ending %s" % (
-        shown, quiet, [line for line in tail if line][-4:])
+        log.seek(max(0, os.path.getsize(session.log_path) - 65536))
+        lines = [line.strip() for line in log.read().decode(errors="replace").splitlines()]
+    last = {kind: next((line[:160] for line in reversed(lines) if kind in line), "none")
+            for kind in ("EVENT MANAGER:", "SPEECH OUTPUT:")}
+    return "the window shows %s; at %s Orca's last event was %r and its last speech %r" % (
+        shown, time.strftime("%H:%M:%S"), last["EVENT MANAGER:"], last["SPEECH OUTPUT:"])
 
 
 def check_board_by_tab(session, last):
