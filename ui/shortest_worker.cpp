@@ -43,8 +43,7 @@ ShortestWorker::~ShortestWorker() {
         Quit = true;
         Waiting = 0;
     }
-    Stop = true;
-    QuickStop = true;
+    StopSearch();
     Closing = true;
     Wake.notify_all();
     if (Runner.joinable()) Runner.join();
@@ -56,8 +55,7 @@ void ShortestWorker::Search(int32_t request, const Board& cells) {
         const std::lock_guard<std::mutex> hold(Guard);
         Waiting = request;
         WaitingCells = cells;
-        Stop = true;
-        QuickStop = true;
+        StopSearch();
     }
     Wake.notify_all();
     if (Runner.joinable()) return;
@@ -75,8 +73,7 @@ void ShortestWorker::Search(int32_t request, const Board& cells) {
 void ShortestWorker::Cancel() {
     const std::lock_guard<std::mutex> hold(Guard);
     Waiting = 0;
-    Stop = true;
-    QuickStop = true;
+    StopSearch();
 }
 
 void ShortestWorker::Prepare() {
@@ -168,6 +165,11 @@ bool ShortestWorker::Answer(const Board& cells, std::string& letters, std::strin
     }
     if (!found && !Stop) error = "the search found no solution";
     return found;
+}
+
+void ShortestWorker::StopSearch() {
+    Stop = true;
+    QuickStop = true;
 }
 
 bool ShortestWorker::SolverTablesReady() {

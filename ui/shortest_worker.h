@@ -57,6 +57,8 @@ private:
     void Run();
     // The answer to one request, or an error; false when the request was stopped.
     bool Answer(const Board& cells, std::string& letters, std::string& error);
+    // Stops the search under way, whichever tables it uses.
+    void StopSearch();
     // The solver's tables are prepared and held.
     bool SolverTablesReady();
     // The preparing thread's work: reading at the normal priority, building at the idle one.
@@ -74,8 +76,8 @@ private:
     Preparing State = Preparing::NotStarted;
     std::string PrepareError;
     bool PrepareErrorTold = false;
-    // Set to stop the search under way; QuickStop is set with it, and also stops a search
-    // with the quick tables once the solver's are ready.
+    // Set to stop the search under way (StopSearch sets both); QuickStop also stops a
+    // search with the quick tables once the solver's are ready.
     std::atomic<bool> Stop{false};
     std::atomic<bool> QuickStop{false};
     // Set when the worker ends: stops the builds and the wait for another process's lock.
